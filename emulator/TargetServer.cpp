@@ -1,0 +1,296 @@
+#include "emulator/TargetServer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr std::uint8_t SyncHandshake = 0x04; // PC's control bit 2
+constexpr std::uint8_t Strobe = 0x01;        // PC's control bit 0
+constexpr std::uint8_t SendAcknowledge = 0x02;
+constexpr std::uint8_t SyncAnswer = 0x08;
+constexpr std::uint8_t ReceiveHandshake = 0x80; // data bit 7 and status bit 7
+constexpr std::uint8_t UnusedStatusBits = 0x07;
+constexpr std::array<std::uint8_t, 4> Header{'G', 'D', '6', 'E'};
+} // namespace
+
+TTargetServer::TTargetServer(TLines& lines) : Lines(lines)
+{
+    for (std::size_t address = 0; address < Memory.size(); ++address)
+        Memory[address] = static_cast<std::uint8_t>(address);
+    std::fill_n(Memory.begin() + ScreenAddress, ScreenCells, ' ');
+    std::memcpy(Memory.data() + ScreenAddress, ScreenGreeting, std::strlen(ScreenGreeting));
+}
+
+void TTargetServer::OnWrite()
+{
+    // A silent target wakes at the PC's next write: after a timeout that is a new connection.
+    if (Phase == TPhase::Silent) {
+        SetTargetBit(SyncAnswer, false);
+        AcknowledgePending = false;
+        Go(TPhase::SyncAwaitHigh);
+    }
+    Run();
+}
+
+void TTargetServer::Run()
+{
+    while (Step()) {
+    }
+}
+
+void TTargetServer::Go(TPhase phase)
+{
+    Phase = phase;
+    PollsLeft = -1;
+}
+
+// True when the target may give its answer now; with a slow target, only after its polls.
+bool TTargetServer::Ready(int& pollsLeft)
+{
+    if (Faults.AnswerAfterPolls <= 0)
+        return true;
+    if (pollsLeft < 0) {
+        pollsLeft = Faults.AnswerAfterPolls;
+        return false;
+    }
+    if (pollsLeft > 0)
+        return false;
+    pollsLeft = -1;
+    return true;
+}
+
+// Drops control bit 3. Where it is low already there is nothing to answer, and no delay.
+bool TTargetServer::DropSyncAnswer()
+{
+    if ((Lines.ControlTarget & SyncAnswer) != 0 && !Ready(PollsLeft))
+        return false;
+    SetTargetBit(SyncAnswer, false);
+    return true;
+}
+
+bool TTargetServer::SilentHere(bool fault)
+{
+    if (fault)
+        Go(TPhase::Silent);
+    return fault;
+}
+
+void TTargetServer::SetTargetBit(std::uint8_t bit, bool high)
+{
+    Lines.ControlTarget = high ? (Lines.ControlTarget | bit) : (Lines.ControlTarget & ~bit);
+}
+
+bool TTargetServer::Step()
+{
+    const bool syncLow = (Lines.ControlWritten & SyncHandshake) == 0;
+    switch (Phase) {
+    case TPhase::Silent:
+        return false;
+    case TPhase::SyncAwaitHigh:
+    case TPhase::SyncAwaitAA:
+    case TPhase::SyncAwaitHigh2:
+    case TPhase::SyncAwait55:
+    case TPhase::SyncAwaitHigh3:
+        return StepSync(syncLow);
+    default:
+        // Only Sync ever writes control bit 2 low: the PC has given up the command and starts a
+        // new connection, and this is its first handshake.
+        if (syncLow) {
+            AcknowledgePending = false;
+            Go(TPhase::SyncAwaitAA);
+            return true;
+        }
+        if (AcknowledgePending && Ready(AcknowledgePollsLeft)) {
+            SetTargetBit(SendAcknowledge, Acknowledge);
+            AcknowledgePending = false;
+            return true;
+        }
+        return StepCommand();
+    }
+}
+
+bool TTargetServer::StepSync(bool syncLow)
+{
+    const int step = Faults.SilentAtSyncStep;
+    switch (Phase) {
+    case TPhase::SyncAwaitHigh:
+        if (syncLow)
+            return false;
+        if (step == 3) {
+            SetTargetBit(SyncAnswer, true);
+            Go(TPhase::Silent);
+            return false;
+        }
+        if (!DropSyncAnswer())
+            return false;
+        Go(TPhase::SyncAwaitAA);
+        return true;
+    case TPhase::SyncAwaitAA:
+        if (!syncLow)
+            return false;
+        if (Lines.Data != 0xAA) {
+            Go(TPhase::SyncAwaitHigh);
+            return true;
+        }
+        if (SilentHere(step == 6) || !Ready(PollsLeft))
+            return false;
+        SetTargetBit(SyncAnswer, true);
+        Go(TPhase::SyncAwaitHigh2);
+        return true;
+    case TPhase::SyncAwaitHigh2:
+        if (syncLow || SilentHere(step == 8) || !DropSyncAnswer())
+            return false;
+        Go(TPhase::SyncAwait55);
+        return true;
+    case TPhase::SyncAwait55:
+        if (!syncLow)
+            return false;
+        if (Lines.Data == 0xAA) {
+            // The PC started over: this is the first pattern again.
+            Go(TPhase::SyncAwaitAA);
+            return true;
+        }
+        if (Lines.Data != 0x55) {
+            Go(TPhase::SyncAwaitHigh);
+            return true;
+        }
+        if (SilentHere(step == 11) || !Ready(PollsLeft))
+            return false;
+        SetTargetBit(SyncAnswer, true);
+        Go(TPhase::SyncAwaitHigh3);
+        return true;
+    case TPhase::SyncAwaitHigh3:
+        if (syncLow || SilentHere(step == 13) || !DropSyncAnswer())
+            return false;
+        // Connected: the acknowledgement follows the PC's strobe from here on.
+        Acknowledge = (Lines.ControlWritten & Strobe) != 0;
+        SetTargetBit(SendAcknowledge, Acknowledge);
+        BytesTaken = 0;
+        BytesSent = 0;
+        Expect = TExpect::Header;
+        HeaderMatched = 0;
+        Go(TPhase::TakeBytes);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TTargetServer::StepCommand()
+{
+    const bool dataHandshake = (Lines.Data & ReceiveHandshake) != 0;
+    switch (Phase) {
+    case TPhase::TakeBytes: {
+        if (((Lines.ControlWritten & Strobe) != 0) == Acknowledge)
+            return false;
+        if (SilentHere(BytesTaken == Faults.SilentAtByteFromPc))
+            return false;
+        Acknowledge = !Acknowledge;
+        AcknowledgePending = true;
+        AcknowledgePollsLeft = -1;
+        ++BytesTaken;
+        if (LogBytes)
+            BytesFromPc.push_back(Lines.Data);
+        TakeByte(Lines.Data);
+        return true;
+    }
+    case TPhase::AwaitPrepare:
+        if (dataHandshake)
+            return false;
+        Go(TPhase::SendLow);
+        return true;
+    case TPhase::SendLow:
+        if (!dataHandshake)
+            return false;
+        if (SilentHere(BytesSent == Faults.SilentAtByteToPc && Faults.SilentHalf == THalf::Low) || !Ready(PollsLeft))
+            return false;
+        Lines.Status = static_cast<std::uint8_t>(ReceiveHandshake | ((Sending & 0x0F) << 3) | UnusedStatusBits);
+        Go(TPhase::SendHigh);
+        return true;
+    case TPhase::SendHigh:
+        if (dataHandshake)
+            return false;
+        if (SilentHere(BytesSent == Faults.SilentAtByteToPc && Faults.SilentHalf == THalf::High) || !Ready(PollsLeft))
+            return false;
+        Lines.Status = static_cast<std::uint8_t>(((Sending >> 4) << 3) | UnusedStatusBits);
+        ++BytesSent;
+        if (LogBytes)
+            BytesToPc.push_back(Sending);
+        NextByteToSend();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TTargetServer::TakeByte(std::uint8_t value)
+{
+    switch (Expect) {
+    case TExpect::Header:
+        if (HeaderMatched < static_cast<int>(Header.size())) {
+            if (value == Header[static_cast<std::size_t>(HeaderMatched)])
+                ++HeaderMatched;
+            else
+                HeaderMatched = value == Header[0] ? 1 : 0;
+            return;
+        }
+        HeaderMatched = 0;
+        ParametersTaken = 0;
+        if (value == 'P')
+            Expect = TExpect::PrintParameters;
+        else if (value == 'R')
+            Expect = TExpect::ReadParameters;
+        return;
+    case TExpect::PrintParameters:
+        Parameters[static_cast<std::size_t>(ParametersTaken++)] = value;
+        if (ParametersTaken == 2) {
+            const int y = Parameters[0];
+            const int x = Parameters[1];
+            PrintStart = y * ScreenColumns + x;
+            PendingLength = 0;
+            const bool accepted = Faults.PrintAnswer == 0xA3;
+            StartAnswer(Faults.PrintAnswer, accepted ? TAfterAnswer::Text : TAfterAnswer::Header, true);
+        }
+        return;
+    case TExpect::ReadParameters:
+        Parameters[static_cast<std::size_t>(ParametersTaken++)] = value;
+        if (ParametersTaken == 8) {
+            ReadAddress = static_cast<std::uint16_t>(Parameters[2] << 8 | Parameters[3]);
+            ReadLeft = Parameters[6] << 8 | Parameters[7];
+            const bool accepted = Faults.ReadAnswer == 0xA0;
+            StartAnswer(Faults.ReadAnswer, accepted ? TAfterAnswer::Memory : TAfterAnswer::Header, false);
+        }
+        return;
+    case TExpect::Text:
+        if (value == 0xFF) {
+            // The text is printed once it is complete, wrapping at row ends, up to the screen's end.
+            std::copy_n(PendingText.begin(), PendingLength, Memory.begin() + ScreenAddress + PrintStart);
+            ++PrintsDone;
+            Expect = TExpect::Header;
+        } else if (PrintStart + PendingLength < ScreenCells) {
+            PendingText[static_cast<std::size_t>(PendingLength++)] = value;
+        }
+        return;
+    }
+}
+
+void TTargetServer::StartAnswer(std::uint8_t answer, TAfterAnswer after, bool afterPrepare)
+{
+    Sending = answer;
+    AfterAnswer = after;
+    Go(afterPrepare ? TPhase::AwaitPrepare : TPhase::SendLow);
+}
+
+void TTargetServer::NextByteToSend()
+{
+    if (AfterAnswer == TAfterAnswer::Memory && ReadLeft > 0) {
+        Sending = Memory[ReadAddress++];
+        --ReadLeft;
+        Go(TPhase::SendLow);
+        return;
+    }
+    if (AfterAnswer == TAfterAnswer::Memory)
+        ++ReadsDone;
+    Expect = AfterAnswer == TAfterAnswer::Text ? TExpect::Text : TExpect::Header;
+    Go(TPhase::TakeBytes);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The link's one failure: a bounded wait ran out of reads, or the target answered a command
+// with an unexpected byte. It carries its message only.
+class EPortTimeout : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The process may not use the port: its first access faulted.
+class EPrivilege : public std::runtime_error {
+public:
+    EPrivilege() : std::runtime_error("Privileged instruction") {}
+};
+
+// A transfer was asked to move more bytes than the caller's array holds. Nothing was accessed.
+class ETransferRange : public std::length_error {
+public:
+    using std::length_error::length_error;
+};
+
+inline constexpr const char* PortTimeoutMessage = "Error waiting for port response";

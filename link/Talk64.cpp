@@ -1,0 +1,115 @@
+#include "link/Talk64.h"
+
+#include <string>
+
+#include "link/HardwarePort.h"
+#include "link/LinkErrors.h"
+
+namespace {
+
+// The bit tests of WaitSet and WaitClear; the loop around them is shared.
+struct AnyBitSet {
+    bool operator()(std::uint8_t value, std::uint8_t mask) const { return (value & mask) != 0; }
+};
+struct AllBitsClear {
+    bool operator()(std::uint8_t value, std::uint8_t mask) const { return (value & mask) == 0; }
+};
+
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowTimeout()
+{
+    throw EPortTimeout(PortTimeoutMessage);
+}
+
+template <typename Test>
+inline void WaitFor(TTalk64& talk, std::uint16_t port, std::uint8_t mask, std::int32_t tries, Test test)
+{
+    // Tries 0 means "no bound": the remaining count then never decreases.
+    std::int32_t remaining = tries == 0 ? 1 : tries;
+    while (remaining > 0) {
+        if (test(talk.PortIn(port), mask)) [[likely]]
+            return;
+        if (tries != 0)
+            --remaining;
+    }
+    ThrowTimeout();
+}
+
+void CheckCount(std::size_t size, std::int32_t count)
+{
+    if (count > 0 && static_cast<std::size_t>(count) > size)
+        throw ETransferRange("A transfer of " + std::to_string(count) + " bytes does not fit an array of "
+                             + std::to_string(size) + " bytes");
+}
+
+} // namespace
+
+TTalk64::TTalk64() : TTalk64(HardwarePort()) {}
+
+TTalk64::TTalk64(TPortIo& port) : Port(port) {}
+
+void TTalk64::WaitSet(std::uint16_t port, std::uint8_t mask, std::int32_t tries)
+{
+    WaitFor(*this, port, mask, tries, AnyBitSet{});
+}
+
+void TTalk64::WaitClear(std::uint16_t port, std::uint8_t mask, std::int32_t tries)
+{
+    WaitFor(*this, port, mask, tries, AllBitsClear{});
+}
+
+void TTalk64::Sync()
+{
+    PortOut(Data(), 0x00);
+    PortOut(Control(), 0x04);
+    WaitClear(Control(), 0x08, PortTries);
+    // The same handshake twice: the byte on the data register, control bit 2 low, the target
+    // answers with bit 3 high; then bit 2 high again and the target drops bit 3.
+    for (std::uint8_t pattern : {std::uint8_t{0xAA}, std::uint8_t{0x55}}) {
+        PortOut(Data(), pattern);
+        PortOut(Control(), 0x00);
+        WaitSet(Control(), 0x08, PortTries);
+        PortOut(Control(), 0x04);
+        WaitClear(Control(), 0x08, PortTries);
+    }
+}
+
+void TTalk64::SendBytes(std::span<const std::uint8_t> bytes, std::int32_t count)
+{
+    CheckCount(bytes.size(), count);
+    // The phase is the strobe bit left by the last byte sent, read back from the port.
+    bool strobeClear = (PortIn(Control()) & 0x01) == 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        // Before each byte the target's acknowledgement (bit 1) must equal the strobe (bit 0).
+        if (strobeClear) {
+            WaitClear(Control(), 0x02, PortTries);
+            PortOut(Data(), bytes[static_cast<std::size_t>(i)]);
+            PortOut(Control(), 0x05);
+        } else {
+            WaitSet(Control(), 0x02, PortTries);
+            PortOut(Data(), bytes[static_cast<std::size_t>(i)]);
+            PortOut(Control(), 0x04);
+        }
+        strobeClear = !strobeClear;
+    }
+}
+
+void TTalk64::PrepareReceive()
+{
+    PortOut(Data(), 0x00);
+}
+
+void TTalk64::ReceiveBytes(std::span<std::uint8_t> bytes, std::int32_t count)
+{
+    CheckCount(bytes.size(), count);
+    PortOut(Data(), 0x80);
+    for (std::int32_t k = 0; k < count; ++k) {
+        // Each half comes from a fresh read after its wait, low half first.
+        WaitSet(Status(), 0x80, PortTries);
+        const std::uint8_t low = (PortIn(Status()) >> 3) & 0x0F;
+        PortOut(Data(), 0x00);
+        WaitClear(Status(), 0x80, PortTries);
+        const std::uint8_t high = static_cast<std::uint8_t>(PortIn(Status()) << 1) & 0xF0;
+        bytes[static_cast<std::size_t>(k)] = high | low;
+        PortOut(Data(), 0x80);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "link/PortIo.h"
+
+inline constexpr std::uint16_t DefaultPortBase = 0x378;
+
+// Every wait on the port is bounded by this number of reads, never by a time.
+inline constexpr std::int32_t PortTries = 800000;
+
+// The byte link to the target over the parallel port. The registers are data (PortBase + 0),
+// status (+1) and control (+2). The object keeps no state of its own beyond the port base:
+// the send phase lives in bit 0 of the control register and is read back by every send.
+class TTalk64 {
+public:
+    // The machine's own parallel port.
+    TTalk64();
+    // Another port: the emulated target's, or a test's.
+    explicit TTalk64(TPortIo& port);
+
+    TTalk64(const TTalk64&) = delete;
+    TTalk64& operator=(const TTalk64&) = delete;
+
+    const std::uint16_t PortBase = DefaultPortBase;
+
+    // Port access: exactly one call of the port interface each, nothing cached.
+    std::uint8_t PortIn(std::uint16_t port) { return Port.In(port); }
+    void PortOut(std::uint16_t port, std::uint8_t value) { Port.Out(port, value); }
+
+    // Return as soon as one read of `port` has a bit of `mask` set (WaitSet) or every bit of
+    // `mask` clear (WaitClear). At most `tries` reads; 0 reads until the test holds; a negative
+    // count fails without reading. Running out raises EPortTimeout.
+    void WaitSet(std::uint16_t port, std::uint8_t mask, std::int32_t tries);
+    void WaitClear(std::uint16_t port, std::uint8_t mask, std::int32_t tries);
+
+    // The 0xAA/0x55 handshake on the control register that opens a connection.
+    void Sync();
+    // Sends bytes[0] .. bytes[count - 1], one wait and two writes each.
+    void SendBytes(std::span<const std::uint8_t> bytes, std::int32_t count);
+    // Clears the data register before the target's reply.
+    void PrepareReceive();
+    // Receives count bytes into bytes[0] .. bytes[count - 1], four bits at a time.
+    void ReceiveBytes(std::span<std::uint8_t> bytes, std::int32_t count);
+
+    TPortIo& PortIo() const { return Port; }
+
+private:
+    std::uint16_t Data() const { return PortBase; }
+    std::uint16_t Status() const { return static_cast<std::uint16_t>(PortBase + 1); }
+    std::uint16_t Control() const { return static_cast<std::uint16_t>(PortBase + 2); }
+
+    TPortIo& Port;
+};

@@ -1,0 +1,80 @@
+#include "remote/Remote64.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "link/LinkErrors.h"
+
+namespace {
+constexpr std::uint16_t RegisterCount = 3;
+} // namespace
+
+TRemote64::TRemote64() : Pause(SleepMilliseconds) {}
+
+TRemote64::TRemote64(TPortIo& port, TPause pause) : Talk(port), Pause(std::move(pause)) {}
+
+TRemote64::~TRemote64()
+{
+    if (AccessGranted)
+        Talk.PortIo().RevokeAccess(Talk.PortBase, RegisterCount);
+}
+
+int TRemote64::OpenPortDriver()
+{
+    const int result = Talk.PortIo().GrantAccess(Talk.PortBase, RegisterCount);
+    AccessGranted = AccessGranted || result == 0;
+    return result;
+}
+
+void TRemote64::Connect()
+{
+    Talk.Sync();
+}
+
+void TRemote64::SendCommand(std::uint8_t command)
+{
+    std::copy(CommandHeader.begin(), CommandHeader.end(), Buffer.begin());
+    Buffer[4] = command;
+    Talk.SendBytes(Buffer, 5);
+}
+
+void TRemote64::PrintAt(std::string_view text, std::uint8_t x, std::uint8_t y)
+{
+    if (text.size() > MaxPrintLength)
+        throw std::length_error("A text of " + std::to_string(text.size())
+                                + " characters is too long to print: the limit is "
+                                + std::to_string(MaxPrintLength) + " characters");
+    SendCommand(PrintCommand);
+    Buffer[0] = y;
+    Buffer[1] = x;
+    Talk.SendBytes(Buffer, 2);
+    Pause(PrintPauseMilliseconds);
+    Talk.PrepareReceive();
+    Talk.ReceiveBytes(Buffer, 1);
+    if (Buffer[0] != PrintAcknowledge)
+        throw EPortTimeout(PortTimeoutMessage);
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::copy(text.begin(), text.end(), Buffer.begin());
+    Buffer[text.size()] = EndOfText;
+    Talk.SendBytes(Buffer, length + 1);
+}
+
+void TRemote64::ReadMemory(std::span<std::uint8_t> data, std::uint16_t address, std::uint16_t count)
+{
+    if (count > data.size())
+        throw std::length_error("A read of " + std::to_string(count) + " bytes does not fit the "
+                                + std::to_string(data.size()) + " bytes it is read into");
+    SendCommand(ReadCommand);
+    const std::array<std::uint8_t, 8> parameters{
+        0x00, 0x00, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
+        0x00, 0x00, static_cast<std::uint8_t>(count >> 8),   static_cast<std::uint8_t>(count)};
+    std::copy(parameters.begin(), parameters.end(), Buffer.begin());
+    Talk.SendBytes(Buffer, 8);
+    Pause(ReadPauseMilliseconds);
+    // No PrepareReceive here: the data register keeps the count's low byte until the receive.
+    Talk.ReceiveBytes(Buffer, 1);
+    if (Buffer[0] != ReadAcknowledge)
+        throw EPortTimeout("(" + std::to_string(Buffer[0]) + ") " + PortTimeoutMessage);
+    Talk.ReceiveBytes(data, count);
+}

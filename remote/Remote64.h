@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "link/Talk64.h"
+#include "remote/Pause.h"
+
+// The target's command protocol.
+inline constexpr std::array<std::uint8_t, 4> CommandHeader{'G', 'D', '6', 'E'};
+inline constexpr std::uint8_t PrintCommand = 'P';
+inline constexpr std::uint8_t ReadCommand = 'R';
+inline constexpr std::uint8_t PrintAcknowledge = 0xA3;
+inline constexpr std::uint8_t ReadAcknowledge = 0xA0;
+inline constexpr std::uint8_t EndOfText = 0xFF;
+inline constexpr int PrintPauseMilliseconds = 10;
+inline constexpr int ReadPauseMilliseconds = 500;
+
+inline constexpr std::size_t RemoteBufferSize = 32768;
+// The longest text a print carries: it shares the buffer with its end byte.
+inline constexpr std::size_t MaxPrintLength = RemoteBufferSize - 1;
+
+// One connection to the target for one command: construct, OpenPortDriver, Connect, then one
+// PrintAt or ReadMemory. Destruction gives back the port access that OpenPortDriver obtained.
+class TRemote64 {
+public:
+    // The machine's own parallel port, with real pauses.
+    TRemote64();
+    // Another port (the emulated target's, a test's) and another pause.
+    explicit TRemote64(TPortIo& port, TPause pause = SleepMilliseconds);
+    ~TRemote64();
+
+    TRemote64(const TRemote64&) = delete;
+    TRemote64& operator=(const TRemote64&) = delete;
+
+    TTalk64 Talk;
+    // Every byte the connection sends, and each acknowledgement, passes through here from index 0.
+    std::array<std::uint8_t, RemoteBufferSize> Buffer{};
+
+    // Asks for the three port registers; the answer is returned and acted on by nobody, since a
+    // missing permission shows at the first port access.
+    int OpenPortDriver();
+    void Connect();
+    void SendCommand(std::uint8_t command);
+    // Prints text from cell (x, y) of the target's screen. A text longer than MaxPrintLength is
+    // refused before any byte of the command is sent.
+    void PrintAt(std::string_view text, std::uint8_t x, std::uint8_t y);
+    // Copies count bytes of target memory from address into data[0 .. count - 1]. A count larger
+    // than data is refused before any byte of the command is sent.
+    void ReadMemory(std::span<std::uint8_t> data, std::uint16_t address, std::uint16_t count);
+
+private:
+    TPause Pause;
+    bool AccessGranted = false;
+};
