@@ -1,0 +1,107 @@
+#include "memblock/MemBlock.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "memblock/HexText.h"
+
+TMemBlock::TMemBlock() : TMemBlock([] { return std::make_unique<TRemote64>(); }) {}
+
+TMemBlock::TMemBlock(TRemoteFactory newRemote) : NewRemote(std::move(newRemote)) {}
+
+// ---- Display positions --------------------------------------------------------------------------
+
+int TMemBlock::SwapOffset(std::int64_t position) const
+{
+    if (!SwapPairs)
+        return 0;
+    return ((StartAddress + position) & 1) != 0 ? -1 : +1;
+}
+
+std::optional<std::size_t> TMemBlock::IndexAt(std::int64_t position) const
+{
+    const std::int64_t index = position + SwapOffset(position);
+    if (index < 0 || index >= BlockSize)
+        return std::nullopt;
+    return static_cast<std::size_t>(index);
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+void TMemBlock::ReadFromRemote(std::uint16_t Address, std::uint16_t Length)
+{
+    if (Length > MemBlockCapacity)
+        throw std::length_error("A read of " + std::to_string(Length) + " bytes does not fit the block: it holds at most "
+                                + std::to_string(MemBlockCapacity) + " bytes");
+    // The bytes arrive in a staging area, so that a read that fails halfway changes nothing.
+    std::vector<std::uint8_t> staging(Length);
+    {
+        const std::unique_ptr<TRemote64> remote = NewRemote();
+        Remote = remote.get();
+        // Remote refers to the connection only while it lives, also when the read fails.
+        struct TForget {
+            TRemote64*& Field;
+            ~TForget() { Field = nullptr; }
+        } forget{Remote};
+        remote->OpenPortDriver();
+        remote->Connect();
+        remote->ReadMemory(staging, Address, Length);
+    }
+    std::copy(staging.begin(), staging.end(), Data.begin());
+    StartAddress = Address;
+    BlockSize = Length;
+}
+
+// ---- Modification -------------------------------------------------------------------------------
+
+void TMemBlock::StoreAscKey(char Key, std::int32_t ACol, std::int32_t ARow, TStringGrid& HexGrid)
+{
+    if (ARow < 1 || ACol < 0 || ACol >= BytesPerRow)
+        return;
+    const auto index = IndexAt(static_cast<std::int64_t>(ARow - 1) * BytesPerRow + ACol);
+    if (!index)
+        return;
+    Data[*index] = static_cast<std::uint8_t>(Key);
+    HexGrid.SetCell(ACol + 1, ARow, ByteHex(Data[*index]));
+}
+
+void TMemBlock::StoreHexCell(std::string_view Text, std::int32_t ACol, std::int32_t ARow, TStringGrid& CharGrid)
+{
+    if (ARow < 1 || ACol < 1 || ACol > BytesPerRow)
+        return;
+    const auto index = IndexAt(static_cast<std::int64_t>(ARow - 1) * BytesPerRow + (ACol - 1));
+    if (!index)
+        return;
+    Data[*index] = HexPairToByte(Text);
+    CharGrid.SetCell(ACol - 1, ARow, std::string(1, static_cast<char>(Data[*index])));
+}
+
+std::uint8_t TMemBlock::HexPairToByte(std::string_view Text)
+{
+    if (Text.size() < 2)
+        throw std::invalid_argument("'" + std::string(Text) + "' is not a pair of hexadecimal digits");
+    return static_cast<std::uint8_t>(HexDigitValue(Text[0]) * 16 + HexDigitValue(Text[1]));
+}
+
+std::uint8_t TMemBlock::HexDigitValue(char Ch)
+{
+    if (Ch >= '0' && Ch <= '9')
+        return static_cast<std::uint8_t>(Ch - '0');
+    if (Ch >= 'A' && Ch <= 'F')
+        return static_cast<std::uint8_t>(Ch - 'A' + 10);
+    throw std::invalid_argument("'" + std::string(1, Ch) + "' is not a hexadecimal digit");
+}
+
+// ---- Views --------------------------------------------------------------------------------------
+
+std::string TMemBlock::GetPrintableText() const
+{
+    std::string text;
+    for (std::int64_t position = 0; position < BlockSize; ++position) {
+        const auto index = IndexAt(position);
+        if (index && Data[*index] >= 32 && Data[*index] <= 126)
+            text += static_cast<char>(Data[*index]);
+    }
+    return text;
+}

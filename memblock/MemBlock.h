@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "grid/StringGrid.h"
+#include "remote/Remote64.h"
+
+inline constexpr std::size_t MemBlockCapacity = 34001;
+
+// The local copy of one block of target memory, and the one rule by which every view turns a
+// display position into a byte: with SwapPairs, adjacent bytes are shown swapped in pairs
+// aligned on even target addresses. Edits change only this copy.
+class TMemBlock {
+public:
+    // Makes the connection of each read.
+    using TRemoteFactory = std::function<std::unique_ptr<TRemote64>()>;
+
+    // Reads through the machine's own parallel port.
+    TMemBlock();
+    explicit TMemBlock(TRemoteFactory newRemote);
+
+    TMemBlock(const TMemBlock&) = delete;
+    TMemBlock& operator=(const TMemBlock&) = delete;
+
+    // ---- Data ----
+    std::uint16_t StartAddress = 0; // target address of Data[0]
+    std::uint16_t BlockSize = 0;    // bytes in the block
+    TRemote64* Remote = nullptr;    // the connection, only while a read runs
+    bool SwapPairs = false;
+    std::array<std::uint8_t, MemBlockCapacity> Data{};
+    std::int32_t BytesPerRow = 0; // as laid out by the last ShowInGrids
+
+    // ---- Display positions ----
+    // The swap offset of display position p: 0, or -1 / +1 for an odd / even target address.
+    int SwapOffset(std::int64_t position) const;
+    // The index in Data of the byte shown at position p, or nothing if it holds no byte.
+    std::optional<std::size_t> IndexAt(std::int64_t position) const;
+
+    // ---- Reading ----
+    // Replaces the block with Length bytes of target memory from Address. A failed read leaves
+    // the block as it was; a read longer than the capacity is refused before any port access.
+    void ReadFromRemote(std::uint16_t Address, std::uint16_t Length);
+
+    // ---- Modification ----
+    // A character typed into character cell (ACol, ARow); writes the hex cell of the same byte.
+    void StoreAscKey(char Key, std::int32_t ACol, std::int32_t ARow, TStringGrid& HexGrid);
+    // Two hex digits typed into hex cell (ACol, ARow); writes the character cell of the same byte.
+    void StoreHexCell(std::string_view Text, std::int32_t ACol, std::int32_t ARow, TStringGrid& CharGrid);
+
+    static std::uint8_t HexPairToByte(std::string_view Text);
+    // '0'..'9' and 'A'..'F'; anything else is refused.
+    static std::uint8_t HexDigitValue(char Ch);
+
+    // ---- Views ----
+    // The printable bytes (32 to 126) of positions 0 .. BlockSize - 1, in display order.
+    std::string GetPrintableText() const;
+    // Lays the block out in a hex grid (address column and one column per byte) and a character grid.
+    void ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid);
+
+private:
+    TRemoteFactory NewRemote;
+};

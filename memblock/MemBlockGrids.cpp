@@ -1,0 +1,45 @@
+#include <stdexcept>
+
+#include "memblock/HexText.h"
+#include "memblock/MemBlock.h"
+
+namespace {
+constexpr const char* NoByte = "**";
+constexpr int AddressColumnWidth = 48;
+constexpr int AddressDigits = 6;
+} // namespace
+
+void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
+{
+    const int bytesPerRow = HexGrid.ColCount() - 1;
+    if (bytesPerRow < 1 || CharGrid.ColCount() < bytesPerRow)
+        throw std::invalid_argument("The hex grid needs two columns at least, and the character grid one per byte");
+    BytesPerRow = bytesPerRow;
+    HexGrid.SetColWidth(0, AddressColumnWidth);
+    const int rows = BlockSize / BytesPerRow + 2;
+    HexGrid.SetRowCount(rows);
+    CharGrid.SetRowCount(rows);
+
+    const int rowCount = HexGrid.RowCount();
+    for (int row = 1; row < rowCount; ++row) {
+        for (int col = 0; col < BytesPerRow; ++col) {
+            const std::int64_t position = static_cast<std::int64_t>(row - 1) * BytesPerRow + col;
+            if (const auto index = IndexAt(position)) {
+                const std::uint8_t byte = Data[*index];
+                HexGrid.SetCell(col + 1, row, ByteHex(byte));
+                CharGrid.SetCell(col, row, std::string(1, static_cast<char>(byte)));
+            } else {
+                HexGrid.SetCell(col + 1, row, NoByte);
+                CharGrid.SetCell(col, row, NoByte);
+            }
+            if (row == 1) {
+                // The offset of the byte this column shows, from the row's address label.
+                const std::string label = SignedHex(col + SwapOffset(col));
+                HexGrid.SetCell(col + 1, 0, label);
+                CharGrid.SetCell(col, 0, std::string(1, label[1]));
+            }
+        }
+        const auto address = static_cast<std::uint32_t>(StartAddress) + static_cast<std::uint32_t>(row - 1) * BytesPerRow;
+        HexGrid.SetCell(0, row, PaddedHex(address, AddressDigits));
+    }
+}

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "emulator/EmulatedPort.h"
+#include "link/LinkErrors.h"
+#include "memblock/MemBlock.h"
+
+namespace {
+
+// A block that reads from the emulated target, without pauses.
+class MemBlockTest : public ::testing::Test {
+protected:
+    void Fill(std::uint16_t start, std::initializer_list<std::uint8_t> bytes, bool swap = true)
+    {
+        Block.StartAddress = start;
+        Block.BlockSize = static_cast<std::uint16_t>(bytes.size());
+        Block.SwapPairs = swap;
+        std::copy(bytes.begin(), bytes.end(), Block.Data.begin());
+    }
+
+    // The byte shown at each position 0 .. count - 1, or -1 where there is none.
+    std::vector<int> Shown(int count) const
+    {
+        std::vector<int> shown;
+        for (int p = 0; p < count; ++p) {
+            const auto index = Block.IndexAt(p);
+            shown.push_back(index ? Block.Data[*index] : -1);
+        }
+        return shown;
+    }
+
+    TEmulatedPort Port;
+    TMemBlock Block{[this] { return std::make_unique<TRemote64>(Port, [](int) {}); }};
+};
+
+// ---- Positions and the pair swap ----------------------------------------------------------------
+
+TEST_F(MemBlockTest, ANewBlockIsEmpty)
+{
+    EXPECT_EQ(Block.StartAddress, 0);
+    EXPECT_EQ(Block.BlockSize, 0);
+    EXPECT_EQ(Block.Remote, nullptr);
+    EXPECT_FALSE(Block.SwapPairs);
+    EXPECT_EQ(Block.BytesPerRow, 0);
+    EXPECT_TRUE(std::all_of(Block.Data.begin(), Block.Data.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(Block.GetPrintableText(), "");
+}
+
+struct TSwapCase {
+    std::uint16_t Start;
+    bool Swap;
+    std::vector<int> Shown;
+    std::string Text;
+};
+
+class PairSwap : public MemBlockTest, public ::testing::WithParamInterface<TSwapCase> {};
+
+TEST_P(PairSwap, PositionsShowTheBytesOfTheirSwappedAddresses)
+{
+    const TSwapCase c = GetParam();
+    Fill(c.Start, {0x41, 0x42, 0x43, 0x44}, c.Swap);
+    EXPECT_EQ(Shown(5), c.Shown);
+    EXPECT_EQ(Block.GetPrintableText(), c.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, PairSwap,
+                         ::testing::Values(TSwapCase{0x1000, true, {0x42, 0x41, 0x44, 0x43, -1}, "BADC"},
+                                           TSwapCase{0x1001, true, {-1, 0x43, 0x42, -1, 0x44}, "CB"},
+                                           TSwapCase{0x1000, false, {0x41, 0x42, 0x43, 0x44, -1}, "ABCD"},
+                                           TSwapCase{0x1001, false, {0x41, 0x42, 0x43, 0x44, -1}, "ABCD"}));
+
+TEST_F(MemBlockTest, PrintableTextKeepsCodes32To126Only)
+{
+    Fill(0, {31, 32, 126, 127, 0, 255, 'a', 'b'}, false);
+    EXPECT_EQ(Block.GetPrintableText(), " ~ab");
+}
+
+TEST_F(MemBlockTest, PrintableTextLeavesOutTheByteShownPastTheBlock)
+{
+    Fill(0x0000, {'x', 'y', 'z'});
+    // Positions 0..2 show y, x and nothing; z, at an even address, shows at position 3.
+    EXPECT_EQ(Block.GetPrintableText(), "yx");
+}
+
+// ---- Stores -------------------------------------------------------------------------------------
+
+class Stores : public MemBlockTest {
+protected:
+    Stores()
+    {
+        Hex.SetFixedCols(1);
+        Fill(0x2000, {0x10, 0x11, 0x12, 0x13});
+        Block.BytesPerRow = 16;
+    }
+
+    TStringGrid Hex{17, 3};
+    TStringGrid Asc{16, 3};
+};
+
+TEST_F(Stores, ACharacterGoesIntoTheSwappedByteAndItsHexCell)
+{
+    Block.StoreAscKey('\x0d', 0, 1, Hex);
+    EXPECT_EQ(Block.Data[1], 0x0D);
+    EXPECT_EQ(Hex.Cell(1, 1), "0D");
+    EXPECT_EQ(Asc.Cell(0, 1), ""); // the caller writes the character cell
+}
+
+TEST_F(Stores, AHexPairGoesIntoTheSwappedByteAndItsCharacterCell)
+{
+    Block.StoreHexCell("7E ", 1, 1, Asc);
+    EXPECT_EQ(Block.Data[1], 126);
+    EXPECT_EQ(Asc.Cell(0, 1), "~");
+    Block.StoreHexCell("00 ", 4, 1, Asc);
+    EXPECT_EQ(Block.Data[2], 0);
+    EXPECT_EQ(Asc.Cell(3, 1), std::string(1, '\0'));
+}
+
+TEST_F(Stores, CellsWithoutAByteTakeNoStore)
+{
+    const auto before = Block.Data;
+    struct TCell {
+        int Col, Row;
+    };
+    // Row 0, the hex grid's column 0, a column past the row, positions 4 and up (no byte).
+    for (TCell cell : {TCell{1, 0}, TCell{0, 1}, TCell{17, 1}, TCell{6, 1}, TCell{1, 2}, TCell{-1, 1}})
+        Block.StoreHexCell("AA ", cell.Col, cell.Row, Asc);
+    for (TCell cell : {TCell{0, 0}, TCell{16, 1}, TCell{5, 1}, TCell{0, 2}, TCell{-1, 1}})
+        Block.StoreAscKey('Z', cell.Col, cell.Row, Hex);
+    EXPECT_EQ(Block.Data, before);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 16; ++col) {
+            EXPECT_EQ(Asc.Cell(col, row), "");
+            EXPECT_EQ(Hex.Cell(col + 1, row), "");
+        }
+}
+
+TEST_F(Stores, NothingIsStoredBeforeTheFirstLayout)
+{
+    Block.BytesPerRow = 0;
+    Block.StoreAscKey('Z', 0, 1, Hex);
+    Block.StoreHexCell("AA ", 1, 1, Asc);
+    EXPECT_EQ(Block.Data[1], 0x11);
+}
+
+struct TPairCase {
+    const char* Text;
+    int Value;
+};
+
+class HexPair : public ::testing::TestWithParam<TPairCase> {};
+
+TEST_P(HexPair, GivesTheByteOfTheFirstTwoDigits)
+{
+    EXPECT_EQ(TMemBlock::HexPairToByte(GetParam().Text), GetParam().Value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, HexPair,
+                         ::testing::Values(TPairCase{"00", 0}, TPairCase{"FF", 255}, TPairCase{"0A", 10},
+                                           TPairCase{"A0", 160}, TPairCase{"7E ", 126}, TPairCase{"19Z", 25}));
+
+TEST(HexDigit, OnlyDigitsAndUpperCaseLettersHaveAValue)
+{
+    EXPECT_EQ(TMemBlock::HexDigitValue('9'), 9);
+    EXPECT_EQ(TMemBlock::HexDigitValue('F'), 15);
+    for (char c : {'a', 'f', 'G', ' ', '\0'})
+        EXPECT_THROW(TMemBlock::HexDigitValue(c), std::invalid_argument) << c;
+    EXPECT_THROW(TMemBlock::HexPairToByte("A"), std::invalid_argument);
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+TEST_F(MemBlockTest, AReadReplacesAddressLengthAndTheFirstBytes)
+{
+    Block.Data[0x300] = 0x99;
+    Block.ReadFromRemote(0x4000, 0x0200);
+    EXPECT_EQ(Block.StartAddress, 0x4000);
+    EXPECT_EQ(Block.BlockSize, 0x0200);
+    for (int i = 0; i < 0x200; ++i)
+        ASSERT_EQ(Block.Data[static_cast<std::size_t>(i)], Port.Target().Memory[0x4000 + static_cast<std::size_t>(i)]);
+    EXPECT_EQ(Block.Data[0x300], 0x99);
+    EXPECT_EQ(Block.Remote, nullptr);
+}
+
+TEST_F(MemBlockTest, AReadOfLengthZeroGivesAnEmptyBlockAtTheNewAddress)
+{
+    Block.ReadFromRemote(0x1234, 16);
+    Block.ReadFromRemote(static_cast<std::uint16_t>(65536 + 0x0300), static_cast<std::uint16_t>(65536));
+    EXPECT_EQ(Block.StartAddress, 0x0300);
+    EXPECT_EQ(Block.BlockSize, 0);
+    EXPECT_EQ(Block.Data[0], 0x34); // what the earlier read left
+}
+
+TEST_F(MemBlockTest, AFailedReadLeavesTheBlockAndItsEditsUntouched)
+{
+    Block.ReadFromRemote(0x1000, 8);
+    Block.Data[2] = 0xED; // an edit
+    const auto before = Block.Data;
+    Port.Target().Faults = TTargetFaults::StopAfterMemoryBytes(100);
+    EXPECT_THROW(Block.ReadFromRemote(0x5000, 1000), EPortTimeout);
+    EXPECT_EQ(Block.StartAddress, 0x1000);
+    EXPECT_EQ(Block.BlockSize, 8);
+    EXPECT_EQ(Block.Data, before);
+    EXPECT_EQ(Block.Remote, nullptr);
+
+    Port.Target().Faults.ReadAnswer = 0x07;
+    EXPECT_THROW(Block.ReadFromRemote(0x5000, 10), EPortTimeout);
+    EXPECT_EQ(Block.Data, before);
+}
+
+TEST_F(MemBlockTest, AReadOverTheCapacityIsRefusedWithNothingSent)
+{
+    Block.ReadFromRemote(0x1000, 4);
+    const auto before = Block.Data;
+    const std::size_t accesses = Port.Trace.size();
+    try {
+        Block.ReadFromRemote(0, 34002);
+        FAIL() << "no error";
+    } catch (const std::length_error& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("34002"), std::string::npos) << message;
+        EXPECT_NE(message.find("34001"), std::string::npos) << message;
+    }
+    EXPECT_EQ(Port.Trace.size(), accesses);
+    EXPECT_EQ(Block.StartAddress, 0x1000);
+    EXPECT_EQ(Block.BlockSize, 4);
+    EXPECT_EQ(Block.Data, before);
+}
+
+TEST_F(MemBlockTest, AReadOfTheWholeCapacityFits)
+{
+    Port.Tracing = false;
+    Port.Target().LogBytes = false;
+    Block.ReadFromRemote(0x1000, 34001);
+    EXPECT_EQ(Block.BlockSize, 34001);
+    EXPECT_EQ(Block.Data[34000], Port.Target().Memory[0x1000 + 34000]);
+}
+
+} // namespace
