@@ -23,64 +23,38 @@ extern const char lpt_port_out_insn[], lpt_port_out_done[];
 }
 
 #if defined(__x86_64__)
-asm(R"(
-    .pushsection .text
-    .globl lpt_port_in, lpt_port_in_insn, lpt_port_in_done
-    .type lpt_port_in, @function
-lpt_port_in:
-    movl %edi, %edx
-    xorl %eax, %eax
-lpt_port_in_insn:
-    inb %dx, %al
-lpt_port_in_done:
-    ret
-    .size lpt_port_in, . - lpt_port_in
-
-    .globl lpt_port_out, lpt_port_out_insn, lpt_port_out_done
-    .type lpt_port_out, @function
-lpt_port_out:
-    movl %edi, %edx
-    movl %esi, %eax
-lpt_port_out_insn:
-    outb %al, %dx
-    xorl %eax, %eax
-lpt_port_out_done:
-    ret
-    .size lpt_port_out, . - lpt_port_out
-    .popsection
-)");
+#define LPT_LOAD_PORT "movl %edi, %edx\n"
+#define LPT_LOAD_VALUE "movl %esi, %eax\n"
 #define LPT_PC REG_RIP
 #define LPT_RESULT REG_RAX
 #else
-asm(R"(
-    .pushsection .text
-    .globl lpt_port_in, lpt_port_in_insn, lpt_port_in_done
-    .type lpt_port_in, @function
-lpt_port_in:
-    movl 4(%esp), %edx
-    xorl %eax, %eax
-lpt_port_in_insn:
-    inb %dx, %al
-lpt_port_in_done:
-    ret
-    .size lpt_port_in, . - lpt_port_in
-
-    .globl lpt_port_out, lpt_port_out_insn, lpt_port_out_done
-    .type lpt_port_out, @function
-lpt_port_out:
-    movl 4(%esp), %edx
-    movl 8(%esp), %eax
-lpt_port_out_insn:
-    outb %al, %dx
-    xorl %eax, %eax
-lpt_port_out_done:
-    ret
-    .size lpt_port_out, . - lpt_port_out
-    .popsection
-)");
+#define LPT_LOAD_PORT "movl 4(%esp), %edx\n"
+#define LPT_LOAD_VALUE "movl 8(%esp), %eax\n"
 #define LPT_PC REG_EIP
 #define LPT_RESULT REG_EAX
 #endif
+
+asm(".pushsection .text\n"
+    ".globl lpt_port_in, lpt_port_in_insn, lpt_port_in_done\n"
+    ".type lpt_port_in, @function\n"
+    "lpt_port_in:\n" LPT_LOAD_PORT
+    "xorl %eax, %eax\n"
+    "lpt_port_in_insn:\n"
+    "inb %dx, %al\n"
+    "lpt_port_in_done:\n"
+    "ret\n"
+    ".size lpt_port_in, . - lpt_port_in\n"
+
+    ".globl lpt_port_out, lpt_port_out_insn, lpt_port_out_done\n"
+    ".type lpt_port_out, @function\n"
+    "lpt_port_out:\n" LPT_LOAD_PORT LPT_LOAD_VALUE
+    "lpt_port_out_insn:\n"
+    "outb %al, %dx\n"
+    "xorl %eax, %eax\n"
+    "lpt_port_out_done:\n"
+    "ret\n"
+    ".size lpt_port_out, . - lpt_port_out\n"
+    ".popsection\n");
 
 namespace {
 
