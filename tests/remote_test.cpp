@@ -191,6 +191,16 @@ TEST_F(RemoteTest, EveryLowByteOfTheCountIsAccepted)
     }
 }
 
+TEST_F(RemoteTest, TheLongestReadWrapsAroundTheTargetsMemory)
+{
+    Port.Tracing = false;
+    Target.LogBytes = false;
+    std::vector<std::uint8_t> data(65535);
+    Read(data, 0x8000, 65535);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        ASSERT_EQ(data[i], Target.Memory[(0x8000 + i) & 0xFFFF]) << i;
+}
+
 TEST_F(RemoteTest, ARefusedReadNamesTheByteAndLeavesTheDataAlone)
 {
     Target.Faults.ReadAnswer = 0xA3;
