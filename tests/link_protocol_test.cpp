@@ -43,6 +43,11 @@ struct TSyncFailure {
     std::uint8_t Control;
 };
 
+void PrintTo(const TSyncFailure& c, std::ostream* out)
+{
+    *out << "step " << c.Step;
+}
+
 class SyncFailure : public ::testing::TestWithParam<TSyncFailure> {};
 
 TEST_P(SyncFailure, LeavesTheRegistersOfTheFailedStep)
@@ -148,6 +153,11 @@ struct TNibbleCase {
     std::uint8_t Byte;
 };
 
+void PrintTo(const TNibbleCase& c, std::ostream* out)
+{
+    *out << int(c.LowRead) << " then " << int(c.HighRead);
+}
+
 class ReceiveNibbles : public ::testing::TestWithParam<TNibbleCase> {};
 
 TEST_P(ReceiveNibbles, AssemblesTheByteFromTheFreshReadsAfterEachWait)
@@ -187,6 +197,11 @@ struct TPartialCase {
     std::uint8_t Idle;
     std::uint8_t DataLeft;
 };
+
+void PrintTo(const TPartialCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class PartialReceive : public ::testing::TestWithParam<TPartialCase> {};
 

@@ -24,6 +24,11 @@ struct TWaitCase {
     bool Passes;
 };
 
+void PrintTo(const TWaitCase& c, std::ostream* out)
+{
+    *out << (c.Wait == TWait::Set ? "WaitSet" : "WaitClear") << " on " << int(c.Value);
+}
+
 class WaitTest : public ::testing::TestWithParam<TWaitCase> {};
 
 TEST_P(WaitTest, OneReadDecidesAgainstMask80)

@@ -54,6 +54,11 @@ struct TSwapCase {
     std::string Text;
 };
 
+void PrintTo(const TSwapCase& c, std::ostream* out)
+{
+    *out << "start " << c.Start << (c.Swap ? " swapped" : " unswapped");
+}
+
 class PairSwap : public MemBlockTest, public ::testing::WithParamInterface<TSwapCase> {};
 
 TEST_P(PairSwap, PositionsShowTheBytesOfTheirSwappedAddresses)
@@ -147,6 +152,11 @@ struct TPairCase {
     const char* Text;
     int Value;
 };
+
+void PrintTo(const TPairCase& c, std::ostream* out)
+{
+    *out << '"' << c.Text << '"';
+}
 
 class HexPair : public ::testing::TestWithParam<TPairCase> {};
 

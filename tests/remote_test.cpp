@@ -240,6 +240,11 @@ struct TFaultCase {
     TTargetFaults Faults;
 };
 
+void PrintTo(const TFaultCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
 class CommandAfterFailure : public ::testing::TestWithParam<TFaultCase> {};
 
 TEST_P(CommandAfterFailure, TheNextConnectionWorks)
