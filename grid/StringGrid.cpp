@@ -34,18 +34,14 @@ void TStringGrid::SetRowCount(int rows)
         return;
     Rows = rows;
     Cells.resize(static_cast<std::size_t>(Columns) * static_cast<std::size_t>(rows));
-    if (InplaceEditor.Open && InplaceEditor.Row >= rows)
-        InplaceEditor.Open = false; // its cell is gone
     if (Top > MaxTopRow())
         ChangeTopLeft(MaxTopRow(), Left);
     if (CurrentRow >= rows) {
-        // The cursor must stay inside the grid: the handler hears of the move but cannot refuse it.
-        bool canSelect = true;
-        if (OnSelectCell)
-            OnSelectCell(*this, CurrentCol, rows - 1, canSelect);
-        CurrentRow = rows - 1;
-        CloseEditor();
-        ScrollIntoView();
+        // The editor's cell is gone, so it closes without a text to report. The cursor must stay
+        // inside the grid: the handler hears of the move but cannot refuse it.
+        InplaceEditor.Open = false;
+        SelectCell(CurrentCol, rows - 1);
+        MakeCurrent(CurrentCol, rows - 1);
     }
 }
 
@@ -121,16 +117,26 @@ bool TStringGrid::MoveTo(int col, int row)
     CheckCell(col, row);
     if (col == CurrentCol && row == CurrentRow)
         return true;
+    if (!SelectCell(col, row))
+        return false;
+    MakeCurrent(col, row);
+    return true;
+}
+
+bool TStringGrid::SelectCell(int col, int row)
+{
     bool canSelect = true;
     if (OnSelectCell)
         OnSelectCell(*this, col, row, canSelect);
-    if (!canSelect)
-        return false;
+    return canSelect;
+}
+
+void TStringGrid::MakeCurrent(int col, int row)
+{
     CurrentCol = col;
     CurrentRow = row;
     CloseEditor();
     ScrollIntoView();
-    return true;
 }
 
 void TStringGrid::ScrollIntoView()

@@ -89,6 +89,9 @@ private:
 
     // A move to (col, row); false if refused. The editor closes and the cell scrolls into view.
     bool MoveTo(int col, int row);
+    // Asks OnSelectCell; true if the handler lets the cursor go to (col, row).
+    bool SelectCell(int col, int row);
+    void MakeCurrent(int col, int row);
     void ScrollIntoView();
     void ChangeTopLeft(int top, int left);
     void OpenEditor(TInplaceEditor::TLoad load);

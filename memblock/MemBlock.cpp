@@ -27,6 +27,13 @@ std::optional<std::size_t> TMemBlock::IndexAt(std::int64_t position) const
     return static_cast<std::size_t>(index);
 }
 
+std::optional<std::size_t> TMemBlock::IndexOfCell(std::int32_t col, std::int32_t row) const
+{
+    if (row < 1 || col < 0 || col >= BytesPerRow)
+        return std::nullopt;
+    return IndexAt(static_cast<std::int64_t>(row - 1) * BytesPerRow + col);
+}
+
 // ---- Reading ------------------------------------------------------------------------------------
 
 void TMemBlock::ReadFromRemote(std::uint16_t Address, std::uint16_t Length)
@@ -57,9 +64,7 @@ void TMemBlock::ReadFromRemote(std::uint16_t Address, std::uint16_t Length)
 
 void TMemBlock::StoreAscKey(char Key, std::int32_t ACol, std::int32_t ARow, TStringGrid& HexGrid)
 {
-    if (ARow < 1 || ACol < 0 || ACol >= BytesPerRow)
-        return;
-    const auto index = IndexAt(static_cast<std::int64_t>(ARow - 1) * BytesPerRow + ACol);
+    const auto index = IndexOfCell(ACol, ARow);
     if (!index)
         return;
     Data[*index] = static_cast<std::uint8_t>(Key);
@@ -68,9 +73,7 @@ void TMemBlock::StoreAscKey(char Key, std::int32_t ACol, std::int32_t ARow, TStr
 
 void TMemBlock::StoreHexCell(std::string_view Text, std::int32_t ACol, std::int32_t ARow, TStringGrid& CharGrid)
 {
-    if (ARow < 1 || ACol < 1 || ACol > BytesPerRow)
-        return;
-    const auto index = IndexAt(static_cast<std::int64_t>(ARow - 1) * BytesPerRow + (ACol - 1));
+    const auto index = IndexOfCell(ACol - 1, ARow);
     if (!index)
         return;
     Data[*index] = HexPairToByte(Text);

@@ -41,6 +41,9 @@ public:
     int SwapOffset(std::int64_t position) const;
     // The index in Data of the byte shown at position p, or nothing if it holds no byte.
     std::optional<std::size_t> IndexAt(std::int64_t position) const;
+    // The same for byte column `col` (0 .. BytesPerRow - 1) of grid row `row` (data rows from 1),
+    // as the character grid counts columns; the hex grid's columns are one further right.
+    std::optional<std::size_t> IndexOfCell(std::int32_t col, std::int32_t row) const;
 
     // ---- Reading ----
     // Replaces the block with Length bytes of target memory from Address. A failed read leaves

@@ -23,8 +23,7 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
     const int rowCount = HexGrid.RowCount();
     for (int row = 1; row < rowCount; ++row) {
         for (int col = 0; col < BytesPerRow; ++col) {
-            const std::int64_t position = static_cast<std::int64_t>(row - 1) * BytesPerRow + col;
-            if (const auto index = IndexAt(position)) {
+            if (const auto index = IndexOfCell(col, row)) {
                 const std::uint8_t byte = Data[*index];
                 HexGrid.SetCell(col + 1, row, ByteHex(byte));
                 CharGrid.SetCell(col, row, std::string(1, static_cast<char>(byte)));
