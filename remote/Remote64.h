@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -55,3 +57,6 @@ private:
     TPause Pause;
     bool AccessGranted = false;
 };
+
+// Makes the connection of one command.
+using TRemoteFactory = std::function<std::unique_ptr<TRemote64>()>;

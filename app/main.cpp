@@ -1,0 +1,13 @@
+#include "link/HardwarePort.h"
+#include "remote/Remote64.h"
+#include "ui/Application.h"
+#include "ui/Form1.h"
+
+// The tool on the machine's own parallel port.
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    TForm1 form([] { return std::make_unique<TRemote64>(HardwarePort()); });
+    form.show();
+    return application.exec();
+}

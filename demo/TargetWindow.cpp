@@ -1,0 +1,105 @@
+#include "demo/TargetWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// The Sync steps whose wait the target can leave unanswered.
+constexpr int SyncSteps[] = {3, 6, 8, 11, 13};
+
+QChar Shown(std::uint8_t code)
+{
+    // Control codes have no picture on a screen: they show as a middle dot.
+    if (code < 32 || code == 127)
+        return QChar(0x00B7);
+    return QChar(static_cast<char16_t>(code));
+}
+
+} // namespace
+
+TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(parent), Port(port)
+{
+    setObjectName("TargetWindow");
+    setWindowTitle("Emulated target");
+
+    Screen = new QLabel(this);
+    Screen->setObjectName("TargetScreen");
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(14);
+    Screen->setFont(mono);
+    Screen->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Screen->setStyleSheet("QLabel { background: #102030; color: #c0ffc0; padding: 4px; }");
+    Screen->setTextFormat(Qt::PlainText);
+
+    SilentAtSync = new QComboBox(this);
+    SilentAtSync->setObjectName("SilentAtSync");
+    SilentAtSync->addItem("answers every handshake", 0);
+    for (int step : SyncSteps)
+        SilentAtSync->addItem(QString("silent at handshake step %1").arg(step), step);
+
+    RefuseReads = new QCheckBox("refuses reads with byte", this);
+    RefuseReads->setObjectName("RefuseReads");
+    ReadAnswer = new QSpinBox(this);
+    ReadAnswer->setObjectName("ReadAnswer");
+    ReadAnswer->setRange(0, 255);
+    ReadAnswer->setValue(0xA3);
+
+    OtherPrintAnswer = new QCheckBox("answers prints with byte", this);
+    OtherPrintAnswer->setObjectName("OtherPrintAnswer");
+    PrintAnswer = new QSpinBox(this);
+    PrintAnswer->setObjectName("PrintAnswer");
+    PrintAnswer->setRange(0, 255);
+    PrintAnswer->setValue(0xA0);
+
+    auto* faults = new QGroupBox("The target", this);
+    auto* form = new QFormLayout(faults);
+    form->addRow(SilentAtSync);
+    auto* read = new QHBoxLayout;
+    read->addWidget(RefuseReads);
+    read->addWidget(ReadAnswer);
+    form->addRow(read);
+    auto* print = new QHBoxLayout;
+    print->addWidget(OtherPrintAnswer);
+    print->addWidget(PrintAnswer);
+    form->addRow(print);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Screen);
+    layout->addWidget(faults);
+
+    connect(SilentAtSync, &QComboBox::currentIndexChanged, this, [this] { ApplyFaults(); });
+    connect(RefuseReads, &QCheckBox::toggled, this, [this] { ApplyFaults(); });
+    connect(ReadAnswer, &QSpinBox::valueChanged, this, [this] { ApplyFaults(); });
+    connect(OtherPrintAnswer, &QCheckBox::toggled, this, [this] { ApplyFaults(); });
+    connect(PrintAnswer, &QSpinBox::valueChanged, this, [this] { ApplyFaults(); });
+
+    Refresh();
+}
+
+void TTargetWindow::ApplyFaults()
+{
+    TTargetFaults& faults = Port.Target().Faults;
+    faults.SilentAtSyncStep = SilentAtSync->currentData().toInt();
+    faults.ReadAnswer = RefuseReads->isChecked() ? static_cast<std::uint8_t>(ReadAnswer->value()) : 0xA0;
+    faults.PrintAnswer = OtherPrintAnswer->isChecked() ? static_cast<std::uint8_t>(PrintAnswer->value()) : 0xA3;
+}
+
+void TTargetWindow::Refresh()
+{
+    QString text;
+    for (int y = 0; y < ScreenRows; ++y) {
+        if (y > 0)
+            text += '\n';
+        for (int x = 0; x < ScreenColumns; ++x)
+            text += Shown(Port.Target().ScreenCell(x, y));
+    }
+    Screen->setText(text);
+}

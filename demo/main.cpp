@@ -1,0 +1,25 @@
+#include "demo/TargetWindow.h"
+#include "emulator/EmulatedPort.h"
+#include "remote/Remote64.h"
+#include "ui/Application.h"
+#include "ui/Form1.h"
+
+// The tool on the emulated target, beside a window that shows the target's screen and lets the
+// user make it fail. The target lives as long as the program, so it keeps its memory from one
+// connection to the next; its trace and byte log are off, so memory does not grow with use.
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    TEmulatedPort port;
+    port.Tracing = false;
+    port.Target().LogBytes = false;
+
+    TForm1 form([&port] { return std::make_unique<TRemote64>(port); });
+    TTargetWindow target(port);
+    form.OnCommandEnd = [&target] { target.Refresh(); };
+
+    form.show();
+    target.move(form.frameGeometry().right() + 16, form.frameGeometry().top());
+    target.show();
+    return application.exec();
+}

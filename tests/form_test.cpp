@@ -1,0 +1,509 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <sys/io.h>
+
+#include "emulator/EmulatedPort.h"
+#include "link/HardwarePort.h"
+#include "support/ErrorRecorder.h"
+#include "ui/Form1.h"
+#include "ui/StringGridView.h"
+
+namespace {
+
+// The window on the emulated target, with the pauses replaced. The factory notes how many
+// connections live at once and whether the busy pointer shows while one is made.
+class FormTest : public ::testing::Test {
+protected:
+    FormTest() { Errors().Clear(); }
+
+    // Passes every access on to the emulated port and counts the connections that hold the
+    // port: each one's OpenPortDriver obtains it and its release gives it back.
+    struct TCountingPort final : TPortIo {
+        explicit TCountingPort(TEmulatedPort& port) : Port(port) {}
+        std::uint8_t In(std::uint16_t port) override { return Port.In(port); }
+        void Out(std::uint16_t port, std::uint8_t value) override { Port.Out(port, value); }
+        int GrantAccess(std::uint16_t, std::uint16_t) override
+        {
+            ++Live;
+            MostLive = std::max(MostLive, Live);
+            return 0;
+        }
+        void RevokeAccess(std::uint16_t, std::uint16_t) override { --Live; }
+        TEmulatedPort& Port;
+        int Live = 0;
+        int MostLive = 0;
+    };
+
+    std::unique_ptr<TRemote64> NewRemote()
+    {
+        ++ConnectionsMade;
+        BusyWhileConnecting = BusyWhileConnecting && QApplication::overrideCursor() != nullptr
+                              && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return std::make_unique<TRemote64>(Counting, [](int) {});
+    }
+
+    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    std::string ScreenRow(int y) const
+    {
+        std::string row;
+        for (int x = 0; x < ScreenColumns; ++x)
+            row += static_cast<char>(Target.ScreenCell(x, y));
+        return row;
+    }
+
+    std::string ScreenText() const
+    {
+        std::string text;
+        for (int y = 0; y < ScreenRows; ++y)
+            text += ScreenRow(y);
+        return text;
+    }
+
+    // The bytes that the PC sent in the last command, after the 5-byte header.
+    std::vector<std::uint8_t> SentAfterHeader() const
+    {
+        const auto& bytes = Target.BytesFromPc;
+        return bytes.size() < 5 ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>(bytes.begin() + 5, bytes.end());
+    }
+
+    std::vector<std::string> Messages() const { return Errors().Texts; }
+
+    TEmulatedPort Port;
+    TTargetServer& Target = Port.Target();
+    TCountingPort Counting{Port};
+    int& LiveConnections = Counting.Live;
+    int ConnectionsMade = 0;
+    bool BusyWhileConnecting = true;
+    TForm1 Form{[this] { return NewRemote(); }};
+};
+
+using TMessages = std::vector<std::string>;
+
+// ---- Layout -------------------------------------------------------------------------------------
+
+enum class TKind { TabSheet, Panel, Label, Edit, Button, Memo, Grid };
+
+bool IsKind(QWidget* widget, TKind kind)
+{
+    switch (kind) {
+    case TKind::TabSheet:
+        return widget->metaObject() == &QWidget::staticMetaObject;
+    case TKind::Panel:
+        return widget->metaObject() == &QFrame::staticMetaObject;
+    case TKind::Label:
+        return qobject_cast<QLabel*>(widget) != nullptr;
+    case TKind::Edit:
+        return qobject_cast<QLineEdit*>(widget) != nullptr;
+    case TKind::Button:
+        return qobject_cast<QPushButton*>(widget) != nullptr;
+    case TKind::Memo:
+        return qobject_cast<QPlainTextEdit*>(widget) != nullptr;
+    case TKind::Grid:
+        return dynamic_cast<TStringGridView*>(widget) != nullptr;
+    }
+    return false;
+}
+
+QString TextOf(QWidget* widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        return button->text();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
+        return memo->toPlainText();
+    return {};
+}
+
+struct TControl {
+    const char* Name;
+    TKind Kind;
+    const char* Parent;
+    QRect Geometry;
+    const char* Text;
+};
+
+TEST_F(FormTest, EveryControlStandsWhereTheLayoutPutsItWithItsNameKindAndText)
+{
+    const TControl layout[] = {
+        {"Panel1", TKind::Panel, "TabSheetPrint", {16, 16, 185, 169}, ""},
+        {"Label1", TKind::Label, "Panel1", {8, 8, 34, 13}, "X Pos :"},
+        {"EditPrintX", TKind::Edit, "Panel1", {48, 8, 65, 21}, "5"},
+        {"Label2", TKind::Label, "Panel1", {8, 40, 34, 13}, "Y Pos :"},
+        {"EditPrintY", TKind::Edit, "Panel1", {48, 40, 65, 21}, "5"},
+        {"EditPrintString", TKind::Edit, "Panel1", {8, 88, 169, 21}, "HELLO WORLD!"},
+        {"ButtonPrintPrint", TKind::Button, "Panel1", {24, 120, 137, 33}, "Print"},
+        {"Panel2", TKind::Panel, "TabSheetPrint", {208, 16, 137, 97}, ""},
+        {"ButtonPrintFill", TKind::Button, "Panel2", {24, 8, 97, 41}, "Fill Screen"},
+        {"Label3", TKind::Label, "Panel2", {8, 64, 53, 13}, "With Char :"},
+        {"EditFill", TKind::Edit, "Panel2", {64, 64, 65, 21}, "32"},
+        {"Label4", TKind::Label, "TabSheetRead", {152, 24, 38, 13}, "Address"},
+        {"Label5", TKind::Label, "TabSheetRead", {152, 56, 33, 13}, "Length"},
+        {"ButtonReadRead", TKind::Button, "TabSheetRead", {160, 88, 105, 33}, "Read"},
+        {"EditReadAddress", TKind::Edit, "TabSheetRead", {192, 24, 65, 21}, "0"},
+        {"EditReadLength", TKind::Edit, "TabSheetRead", {192, 56, 65, 21}, "1024"},
+        {"PanelEditHex", TKind::Panel, "TabSheetEdit", {0, 56, 617, 313}, ""},
+        {"StringGridHex", TKind::Grid, "PanelEditHex", {8, 16, 417, 273}, ""},
+        {"StringGridASC", TKind::Grid, "PanelEditHex", {424, 16, 193, 273}, ""},
+        {"Button2", TKind::Button, "TabSheetEdit", {152, 8, 105, 41}, "Button2"},
+        {"MemoAsc", TKind::Memo, "TabSheetText", {64, 104, 393, 281}, ""},
+        {"ButtonAscAsc", TKind::Button, "TabSheetText", {72, 32, 153, 33}, "Asc"},
+    };
+    for (const TControl& control : layout) {
+        SCOPED_TRACE(control.Name);
+        auto* widget = Form.findChild<QWidget*>(control.Name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(IsKind(widget, control.Kind));
+        ASSERT_NE(widget->parentWidget(), nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), control.Parent);
+        EXPECT_EQ(widget->geometry(), control.Geometry);
+        EXPECT_EQ(TextOf(widget).toStdString(), control.Text);
+    }
+    // The fields are the same controls.
+    EXPECT_EQ(Form.findChild<QWidget*>("EditPrintX"), Form.EditPrintX);
+    EXPECT_EQ(Form.findChild<QWidget*>("StringGridHex"), Form.StringGridHex);
+    EXPECT_EQ(Form.findChild<QWidget*>("MemoAsc"), Form.MemoAsc);
+}
+
+TEST_F(FormTest, TabWalksTheControlsInTheirOrder)
+{
+    const std::vector<std::string> expected{"EditPrintX",     "EditPrintY",     "EditPrintString", "ButtonPrintPrint",
+                                            "ButtonPrintFill", "EditFill",      "ButtonReadRead",  "EditReadAddress",
+                                            "EditReadLength", "StringGridHex", "StringGridASC",   "Button2",
+                                            "MemoAsc",        "ButtonAscAsc"};
+    std::vector<std::string> walked;
+    QWidget* widget = Form.EditPrintX;
+    do {
+        const std::string name = widget->objectName().toStdString();
+        if (std::find(expected.begin(), expected.end(), name) != expected.end())
+            walked.push_back(name);
+        widget = widget->nextInFocusChain();
+    } while (widget != Form.EditPrintX);
+    EXPECT_EQ(walked, expected);
+}
+
+TEST_F(FormTest, TheWindowHasItsCaptionPlaceSizeFontsAndTabs)
+{
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    EXPECT_EQ(Form.windowTitle(), "Form1");
+    EXPECT_EQ(Form.frameGeometry().topLeft(), QPoint(83, 42));
+    EXPECT_EQ(Form.frameGeometry().size(), QSize(646, 514));
+    EXPECT_EQ(Form.font().family(), "MS Sans Serif");
+    EXPECT_EQ(Form.font().pixelSize(), 11);
+    EXPECT_EQ(Form.PageControl1->geometry(), QRect(8, 16, 625, 449));
+
+    ASSERT_EQ(Form.PageControl1->count(), 4);
+    const char* captions[] = {"Print", "Read", "Hex Edit", "ASC Text"};
+    const QWidget* sheets[] = {Form.TabSheetPrint, Form.TabSheetRead, Form.TabSheetEdit, Form.TabSheetText};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Form.PageControl1->tabText(i).toStdString(), captions[i]);
+        EXPECT_EQ(Form.PageControl1->widget(i), sheets[i]);
+    }
+    EXPECT_EQ(Form.PageControl1->currentWidget(), Form.TabSheetText);
+    EXPECT_TRUE(Form.MemoAsc->toPlainText().isEmpty());
+    EXPECT_EQ(Form.MemoAsc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Form.MemoAsc->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_FALSE(Form.MemoAsc->isReadOnly());
+    EXPECT_EQ(Errors().Texts.size(), 0u);
+}
+
+TEST_F(FormTest, TheEditsTakeTextsLongerThanQtsDefaultLimit)
+{
+    const QString longText(40000, 'A');
+    Form.EditPrintString->setText(longText);
+    EXPECT_EQ(Form.EditPrintString->text().size(), 40000);
+}
+
+TEST_F(FormTest, TheGridsStartWithTheirSettingsAndOneRow)
+{
+    const TStringGrid& hex = Form.HexGrid();
+    const TStringGrid& chars = Form.CharGrid();
+    EXPECT_EQ(hex.ColCount(), 17);
+    EXPECT_EQ(hex.RowCount(), 1);
+    EXPECT_EQ(hex.FixedCols(), 1);
+    EXPECT_EQ(hex.DefaultColWidth, 21);
+    EXPECT_EQ(hex.DefaultRowHeight, 16);
+    EXPECT_TRUE(hex.HasOption(TGridOption::goEditing));
+    EXPECT_TRUE(hex.HasOption(TGridOption::goTabs));
+    EXPECT_EQ(hex.Col(), 1);
+    EXPECT_EQ(hex.Row(), 0);
+    EXPECT_EQ(chars.ColCount(), 16);
+    EXPECT_EQ(chars.RowCount(), 1);
+    EXPECT_EQ(chars.FixedCols(), 0);
+    EXPECT_EQ(chars.DefaultColWidth, 10);
+    EXPECT_EQ(chars.DefaultRowHeight, 16);
+    EXPECT_TRUE(chars.HasOption(TGridOption::goEditing));
+    EXPECT_FALSE(chars.HasOption(TGridOption::goTabs));
+    EXPECT_EQ(chars.Col(), 0);
+    EXPECT_EQ(chars.Row(), 0);
+    for (int col = 0; col < 17; ++col)
+        EXPECT_EQ(hex.Cell(col, 0), "");
+    EXPECT_FALSE(hex.EditorOpen());
+    EXPECT_FALSE(chars.EditorOpen());
+}
+
+TEST_F(FormTest, FormCreateMakesASwappingEmptyBlockAndArmsTheSelectionGuard)
+{
+    ASSERT_NE(Form.MemBlock, nullptr);
+    EXPECT_TRUE(Form.MemBlock->SwapPairs);
+    EXPECT_EQ(Form.MemBlock->BlockSize, 0);
+    EXPECT_EQ(Form.MemBlock->StartAddress, 0);
+    EXPECT_TRUE(Form.SelectSync);
+    EXPECT_EQ(Port.Trace.size(), 0u) << "nothing reaches the port before a command";
+}
+
+// ---- Print --------------------------------------------------------------------------------------
+
+TEST_F(FormTest, PrintWithTheInitialTextsPrintsTheGreetingAtFiveFive)
+{
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages(), TMessages{});
+    EXPECT_EQ(ScreenRow(5).substr(5, 12), "HELLO WORLD!");
+    EXPECT_EQ(Target.PrintsDone, 1);
+    EXPECT_EQ(ConnectionsMade, 1);
+    EXPECT_EQ(LiveConnections, 0);
+    EXPECT_EQ(Counting.MostLive, 1);
+    EXPECT_TRUE(BusyWhileConnecting);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FormTest, PrintPositionsAreTheNumbersLowBytesYFirst)
+{
+    Form.EditPrintX->setText("300");
+    Form.EditPrintY->setText("-1");
+    Form.EditPrintString->setText("Z");
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages(), TMessages{});
+    EXPECT_EQ(SentAfterHeader(), (std::vector<std::uint8_t>{255, 44, 'Z', 0xFF}));
+}
+
+TEST_F(FormTest, PrintReadsYBeforeXAfterTheSync)
+{
+    Form.EditPrintX->setText("abc");
+    Form.EditPrintY->setText("xyz");
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages(), TMessages{"'xyz' is not a valid integer value."});
+    EXPECT_GT(Port.Trace.size(), 0u) << "the port was synchronised";
+    EXPECT_EQ(Target.BytesFromPc.size(), 0u) << "no byte of a command";
+    EXPECT_EQ(LiveConnections, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FormTest, AnEmptyNumberNamesNothing)
+{
+    Form.EditPrintX->setText("");
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages(), TMessages{"'' is not a valid integer value."});
+}
+
+TEST_F(FormTest, TheTextCrossesAsLatin1WithQuestionMarksForTheRest)
+{
+    Form.EditPrintX->setText("0");
+    Form.EditPrintY->setText("0");
+    Form.EditPrintString->setText(QString::fromUtf8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80!"));
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(SentAfterHeader(), (std::vector<std::uint8_t>{0, 0, 0xE9, '?', '?', '!', 0xFF}));
+}
+
+TEST_F(FormTest, ATextOverThePrintLimitIsRefusedBeforeAnyByteOfTheCommand)
+{
+    Form.EditPrintString->setText(QString(40000, 'A'));
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages(),
+              TMessages{"A text of 40000 characters is too long to print: the limit is 32767 characters."});
+    EXPECT_EQ(Target.BytesFromPc.size(), 0u);
+    EXPECT_EQ(LiveConnections, 0);
+}
+
+TEST_F(FormTest, ThePrintLimitItselfIsPrinted)
+{
+    Form.EditPrintString->setText(QString(32767, 'A'));
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages(), TMessages{});
+    EXPECT_EQ(SentAfterHeader().size(), 2u + 32767u + 1u);
+}
+
+// ---- Fill Screen --------------------------------------------------------------------------------
+
+struct TFillCase {
+    const char* Code;
+    std::uint8_t Byte;
+};
+
+class FillTest : public FormTest, public ::testing::WithParamInterface<TFillCase> {};
+
+TEST_P(FillTest, FillsTheWholeScreenWithTheCodesLowByte)
+{
+    Form.EditFill->setText(GetParam().Code);
+    Click(Form.ButtonPrintFill);
+    EXPECT_EQ(Messages(), TMessages{});
+    std::vector<std::uint8_t> expected{0, 0};
+    expected.insert(expected.end(), ScreenCells, GetParam().Byte);
+    expected.push_back(0xFF);
+    EXPECT_EQ(SentAfterHeader(), expected);
+    EXPECT_EQ(ScreenText(), std::string(ScreenCells, static_cast<char>(GetParam().Byte)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, FillTest,
+                         ::testing::Values(TFillCase{"32", ' '}, TFillCase{"321", 'A'}, TFillCase{"$41", 'A'},
+                                           TFillCase{"0", 0}, TFillCase{"-191", 'A'}));
+
+TEST_F(FormTest, ABadFillCodeFailsBeforeAnyPortAccess)
+{
+    Form.EditFill->setText("abc");
+    Click(Form.ButtonPrintFill);
+    EXPECT_EQ(Messages(), TMessages{"'abc' is not a valid integer value."});
+    EXPECT_EQ(Port.Trace.size(), 0u);
+    EXPECT_EQ(ConnectionsMade, 1) << "the connection was made and its driver opened";
+    EXPECT_EQ(LiveConnections, 0);
+}
+
+// ---- Read and Asc -------------------------------------------------------------------------------
+
+TEST_F(FormTest, ReadTakesTheBlockIntoMemBlockAndChangesNothingOnScreen)
+{
+    Form.MemoAsc->setPlainText("before");
+    Form.HexGrid().SetCell(1, 0, "x");
+    Form.EditReadAddress->setText("  $1000");
+    Form.EditReadLength->setText("16");
+    Click(Form.ButtonReadRead);
+    EXPECT_EQ(Messages(), TMessages{});
+    EXPECT_EQ(Form.MemBlock->StartAddress, 0x1000);
+    EXPECT_EQ(Form.MemBlock->BlockSize, 16);
+    EXPECT_EQ(Form.MemBlock->Data[15], 0x0F);
+    EXPECT_EQ(Form.MemoAsc->toPlainText(), "before");
+    EXPECT_EQ(Form.HexGrid().Cell(1, 0), "x");
+    EXPECT_EQ(Form.HexGrid().RowCount(), 1);
+    EXPECT_EQ(LiveConnections, 0);
+}
+
+struct TReadCase {
+    const char* Address;
+    const char* Length;
+    std::uint16_t StartAddress;
+    std::uint16_t BlockSize;
+};
+
+class ReadNumbersTest : public FormTest, public ::testing::WithParamInterface<TReadCase> {};
+
+TEST_P(ReadNumbersTest, UsesTheLow16Bits)
+{
+    Form.EditReadAddress->setText(GetParam().Address);
+    Form.EditReadLength->setText(GetParam().Length);
+    Click(Form.ButtonReadRead);
+    EXPECT_EQ(Messages(), TMessages{});
+    EXPECT_EQ(Form.MemBlock->StartAddress, GetParam().StartAddress);
+    EXPECT_EQ(Form.MemBlock->BlockSize, GetParam().BlockSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ReadNumbersTest,
+                         ::testing::Values(TReadCase{"   16", "8", 16, 8}, TReadCase{"65536", "4", 0, 4},
+                                           TReadCase{"65535", "2", 0xFFFF, 2}, TReadCase{"-1", "65536", 0xFFFF, 0},
+                                           TReadCase{"0", "34001", 0, 34001}));
+
+TEST_F(FormTest, ANumberWithATrailingBlankIsRefusedBeforeAnythingElse)
+{
+    Form.EditReadAddress->setText("16 ");
+    Click(Form.ButtonReadRead);
+    EXPECT_EQ(Messages(), TMessages{"'16 ' is not a valid integer value."});
+    EXPECT_EQ(ConnectionsMade, 0);
+    EXPECT_EQ(Port.Trace.size(), 0u);
+}
+
+TEST_F(FormTest, AReadLongerThanTheBlockIsRefusedAndChangesNothing)
+{
+    Form.EditReadLength->setText("34002");
+    Click(Form.ButtonReadRead);
+    EXPECT_EQ(Messages(), TMessages{"A read of 34002 bytes does not fit the block: it holds at most 34001 bytes."});
+    EXPECT_EQ(Form.MemBlock->BlockSize, 0);
+    EXPECT_EQ(Port.Trace.size(), 0u);
+}
+
+TEST_F(FormTest, AscBeforeAnyReadLeavesTheMemoEmpty)
+{
+    Click(Form.ButtonAscAsc);
+    EXPECT_EQ(Messages(), TMessages{});
+    EXPECT_EQ(Form.MemoAsc->toPlainText(), "");
+    EXPECT_EQ(ConnectionsMade, 0);
+}
+
+TEST_F(FormTest, AscShowsThePrintedTextReadBackFromTheScreen)
+{
+    Form.EditPrintX->setText("0");
+    Form.EditPrintY->setText("0");
+    Form.EditPrintString->setText("Hi there");
+    Click(Form.ButtonPrintPrint);
+    Form.EditReadAddress->setText("0");
+    Form.EditReadLength->setText("8");
+    Click(Form.ButtonReadRead);
+    Form.MemoAsc->setPlainText("old\nlines");
+    Click(Form.ButtonAscAsc);
+    EXPECT_EQ(Messages(), TMessages{});
+    // The pairs are swapped on the screen's even addresses.
+    EXPECT_EQ(Form.MemoAsc->toPlainText(), "iHt eher");
+}
+
+// ---- Failures -----------------------------------------------------------------------------------
+
+TEST_F(FormTest, ASilentTargetTimesOutAndTheWindowGoesOn)
+{
+    Target.Faults.SilentAtSyncStep = 6;
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages(), TMessages{"Error waiting for port response."});
+    EXPECT_EQ(Errors().Captions, std::vector<std::string>{QCoreApplication::applicationName().toStdString()});
+    EXPECT_EQ(LiveConnections, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    Target.Faults.SilentAtSyncStep = 0;
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(ScreenRow(5).substr(5, 12), "HELLO WORLD!");
+}
+
+TEST_F(FormTest, ARefusedReadShowsTheRefusalByte)
+{
+    Target.Faults.ReadAnswer = 0xA3;
+    Form.MemBlock->Data[0] = 0x77;
+    Click(Form.ButtonReadRead);
+    EXPECT_EQ(Messages(), TMessages{"(163) Error waiting for port response."});
+    EXPECT_EQ(Form.MemBlock->BlockSize, 0);
+    EXPECT_EQ(Form.MemBlock->Data[0], 0x77);
+}
+
+TEST_F(FormTest, AnotherPrintAnswerIsATimeout)
+{
+    Target.Faults.PrintAnswer = 0xA0;
+    Click(Form.ButtonPrintFill);
+    EXPECT_EQ(Messages(), TMessages{"Error waiting for port response."});
+    EXPECT_EQ(Target.PrintsDone, 0);
+}
+
+TEST(FormOnTheMachinesPort, WithoutPermissionTheFirstAccessIsAPrivilegedInstruction)
+{
+    if (ioperm(DefaultPortBase, 3, 1) == 0) {
+        ioperm(DefaultPortBase, 3, 0);
+        GTEST_SKIP() << "this machine grants the ports; no test drives a real port";
+    }
+    Errors().Clear();
+    TForm1 form([] { return std::make_unique<TRemote64>(HardwarePort()); });
+    QTest::mouseClick(form.ButtonPrintPrint, Qt::LeftButton);
+    EXPECT_EQ(Errors().Texts, std::vector<std::string>{"Privileged instruction."});
+}
+
+} // namespace

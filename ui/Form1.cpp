@@ -1,0 +1,277 @@
+#include "ui/Form1.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <limits>
+#include <string>
+
+#include "ui/BusyCursor.h"
+#include "ui/Latin1.h"
+#include "ui/StrToInt.h"
+#include "ui/StringGridView.h"
+
+namespace {
+
+constexpr int FormLeft = 83;
+constexpr int FormTop = 42;
+constexpr int FormOuterWidth = 646;
+constexpr int FormOuterHeight = 514;
+// Fill Screen prints this many copies of its character: the target's whole screen.
+constexpr int FillLength = 264;
+
+// A control of the layout: made on its parent, named, and placed in pixels.
+template <typename TControl>
+TControl* Place(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* control = new TControl(parent);
+    control->setObjectName(name);
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QLabel* PlaceLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int width, int height)
+{
+    auto* label = Place<QLabel>(parent, name, left, top, width, height);
+    label->setText(caption);
+    return label;
+}
+
+QLineEdit* PlaceEdit(QWidget* parent, const char* name, const char* text, int left, int top, int width, int height)
+{
+    auto* edit = Place<QLineEdit>(parent, name, left, top, width, height);
+    // The edits have no length limit of their own.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(text);
+    return edit;
+}
+
+QPushButton* PlaceButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+                         int height)
+{
+    auto* button = Place<QPushButton>(parent, name, left, top, width, height);
+    button->setText(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QFrame* PlacePanel(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* panel = Place<QFrame>(parent, name, left, top, width, height);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
+QWidget* AddTabSheet(QTabWidget* pages, const char* name, const char* caption)
+{
+    auto* sheet = new QWidget;
+    sheet->setObjectName(name);
+    pages->addTab(sheet, caption);
+    return sheet;
+}
+
+std::int32_t NumberIn(const QLineEdit* edit)
+{
+    return StrToInt(ToLatin1(edit->text()));
+}
+
+std::uint8_t LowByte(std::int32_t value)
+{
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+std::uint16_t LowWord(std::int32_t value)
+{
+    return static_cast<std::uint16_t>(value & 0xFFFF);
+}
+
+} // namespace
+
+TForm1::TForm1(TRemoteFactory newRemote, QWidget* parent) : QWidget(parent), NewRemote(std::move(newRemote))
+{
+    setObjectName("Form1");
+    setWindowTitle("Form1");
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+    move(FormLeft, FormTop);
+    resize(FormOuterWidth, FormOuterHeight);
+
+    PageControl1 = Place<QTabWidget>(this, "PageControl1", 8, 16, 625, 449);
+    TabSheetPrint = AddTabSheet(PageControl1, "TabSheetPrint", "Print");
+    TabSheetRead = AddTabSheet(PageControl1, "TabSheetRead", "Read");
+    TabSheetEdit = AddTabSheet(PageControl1, "TabSheetEdit", "Hex Edit");
+    TabSheetText = AddTabSheet(PageControl1, "TabSheetText", "ASC Text");
+    BuildPrintTab();
+    BuildReadTab();
+    BuildEditTab();
+    BuildTextTab();
+    SetTabOrder();
+    PageControl1->setCurrentWidget(TabSheetText);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildPrintTab()
+{
+    Panel1 = PlacePanel(TabSheetPrint, "Panel1", 16, 16, 185, 169);
+    Label1 = PlaceLabel(Panel1, "Label1", "X Pos :", 8, 8, 34, 13);
+    EditPrintX = PlaceEdit(Panel1, "EditPrintX", "5", 48, 8, 65, 21);
+    Label2 = PlaceLabel(Panel1, "Label2", "Y Pos :", 8, 40, 34, 13);
+    EditPrintY = PlaceEdit(Panel1, "EditPrintY", "5", 48, 40, 65, 21);
+    EditPrintString = PlaceEdit(Panel1, "EditPrintString", "HELLO WORLD!", 8, 88, 169, 21);
+    ButtonPrintPrint = PlaceButton(Panel1, "ButtonPrintPrint", "Print", 24, 120, 137, 33);
+
+    Panel2 = PlacePanel(TabSheetPrint, "Panel2", 208, 16, 137, 97);
+    ButtonPrintFill = PlaceButton(Panel2, "ButtonPrintFill", "Fill Screen", 24, 8, 97, 41);
+    Label3 = PlaceLabel(Panel2, "Label3", "With Char :", 8, 64, 53, 13);
+    EditFill = PlaceEdit(Panel2, "EditFill", "32", 64, 64, 65, 21);
+
+    ConnectCommand(ButtonPrintPrint, &TForm1::ButtonPrintPrintClick);
+    ConnectCommand(ButtonPrintFill, &TForm1::ButtonPrintFillClick);
+}
+
+void TForm1::BuildReadTab()
+{
+    Label4 = PlaceLabel(TabSheetRead, "Label4", "Address", 152, 24, 38, 13);
+    Label5 = PlaceLabel(TabSheetRead, "Label5", "Length", 152, 56, 33, 13);
+    ButtonReadRead = PlaceButton(TabSheetRead, "ButtonReadRead", "Read", 160, 88, 105, 33);
+    EditReadAddress = PlaceEdit(TabSheetRead, "EditReadAddress", "0", 192, 24, 65, 21);
+    EditReadLength = PlaceEdit(TabSheetRead, "EditReadLength", "1024", 192, 56, 65, 21);
+
+    ConnectCommand(ButtonReadRead, &TForm1::ButtonReadReadClick);
+}
+
+void TForm1::BuildEditTab()
+{
+    PanelEditHex = Place<QFrame>(TabSheetEdit, "PanelEditHex", 0, 56, 617, 313);
+    // Flat: no 3-D border, as the grids on it.
+    PanelEditHex->setFrameStyle(QFrame::NoFrame);
+
+    HexGridModel.SetFixedCols(1);
+    HexGridModel.DefaultColWidth = 21;
+    HexGridModel.DefaultRowHeight = 16;
+    HexGridModel.SetOption(TGridOption::goEditing, true);
+    HexGridModel.SetOption(TGridOption::goTabs, true);
+    CharGridModel.DefaultColWidth = 10;
+    CharGridModel.DefaultRowHeight = 16;
+    CharGridModel.SetOption(TGridOption::goEditing, true);
+
+    StringGridHex = new TStringGridView(HexGridModel, PanelEditHex);
+    StringGridHex->setObjectName("StringGridHex");
+    StringGridHex->setGeometry(8, 16, 417, 273);
+    StringGridHex->SetScrollBars(TStringGridView::TScrollBars::Both);
+    StringGridASC = new TStringGridView(CharGridModel, PanelEditHex);
+    StringGridASC->setObjectName("StringGridASC");
+    StringGridASC->setGeometry(424, 16, 193, 273);
+    StringGridASC->SetScrollBars(TStringGridView::TScrollBars::None);
+
+    Button2 = PlaceButton(TabSheetEdit, "Button2", "Button2", 152, 8, 105, 41);
+}
+
+void TForm1::BuildTextTab()
+{
+    MemoAsc = Place<QPlainTextEdit>(TabSheetText, "MemoAsc", 64, 104, 393, 281);
+    MemoAsc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoAsc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    ButtonAscAsc = PlaceButton(TabSheetText, "ButtonAscAsc", "Asc", 72, 32, 153, 33);
+
+    ConnectCommand(ButtonAscAsc, &TForm1::ButtonAscAscClick);
+}
+
+// The order in which Tab walks the controls: each container's controls in their own order,
+// containers in theirs.
+void TForm1::SetTabOrder()
+{
+    const QWidget* order[] = {EditPrintX,     EditPrintY,      EditPrintString, ButtonPrintPrint, ButtonPrintFill,
+                              EditFill,       ButtonReadRead,  EditReadAddress, EditReadLength,   StringGridHex,
+                              StringGridASC,  Button2,         MemoAsc,         ButtonAscAsc};
+    QWidget::setTabOrder(PageControl1, const_cast<QWidget*>(order[0]));
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+}
+
+void TForm1::ConnectCommand(QPushButton* button, void (TForm1::*handler)())
+{
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+        // The busy pointer and the end notice hold whether the command succeeds or fails; the
+        // failure itself goes on to the application's error display.
+        struct TCommandEnd {
+            TForm1& Form;
+            ~TCommandEnd()
+            {
+                if (Form.OnCommandEnd)
+                    Form.OnCommandEnd();
+            }
+        } end{*this};
+        const TBusyCursor busy;
+        (this->*handler)();
+    });
+}
+
+// The window's outer size, frame included, is fixed; the frame is known once the window shows.
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FitOuterSize();
+}
+
+void TForm1::FitOuterSize()
+{
+    const QMargins frame = frameGeometry().size() == size() ? QMargins() : QMargins(
+        geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+        frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    resize(FormOuterWidth - frame.left() - frame.right(), FormOuterHeight - frame.top() - frame.bottom());
+}
+
+// ---- Handlers -----------------------------------------------------------------------------------
+
+void TForm1::FormCreate()
+{
+    MemBlock = std::make_unique<TMemBlock>(NewRemote);
+    MemBlock->SwapPairs = true;
+    SelectSync = true;
+}
+
+void TForm1::ButtonPrintPrintClick()
+{
+    const std::unique_ptr<TRemote64> remote = NewRemote();
+    remote->OpenPortDriver();
+    remote->Connect();
+    // The port is synchronised before either number is read, and y before x.
+    const std::int32_t y = NumberIn(EditPrintY);
+    const std::int32_t x = NumberIn(EditPrintX);
+    remote->PrintAt(ToLatin1(EditPrintString->text()), LowByte(x), LowByte(y));
+}
+
+void TForm1::ButtonPrintFillClick()
+{
+    const std::unique_ptr<TRemote64> remote = NewRemote();
+    remote->OpenPortDriver();
+    // The fill code is converted anew for every character, all before the first port access.
+    std::string text;
+    text.reserve(FillLength);
+    for (int i = 0; i < FillLength; ++i)
+        text.push_back(static_cast<char>(LowByte(NumberIn(EditFill))));
+    remote->Connect();
+    remote->PrintAt(text, 0, 0);
+}
+
+void TForm1::ButtonReadReadClick()
+{
+    const std::int32_t address = NumberIn(EditReadAddress);
+    const std::int32_t length = NumberIn(EditReadLength);
+    MemBlock->ReadFromRemote(LowWord(address), LowWord(length));
+}
+
+void TForm1::ButtonAscAscClick()
+{
+    MemoAsc->clear();
+    const std::string text = MemBlock->GetPrintableText();
+    MemoAsc->appendPlainText(FromLatin1(text));
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "grid/StringGrid.h"
+#include "memblock/MemBlock.h"
+#include "remote/Remote64.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class TStringGridView;
+
+// The tool's one window: four tabs with the commands Print, Fill Screen, Read and Asc, and the
+// Hex Edit tab with its two grids. Every command runs to its end inside its button's handler on
+// a connection of its own, made by the factory the window is given: the machine's port in the
+// real program, the emulated target's in the demo and the tests.
+class TForm1 : public QWidget {
+public:
+    explicit TForm1(TRemoteFactory newRemote, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- Controls, under the names they also carry as object names ----
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheetPrint = nullptr;
+    QWidget* TabSheetRead = nullptr;
+    QWidget* TabSheetEdit = nullptr;
+    QWidget* TabSheetText = nullptr;
+
+    QFrame* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* EditPrintX = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* EditPrintY = nullptr;
+    QLineEdit* EditPrintString = nullptr;
+    QPushButton* ButtonPrintPrint = nullptr;
+    QFrame* Panel2 = nullptr;
+    QPushButton* ButtonPrintFill = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* EditFill = nullptr;
+
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QPushButton* ButtonReadRead = nullptr;
+    QLineEdit* EditReadAddress = nullptr;
+    QLineEdit* EditReadLength = nullptr;
+
+    QFrame* PanelEditHex = nullptr;
+    TStringGridView* StringGridHex = nullptr;
+    TStringGridView* StringGridASC = nullptr;
+    QPushButton* Button2 = nullptr;
+
+    QPlainTextEdit* MemoAsc = nullptr;
+    QPushButton* ButtonAscAsc = nullptr;
+
+    // ---- The window's own state ----
+    std::unique_ptr<TMemBlock> MemBlock;
+    bool SelectSync = false;
+
+    // The models behind the two grid views.
+    TStringGrid& HexGrid() { return HexGridModel; }
+    TStringGrid& CharGrid() { return CharGridModel; }
+
+    // Called after each command, whether it succeeded or failed (the demo refreshes its view of
+    // the target there).
+    std::function<void()> OnCommandEnd;
+
+    // ---- Handlers ----
+    void FormCreate();
+    void ButtonPrintPrintClick();
+    void ButtonPrintFillClick();
+    void ButtonReadReadClick();
+    void ButtonAscAscClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildPrintTab();
+    void BuildReadTab();
+    void BuildEditTab();
+    void BuildTextTab();
+    void SetTabOrder();
+    void ConnectCommand(QPushButton* button, void (TForm1::*handler)());
+    void FitOuterSize();
+
+    TRemoteFactory NewRemote;
+    TStringGrid HexGridModel{17, 1};
+    TStringGrid CharGridModel{16, 1};
+};
