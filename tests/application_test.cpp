@@ -31,7 +31,7 @@ public:
     bool event(QEvent* event) override
     {
         if (event->type() == Inner)
-            throw std::runtime_error("Inner failure");
+            TApplication::RunHandler([] { throw std::runtime_error("Inner failure"); });
         if (event->type() == Outer) {
             QEvent inner(Inner);
             QCoreApplication::sendEvent(this, &inner);
@@ -54,6 +54,31 @@ TEST(ErrorDisplay, AFailureOfANestedHandlerReachesTheSameDisplay)
     EXPECT_EQ(thrower.OuterGoesOn, 1);
 }
 
+TEST(ErrorDisplay, AFailureThatComesThroughQtIsShownToo)
+{
+    Errors().Clear();
+    struct TRaw : QObject {
+        bool event(QEvent*) override { throw std::runtime_error("Raw failure"); }
+    } raw;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&raw, &event);
+    EXPECT_EQ(Errors().Texts, std::vector<std::string>{"Raw failure."});
+}
+
+TEST(ErrorDisplay, AFailureIsShownOnlyWhenItsEventIsDone)
+{
+    Errors().Clear();
+    std::size_t shownInside = 99;
+    QPushButton button("Go");
+    QObject::connect(&button, &QPushButton::clicked, [&shownInside] {
+        TApplication::RunHandler([] { throw std::runtime_error("Later"); });
+        shownInside = Errors().Texts.size();
+    });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(shownInside, 0u);
+    EXPECT_EQ(Errors().Texts, std::vector<std::string>{"Later."});
+}
+
 TEST(ErrorDisplay, TheCaptionIsTheProgramFilesName)
 {
     EXPECT_EQ(QCoreApplication::applicationName().toStdString(), "application_test");
@@ -65,8 +90,10 @@ TEST(ErrorDisplay, AFailingClickIsShownAndTheButtonWorksAgain)
     QPushButton button("Go");
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&clicks] {
-        if (++clicks == 1)
-            throw std::runtime_error("First click fails");
+        TApplication::RunHandler([&clicks] {
+            if (++clicks == 1)
+                throw std::runtime_error("First click fails");
+        });
     });
     QTest::mouseClick(&button, Qt::LeftButton);
     QTest::mouseClick(&button, Qt::LeftButton);

@@ -2,19 +2,27 @@
 
 #include <QApplication>
 #include <QString>
+#include <exception>
 #include <functional>
 
 // Shows one failure: the box's caption and its text.
 using TErrorDisplay = std::function<void(const QString& caption, const QString& text)>;
 
-// The application object. It holds the one catch of the program: every exception that an event
-// handler lets out ends at the dispatch of that event and is shown by the error display, after
-// which the window goes on as before. Handlers throw; nothing else catches.
+// The application object. It holds the program's one error display: every failure of an event
+// handler is shown when the dispatch of that event ends, after which the window goes on as
+// before. Handlers throw; they do not catch.
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Runs one of our handlers from inside Qt's event dispatch. Qt's own frames between the
+    // dispatch and the handler are built without exception support: an exception unwinding
+    // through them skips their clean-up (it leaks, and can leave Qt's state half changed). So a
+    // failure is taken here, on our side of those frames, and carried to the dispatch, which
+    // shows it once the event is done.
+    static void RunHandler(const std::function<void()>& handler);
 
     // Tests replace the message box with a recorder.
     void SetErrorDisplay(TErrorDisplay display) { ErrorDisplay = std::move(display); }
@@ -23,7 +31,8 @@ public:
     static void ShowMessageBox(const QString& caption, const QString& text);
 
 private:
-    void ShowError(const char* message);
+    void Show(const std::exception_ptr& failure);
 
     TErrorDisplay ErrorDisplay = ShowMessageBox;
+    std::exception_ptr Pending;
 };

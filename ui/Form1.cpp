@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/Latin1.h"
 #include "ui/StrToInt.h"
@@ -199,18 +200,20 @@ void TForm1::SetTabOrder()
 void TForm1::ConnectCommand(QPushButton* button, void (TForm1::*handler)())
 {
     connect(button, &QPushButton::clicked, this, [this, handler] {
-        // The busy pointer and the end notice hold whether the command succeeds or fails; the
-        // failure itself goes on to the application's error display.
-        struct TCommandEnd {
-            TForm1& Form;
-            ~TCommandEnd()
-            {
-                if (Form.OnCommandEnd)
-                    Form.OnCommandEnd();
-            }
-        } end{*this};
-        const TBusyCursor busy;
-        (this->*handler)();
+        TApplication::RunHandler([this, handler] {
+            // The busy pointer and the end notice hold whether the command succeeds or fails;
+            // the failure itself goes on to the application's error display.
+            struct TCommandEnd {
+                TForm1& Form;
+                ~TCommandEnd()
+                {
+                    if (Form.OnCommandEnd)
+                        Form.OnCommandEnd();
+                }
+            } end{*this};
+            const TBusyCursor busy;
+            (this->*handler)();
+        });
     });
 }
 
