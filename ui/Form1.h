@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "grid/StringGrid.h"
 #include "memblock/MemBlock.h"
@@ -77,6 +78,18 @@ public:
     void ButtonReadReadClick();
     void ButtonAscAscClick();
 
+    // The Hex Edit tab: the button fills both grids; the grids follow each other's cursor and
+    // top row, and typing in either changes a byte of the block.
+    void Button2Click();
+    void StringGridHexTopLeftChanged();
+    void StringGridASCTopLeftChanged();
+    void StringGridHexSelectCell(int Col, int Row, bool& CanSelect);
+    void StringGridASCSelectCell(int Col, int Row, bool& CanSelect);
+    void StringGridHexGetEditMask(int ACol, int ARow, std::string& Value);
+    void StringGridHexKeyPress(char& Key);
+    void StringGridHexSetEditText(int ACol, int ARow, const std::string& Value);
+    void StringGridASCKeyPress(char& Key);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -87,6 +100,7 @@ private:
     void BuildTextTab();
     void SetTabOrder();
     void ConnectCommand(QPushButton* button, void (TForm1::*handler)());
+    void ConnectGridEvents();
     void FitOuterSize();
 
     TRemoteFactory NewRemote;
