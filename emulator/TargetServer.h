@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "protocol/WireProtocol.h"
+
 // The line levels between the PC and the emulated target, as the registers hold them.
 struct TLines {
     std::uint8_t Data = 0x00;           // written by the PC
@@ -11,8 +13,6 @@ struct TLines {
     std::uint8_t ControlTarget = 0x00;  // bits 1 and 3, driven by the target
     std::uint8_t Status = 0x07;         // bits 3 to 7 driven by the target; bits 0 to 2 read high
 };
-
-inline constexpr std::uint8_t ControlTargetBits = 0x0A;
 
 // Which half of a byte a silent target never presents.
 enum class THalf { Low, High };
@@ -30,9 +30,9 @@ struct TTargetFaults {
     // whose half SilentHalf the target never presents; -1 for none.
     int SilentAtByteToPc = -1;
     THalf SilentHalf = THalf::Low;
-    // The answers to a print and to a read; anything but 0xA3 and 0xA0 is a refusal.
-    std::uint8_t PrintAnswer = 0xA3;
-    std::uint8_t ReadAnswer = 0xA0;
+    // The answers to a print and to a read; anything but the acknowledgements is a refusal.
+    std::uint8_t PrintAnswer = PrintAcknowledge;
+    std::uint8_t ReadAnswer = ReadAcknowledge;
     // Each answer of the target shows only after the PC has polled this many times in vain.
     int AnswerAfterPolls = 0;
 
@@ -131,7 +131,7 @@ private:
     // Per command.
     TExpect Expect = TExpect::Header;
     int HeaderMatched = 0;
-    std::array<std::uint8_t, 8> Parameters{};
+    std::array<std::uint8_t, ReadParameterCount> Parameters{};
     int ParametersTaken = 0;
     std::uint8_t Sending = 0;
     TAfterAnswer AfterAnswer = TAfterAnswer::Header;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "link/PortIo.h"
+#include "protocol/WireProtocol.h"
 
 inline constexpr std::uint16_t DefaultPortBase = 0x378;
 
@@ -47,9 +48,9 @@ public:
     TPortIo& PortIo() const { return Port; }
 
 private:
-    std::uint16_t Data() const { return PortBase; }
-    std::uint16_t Status() const { return static_cast<std::uint16_t>(PortBase + 1); }
-    std::uint16_t Control() const { return static_cast<std::uint16_t>(PortBase + 2); }
+    std::uint16_t Data() const { return static_cast<std::uint16_t>(PortBase + DataRegister); }
+    std::uint16_t Status() const { return static_cast<std::uint16_t>(PortBase + StatusRegister); }
+    std::uint16_t Control() const { return static_cast<std::uint16_t>(PortBase + ControlRegister); }
 
     TPortIo& Port;
 };

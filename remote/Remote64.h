@@ -6,15 +6,10 @@
 #include <string_view>
 
 #include "link/Talk64.h"
+#include "protocol/WireProtocol.h"
 #include "remote/Pause.h"
 
-// The target's command protocol.
-inline constexpr std::array<std::uint8_t, 4> CommandHeader{'G', 'D', '6', 'E'};
-inline constexpr std::uint8_t PrintCommand = 'P';
-inline constexpr std::uint8_t ReadCommand = 'R';
-inline constexpr std::uint8_t PrintAcknowledge = 0xA3;
-inline constexpr std::uint8_t ReadAcknowledge = 0xA0;
-inline constexpr std::uint8_t EndOfText = 0xFF;
+// The PC's pauses between a command's parameters and the target's answer.
 inline constexpr int PrintPauseMilliseconds = 10;
 inline constexpr int ReadPauseMilliseconds = 500;
 
