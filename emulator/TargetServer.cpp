@@ -21,12 +21,21 @@ TTargetServer::TTargetServer(TLines& lines) : Lines(lines)
 void TTargetServer::OnWrite()
 {
     // A silent target wakes at the PC's next write: after a timeout that is a new connection.
-    if (Phase == TPhase::Silent) {
-        SetTargetBit(ControlSyncAnswer, false);
-        AcknowledgePending = false;
-        Go(TPhase::SyncAwaitHigh);
-    }
+    if (Phase == TPhase::Silent)
+        StartSync(TPhase::SyncAwaitHigh);
     Run();
+}
+
+// Whatever the last connection left on the target's lines (status bit 7 high after a byte cut off
+// in its high half, a raised acknowledgement or Sync answer), a new Sync starts from the lines'
+// idle levels. Otherwise a stale status bit 7 would pass for the answer of a slow target.
+void TTargetServer::StartSync(TPhase phase)
+{
+    Lines.ControlTarget = TLines{}.ControlTarget;
+    Lines.Status = TLines{}.Status;
+    AcknowledgePending = false;
+    AcknowledgePollsLeft = -1;
+    Go(phase);
 }
 
 void TTargetServer::Run()
@@ -93,8 +102,7 @@ bool TTargetServer::Step()
         // Only Sync ever writes control bit 2 low: the PC has given up the command and starts a
         // new connection, and this is its first handshake.
         if (syncLow) {
-            AcknowledgePending = false;
-            Go(TPhase::SyncAwaitAA);
+            StartSync(TPhase::SyncAwaitAA);
             return true;
         }
         if (AcknowledgePending && Ready(AcknowledgePollsLeft)) {

@@ -109,6 +109,7 @@ private:
     bool StepSync(bool syncLow);
     bool StepCommand();
     void Go(TPhase phase);
+    void StartSync(TPhase phase);
     bool Ready(int& pollsLeft);
     bool DropSyncAnswer();
     bool SilentHere(bool fault);
