@@ -37,7 +37,7 @@ std::uint8_t TEmulatedPort::In(std::uint16_t port)
         break;
     }
     Record(reg, TDirection::Read, value);
-    Server.OnRead();
+    Server.OnRead(reg);
     return value;
 }
 

@@ -35,6 +35,7 @@ void TTargetServer::StartSync(TPhase phase)
     Lines.Status = TLines{}.Status;
     AcknowledgePending = false;
     AcknowledgePollsLeft = -1;
+    AcknowledgeSeen = false;
     Go(phase);
 }
 
@@ -188,9 +189,15 @@ bool TTargetServer::StepCommand()
     case TPhase::TakeBytes: {
         if (((Lines.ControlWritten & ControlStrobe) != 0) == Acknowledge)
             return false;
+        // A strobe edge that the PC made without first reading the acknowledgement is no byte:
+        // it is the first control write of the next Sync (0x04) after a run that left the strobe
+        // high. Line levels alone cannot tell the two apart; the PC's order of accesses can.
+        if (!AcknowledgeSeen)
+            return false;
         if (SilentHere(BytesTaken == Faults.SilentAtByteFromPc))
             return false;
         Acknowledge = !Acknowledge;
+        AcknowledgeSeen = false;
         AcknowledgePending = true;
         AcknowledgePollsLeft = -1;
         ++BytesTaken;

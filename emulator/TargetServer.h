@@ -6,6 +6,9 @@
 
 #include "protocol/WireProtocol.h"
 
+// The port's three registers.
+enum class TRegister : std::uint8_t { Data = DataRegister, Status = StatusRegister, Control = ControlRegister };
+
 // The line levels between the PC and the emulated target, as the registers hold them.
 struct TLines {
     std::uint8_t Data = 0x00;           // written by the PC
@@ -63,8 +66,12 @@ public:
     // The PC has written a register.
     void OnWrite();
     // The PC has read a register.
-    void OnRead()
+    void OnRead(TRegister reg)
     {
+        // The PC strobes a byte only after a read of the control register has shown it the
+        // acknowledgement of the byte before.
+        if (reg == TRegister::Control && AcknowledgeShown())
+            AcknowledgeSeen = true;
         const bool answerDue = PollsLeft > 0 && --PollsLeft == 0;
         const bool acknowledgeDue = AcknowledgePollsLeft > 0 && --AcknowledgePollsLeft == 0;
         if (answerDue || acknowledgeDue)
@@ -113,6 +120,10 @@ private:
     bool Ready(int& pollsLeft);
     bool DropSyncAnswer();
     bool SilentHere(bool fault);
+    bool AcknowledgeShown() const
+    {
+        return ((Lines.ControlTarget & ControlSendAcknowledge) != 0) == ((Lines.ControlWritten & ControlStrobe) != 0);
+    }
     void SetTargetBit(std::uint8_t bit, bool high);
     void TakeByte(std::uint8_t value);
     void StartAnswer(std::uint8_t answer, TAfterAnswer after, bool afterPrepare);
@@ -126,6 +137,9 @@ private:
     // Per connection. A byte is taken at its strobe; the acknowledgement line follows, perhaps later.
     bool Acknowledge = false;
     bool AcknowledgePending = false;
+    // The PC has read the acknowledgement of the last byte taken (or of the Sync), so that its
+    // next strobe carries a byte.
+    bool AcknowledgeSeen = false;
     int BytesTaken = 0;
     int BytesSent = 0;
 

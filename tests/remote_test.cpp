@@ -233,6 +233,24 @@ TEST_F(RemoteTest, AReadLargerThanItsAreaIsRefusedBeforeAnyByteOfTheCommand)
     EXPECT_EQ(Port.Trace.size(), accessesAfterSync);
 }
 
+// ---- The target's logs --------------------------------------------------------------------------
+
+TEST_F(RemoteTest, TheByteLogsHoldExactlyWhatCrossedTheLinesAcrossCommands)
+{
+    // Each command ends with the strobe high (13 and 9 bytes sent), where the next Sync's first
+    // control write lowers it again: that is no byte.
+    std::array<std::uint8_t, 3> data{};
+    Read(data, 0x1234, 3);
+    Print("A", 1, 2);
+    Read(data, 0x0200, 1);
+    EXPECT_EQ(Target.BytesFromPc, Concat({ReadHeader, {0x00, 0x00, 0x12, 0x34, 0x00, 0x00, 0x00, 0x03},
+                                          PrintHeader, {0x02, 0x01, 'A', 0xFF},
+                                          ReadHeader, {0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01}}));
+    EXPECT_EQ(Target.BytesToPc, (TByteList{0xA0, 0x34, 0x35, 0x36, 0xA3, 0xA0, 0x00}));
+    EXPECT_EQ(Target.PrintsDone, 1);
+    EXPECT_EQ(Target.ReadsDone, 2);
+}
+
 // ---- One connection after another -------------------------------------------------------------
 
 struct TFaultCase {
