@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "link/HardwarePort.h"
 #include "link/LinkErrors.h"
 #include "protocol/WireProtocol.h"
 
@@ -48,8 +47,6 @@ void CheckCount(std::size_t size, std::int32_t count)
 }
 
 } // namespace
-
-TTalk64::TTalk64() : TTalk64(HardwarePort()) {}
 
 TTalk64::TTalk64(TPortIo& port) : Port(port) {}
 

@@ -16,9 +16,8 @@ inline constexpr std::int32_t PortTries = 800000;
 // the send phase lives in bit 0 of the control register and is read back by every send.
 class TTalk64 {
 public:
-    // The machine's own parallel port.
-    TTalk64();
-    // Another port: the emulated target's, or a test's.
+    // The port is always named: the machine's own (HardwarePort(), in the program's main only),
+    // the emulated target's, or a test's.
     explicit TTalk64(TPortIo& port);
 
     TTalk64(const TTalk64&) = delete;

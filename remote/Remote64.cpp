@@ -7,8 +7,6 @@
 #include "link/LinkErrors.h"
 #include "protocol/WireProtocol.h"
 
-TRemote64::TRemote64() : Pause(SleepMilliseconds) {}
-
 TRemote64::TRemote64(TPortIo& port, TPause pause) : Talk(port), Pause(std::move(pause)) {}
 
 TRemote64::~TRemote64()

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -21,9 +23,8 @@ inline constexpr std::size_t MaxPrintLength = RemoteBufferSize - 1;
 // PrintAt or ReadMemory. Destruction gives back the port access that OpenPortDriver obtained.
 class TRemote64 {
 public:
-    // The machine's own parallel port, with real pauses.
-    TRemote64();
-    // Another port (the emulated target's, a test's) and another pause.
+    // The port is always named, so that no forgotten argument reaches the machine's hardware;
+    // tests also replace the pause.
     explicit TRemote64(TPortIo& port, TPause pause = SleepMilliseconds);
     ~TRemote64();
 
@@ -50,3 +51,6 @@ private:
     TPause Pause;
     bool AccessGranted = false;
 };
+
+// Makes the connection of one command, on the port its maker chose.
+using TRemoteFactory = std::function<std::unique_ptr<TRemote64>()>;

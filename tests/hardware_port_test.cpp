@@ -31,7 +31,7 @@ TEST(HardwarePort, AWriteWithoutPermissionIsAPrivilegeError)
 
 TEST(HardwarePort, AConnectionWithoutPermissionFailsAtTheFirstWriteOfSync)
 {
-    TRemote64 remote;
+    TRemote64 remote(HardwarePort());
     if (remote.OpenPortDriver() == 0)
         GTEST_SKIP() << "this machine grants port access; a connection would drive a real port";
     EXPECT_THROW(remote.Connect(), EPrivilege);
