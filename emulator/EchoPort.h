@@ -21,7 +21,7 @@ public:
             return static_cast<std::uint8_t>((Control & ~ControlTargetBits) | (strobe ? ControlSendAcknowledge : 0)
                                              | (syncHandshake ? 0 : ControlSyncAnswer));
         }
-        return static_cast<std::uint8_t>((Data & ReceiveHandshake) | ((Nibble << StatusNibbleShift) & StatusNibble));
+        return static_cast<std::uint8_t>((Data & ReceiveHandshake) | (Nibble << StatusNibbleShift));
     }
 
     void Out(std::uint16_t port, std::uint8_t value) override
