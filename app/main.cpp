@@ -6,6 +6,8 @@
 // The tool on the machine's own parallel port.
 int main(int argc, char** argv)
 {
+    // First of all, so that nothing installed later takes the port instructions' fault.
+    InstallPortFaultHandler();
     TApplication application(argc, argv);
     TForm1 form([] { return std::make_unique<TRemote64>(HardwarePort()); });
     form.show();

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,15 @@
 
 namespace {
 
+// The block is filled by hand: a read would be a fault of the benchmark.
+std::unique_ptr<TRemote64> NoConnection()
+{
+    throw std::logic_error("The layout benchmark reads nothing from a target");
+}
+
 TMemBlock& FullBlock()
 {
-    static TMemBlock block;
+    static TMemBlock block{NoConnection};
     block.StartAddress = 0x0001;
     block.BlockSize = MemBlockCapacity;
     block.SwapPairs = true;

@@ -1,5 +1,6 @@
 #include "demo/TargetWindow.h"
 #include "emulator/EmulatedPort.h"
+#include "link/HardwarePort.h"
 #include "remote/Remote64.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
@@ -9,6 +10,8 @@
 // connection to the next; its trace and byte log are off, so memory does not grow with use.
 int main(int argc, char** argv)
 {
+    // The demo never touches the machine's port, but it starts as every program of the tool does.
+    InstallPortFaultHandler();
     TApplication application(argc, argv);
     TEmulatedPort port;
     port.Tracing = false;

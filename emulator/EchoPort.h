@@ -4,6 +4,7 @@
 
 #include "link/PortIo.h"
 #include "link/Talk64.h"
+#include "protocol/WireProtocol.h"
 
 // A port whose far end answers every wait of the link at once and says nothing else: control
 // bit 1 follows the strobe, control bit 3 answers bit 2, status bit 7 follows data bit 7, and
@@ -14,14 +15,18 @@ public:
 
     std::uint8_t In(std::uint16_t port) override
     {
-        if (port == Base + 2)
-            return static_cast<std::uint8_t>((Control & 0xF5) | ((Control & 0x01) << 1) | ((Control & 0x04) ? 0 : 0x08));
-        return static_cast<std::uint8_t>((Data & 0x80) | (Nibble << 3));
+        if (port == Base + ControlRegister) {
+            const bool strobe = (Control & ControlStrobe) != 0;
+            const bool syncHandshake = (Control & ControlSyncHandshake) != 0;
+            return static_cast<std::uint8_t>((Control & ~ControlTargetBits) | (strobe ? ControlSendAcknowledge : 0)
+                                             | (syncHandshake ? 0 : ControlSyncAnswer));
+        }
+        return static_cast<std::uint8_t>((Data & ReceiveHandshake) | (Nibble << StatusNibbleShift));
     }
 
     void Out(std::uint16_t port, std::uint8_t value) override
     {
-        if (port == Base)
+        if (port == Base + DataRegister)
             Data = value;
         else
             Control = value;

@@ -8,7 +8,7 @@ TEmulatedPort::TEmulatedPort(std::uint16_t base) : Base(base) {}
 TRegister TEmulatedPort::RegisterOf(std::uint16_t port) const
 {
     const int offset = port - Base;
-    if (offset < 0 || offset > 2)
+    if (offset < 0 || offset >= RegisterCount)
         throw std::out_of_range("Port " + std::to_string(port) + " is not a register of the emulated port");
     return static_cast<TRegister>(offset);
 }
@@ -37,7 +37,7 @@ std::uint8_t TEmulatedPort::In(std::uint16_t port)
         break;
     }
     Record(reg, TDirection::Read, value);
-    Server.OnRead();
+    Server.OnRead(reg);
     return value;
 }
 

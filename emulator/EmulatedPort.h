@@ -6,8 +6,8 @@
 #include "emulator/TargetServer.h"
 #include "link/PortIo.h"
 #include "link/Talk64.h"
+#include "protocol/WireProtocol.h"
 
-enum class TRegister : std::uint8_t { Data = 0, Status = 1, Control = 2 };
 enum class TDirection : std::uint8_t { Read, Write };
 
 // One access of the PC, as the trace records it.

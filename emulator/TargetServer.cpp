@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "protocol/WireProtocol.h"
+
 namespace {
-constexpr std::uint8_t SyncHandshake = 0x04; // PC's control bit 2
-constexpr std::uint8_t Strobe = 0x01;        // PC's control bit 0
-constexpr std::uint8_t SendAcknowledge = 0x02;
-constexpr std::uint8_t SyncAnswer = 0x08;
-constexpr std::uint8_t ReceiveHandshake = 0x80; // data bit 7 and status bit 7
+// Status bits 0 to 2 are no line of the protocol; they read high.
 constexpr std::uint8_t UnusedStatusBits = 0x07;
-constexpr std::array<std::uint8_t, 4> Header{'G', 'D', '6', 'E'};
 } // namespace
 
 TTargetServer::TTargetServer(TLines& lines) : Lines(lines)
@@ -24,12 +21,22 @@ TTargetServer::TTargetServer(TLines& lines) : Lines(lines)
 void TTargetServer::OnWrite()
 {
     // A silent target wakes at the PC's next write: after a timeout that is a new connection.
-    if (Phase == TPhase::Silent) {
-        SetTargetBit(SyncAnswer, false);
-        AcknowledgePending = false;
-        Go(TPhase::SyncAwaitHigh);
-    }
+    if (Phase == TPhase::Silent)
+        StartSync(TPhase::SyncAwaitHigh);
     Run();
+}
+
+// Whatever the last connection left on the target's lines (status bit 7 high after a byte cut off
+// in its high half, a raised acknowledgement or Sync answer), a new Sync starts from the lines'
+// idle levels. Otherwise a stale status bit 7 would pass for the answer of a slow target.
+void TTargetServer::StartSync(TPhase phase)
+{
+    Lines.ControlTarget = TLines{}.ControlTarget;
+    Lines.Status = TLines{}.Status;
+    AcknowledgePending = false;
+    AcknowledgePollsLeft = -1;
+    AcknowledgeSeen = false;
+    Go(phase);
 }
 
 void TTargetServer::Run()
@@ -62,9 +69,9 @@ bool TTargetServer::Ready(int& pollsLeft)
 // Drops control bit 3. Where it is low already there is nothing to answer, and no delay.
 bool TTargetServer::DropSyncAnswer()
 {
-    if ((Lines.ControlTarget & SyncAnswer) != 0 && !Ready(PollsLeft))
+    if ((Lines.ControlTarget & ControlSyncAnswer) != 0 && !Ready(PollsLeft))
         return false;
-    SetTargetBit(SyncAnswer, false);
+    SetTargetBit(ControlSyncAnswer, false);
     return true;
 }
 
@@ -82,7 +89,7 @@ void TTargetServer::SetTargetBit(std::uint8_t bit, bool high)
 
 bool TTargetServer::Step()
 {
-    const bool syncLow = (Lines.ControlWritten & SyncHandshake) == 0;
+    const bool syncLow = (Lines.ControlWritten & ControlSyncHandshake) == 0;
     switch (Phase) {
     case TPhase::Silent:
         return false;
@@ -96,12 +103,11 @@ bool TTargetServer::Step()
         // Only Sync ever writes control bit 2 low: the PC has given up the command and starts a
         // new connection, and this is its first handshake.
         if (syncLow) {
-            AcknowledgePending = false;
-            Go(TPhase::SyncAwaitAA);
+            StartSync(TPhase::SyncAwaitAA);
             return true;
         }
         if (AcknowledgePending && Ready(AcknowledgePollsLeft)) {
-            SetTargetBit(SendAcknowledge, Acknowledge);
+            SetTargetBit(ControlSendAcknowledge, Acknowledge);
             AcknowledgePending = false;
             return true;
         }
@@ -117,7 +123,7 @@ bool TTargetServer::StepSync(bool syncLow)
         if (syncLow)
             return false;
         if (step == 3) {
-            SetTargetBit(SyncAnswer, true);
+            SetTargetBit(ControlSyncAnswer, true);
             Go(TPhase::Silent);
             return false;
         }
@@ -128,13 +134,13 @@ bool TTargetServer::StepSync(bool syncLow)
     case TPhase::SyncAwaitAA:
         if (!syncLow)
             return false;
-        if (Lines.Data != 0xAA) {
+        if (Lines.Data != SyncPatterns[0]) {
             Go(TPhase::SyncAwaitHigh);
             return true;
         }
         if (SilentHere(step == 6) || !Ready(PollsLeft))
             return false;
-        SetTargetBit(SyncAnswer, true);
+        SetTargetBit(ControlSyncAnswer, true);
         Go(TPhase::SyncAwaitHigh2);
         return true;
     case TPhase::SyncAwaitHigh2:
@@ -145,26 +151,26 @@ bool TTargetServer::StepSync(bool syncLow)
     case TPhase::SyncAwait55:
         if (!syncLow)
             return false;
-        if (Lines.Data == 0xAA) {
+        if (Lines.Data == SyncPatterns[0]) {
             // The PC started over: this is the first pattern again.
             Go(TPhase::SyncAwaitAA);
             return true;
         }
-        if (Lines.Data != 0x55) {
+        if (Lines.Data != SyncPatterns[1]) {
             Go(TPhase::SyncAwaitHigh);
             return true;
         }
         if (SilentHere(step == 11) || !Ready(PollsLeft))
             return false;
-        SetTargetBit(SyncAnswer, true);
+        SetTargetBit(ControlSyncAnswer, true);
         Go(TPhase::SyncAwaitHigh3);
         return true;
     case TPhase::SyncAwaitHigh3:
         if (syncLow || SilentHere(step == 13) || !DropSyncAnswer())
             return false;
         // Connected: the acknowledgement follows the PC's strobe from here on.
-        Acknowledge = (Lines.ControlWritten & Strobe) != 0;
-        SetTargetBit(SendAcknowledge, Acknowledge);
+        Acknowledge = (Lines.ControlWritten & ControlStrobe) != 0;
+        SetTargetBit(ControlSendAcknowledge, Acknowledge);
         BytesTaken = 0;
         BytesSent = 0;
         Expect = TExpect::Header;
@@ -181,11 +187,17 @@ bool TTargetServer::StepCommand()
     const bool dataHandshake = (Lines.Data & ReceiveHandshake) != 0;
     switch (Phase) {
     case TPhase::TakeBytes: {
-        if (((Lines.ControlWritten & Strobe) != 0) == Acknowledge)
+        if (((Lines.ControlWritten & ControlStrobe) != 0) == Acknowledge)
+            return false;
+        // A strobe edge that the PC made without first reading the acknowledgement is no byte:
+        // it is the first control write of the next Sync (0x04) after a run that left the strobe
+        // high. Line levels alone cannot tell the two apart; the PC's order of accesses can.
+        if (!AcknowledgeSeen)
             return false;
         if (SilentHere(BytesTaken == Faults.SilentAtByteFromPc))
             return false;
         Acknowledge = !Acknowledge;
+        AcknowledgeSeen = false;
         AcknowledgePending = true;
         AcknowledgePollsLeft = -1;
         ++BytesTaken;
@@ -204,7 +216,7 @@ bool TTargetServer::StepCommand()
             return false;
         if (SilentHere(BytesSent == Faults.SilentAtByteToPc && Faults.SilentHalf == THalf::Low) || !Ready(PollsLeft))
             return false;
-        Lines.Status = static_cast<std::uint8_t>(ReceiveHandshake | ((Sending & 0x0F) << 3) | UnusedStatusBits);
+        Lines.Status = static_cast<std::uint8_t>(ReceiveHandshake | ((Sending & 0x0F) << StatusNibbleShift) | UnusedStatusBits);
         Go(TPhase::SendHigh);
         return true;
     case TPhase::SendHigh:
@@ -212,7 +224,7 @@ bool TTargetServer::StepCommand()
             return false;
         if (SilentHere(BytesSent == Faults.SilentAtByteToPc && Faults.SilentHalf == THalf::High) || !Ready(PollsLeft))
             return false;
-        Lines.Status = static_cast<std::uint8_t>(((Sending >> 4) << 3) | UnusedStatusBits);
+        Lines.Status = static_cast<std::uint8_t>(((Sending >> 4) << StatusNibbleShift) | UnusedStatusBits);
         ++BytesSent;
         if (LogBytes)
             BytesToPc.push_back(Sending);
@@ -227,42 +239,42 @@ void TTargetServer::TakeByte(std::uint8_t value)
 {
     switch (Expect) {
     case TExpect::Header:
-        if (HeaderMatched < static_cast<int>(Header.size())) {
-            if (value == Header[static_cast<std::size_t>(HeaderMatched)])
+        if (HeaderMatched < static_cast<int>(CommandHeader.size())) {
+            if (value == CommandHeader[static_cast<std::size_t>(HeaderMatched)])
                 ++HeaderMatched;
             else
-                HeaderMatched = value == Header[0] ? 1 : 0;
+                HeaderMatched = value == CommandHeader[0] ? 1 : 0;
             return;
         }
         HeaderMatched = 0;
         ParametersTaken = 0;
-        if (value == 'P')
+        if (value == PrintCommand)
             Expect = TExpect::PrintParameters;
-        else if (value == 'R')
+        else if (value == ReadCommand)
             Expect = TExpect::ReadParameters;
         return;
     case TExpect::PrintParameters:
         Parameters[static_cast<std::size_t>(ParametersTaken++)] = value;
-        if (ParametersTaken == 2) {
+        if (ParametersTaken == PrintParameterCount) {
             const int y = Parameters[0];
             const int x = Parameters[1];
             PrintStart = y * ScreenColumns + x;
             PendingLength = 0;
-            const bool accepted = Faults.PrintAnswer == 0xA3;
+            const bool accepted = Faults.PrintAnswer == PrintAcknowledge;
             StartAnswer(Faults.PrintAnswer, accepted ? TAfterAnswer::Text : TAfterAnswer::Header, true);
         }
         return;
     case TExpect::ReadParameters:
         Parameters[static_cast<std::size_t>(ParametersTaken++)] = value;
-        if (ParametersTaken == 8) {
+        if (ParametersTaken == ReadParameterCount) {
             ReadAddress = static_cast<std::uint16_t>(Parameters[2] << 8 | Parameters[3]);
             ReadLeft = Parameters[6] << 8 | Parameters[7];
-            const bool accepted = Faults.ReadAnswer == 0xA0;
+            const bool accepted = Faults.ReadAnswer == ReadAcknowledge;
             StartAnswer(Faults.ReadAnswer, accepted ? TAfterAnswer::Memory : TAfterAnswer::Header, false);
         }
         return;
     case TExpect::Text:
-        if (value == 0xFF) {
+        if (value == EndOfText) {
             // The text is printed once it is complete, wrapping at row ends, up to the screen's end.
             std::copy_n(PendingText.begin(), PendingLength, Memory.begin() + ScreenAddress + PrintStart);
             ++PrintsDone;

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "protocol/WireProtocol.h"
+
+// The port's three registers.
+enum class TRegister : std::uint8_t { Data = DataRegister, Status = StatusRegister, Control = ControlRegister };
+
 // The line levels between the PC and the emulated target, as the registers hold them.
 struct TLines {
     std::uint8_t Data = 0x00;           // written by the PC
@@ -11,8 +16,6 @@ struct TLines {
     std::uint8_t ControlTarget = 0x00;  // bits 1 and 3, driven by the target
     std::uint8_t Status = 0x07;         // bits 3 to 7 driven by the target; bits 0 to 2 read high
 };
-
-inline constexpr std::uint8_t ControlTargetBits = 0x0A;
 
 // Which half of a byte a silent target never presents.
 enum class THalf { Low, High };
@@ -30,9 +33,9 @@ struct TTargetFaults {
     // whose half SilentHalf the target never presents; -1 for none.
     int SilentAtByteToPc = -1;
     THalf SilentHalf = THalf::Low;
-    // The answers to a print and to a read; anything but 0xA3 and 0xA0 is a refusal.
-    std::uint8_t PrintAnswer = 0xA3;
-    std::uint8_t ReadAnswer = 0xA0;
+    // The answers to a print and to a read; anything but the acknowledgements is a refusal.
+    std::uint8_t PrintAnswer = PrintAcknowledge;
+    std::uint8_t ReadAnswer = ReadAcknowledge;
     // Each answer of the target shows only after the PC has polled this many times in vain.
     int AnswerAfterPolls = 0;
 
@@ -63,8 +66,12 @@ public:
     // The PC has written a register.
     void OnWrite();
     // The PC has read a register.
-    void OnRead()
+    void OnRead(TRegister reg)
     {
+        // The PC strobes a byte only after a read of the control register has shown it the
+        // acknowledgement of the byte before.
+        if (reg == TRegister::Control && AcknowledgeShown())
+            AcknowledgeSeen = true;
         const bool answerDue = PollsLeft > 0 && --PollsLeft == 0;
         const bool acknowledgeDue = AcknowledgePollsLeft > 0 && --AcknowledgePollsLeft == 0;
         if (answerDue || acknowledgeDue)
@@ -109,9 +116,14 @@ private:
     bool StepSync(bool syncLow);
     bool StepCommand();
     void Go(TPhase phase);
+    void StartSync(TPhase phase);
     bool Ready(int& pollsLeft);
     bool DropSyncAnswer();
     bool SilentHere(bool fault);
+    bool AcknowledgeShown() const
+    {
+        return ((Lines.ControlTarget & ControlSendAcknowledge) != 0) == ((Lines.ControlWritten & ControlStrobe) != 0);
+    }
     void SetTargetBit(std::uint8_t bit, bool high);
     void TakeByte(std::uint8_t value);
     void StartAnswer(std::uint8_t answer, TAfterAnswer after, bool afterPrepare);
@@ -125,13 +137,16 @@ private:
     // Per connection. A byte is taken at its strobe; the acknowledgement line follows, perhaps later.
     bool Acknowledge = false;
     bool AcknowledgePending = false;
+    // The PC has read the acknowledgement of the last byte taken (or of the Sync), so that its
+    // next strobe carries a byte.
+    bool AcknowledgeSeen = false;
     int BytesTaken = 0;
     int BytesSent = 0;
 
     // Per command.
     TExpect Expect = TExpect::Header;
     int HeaderMatched = 0;
-    std::array<std::uint8_t, 8> Parameters{};
+    std::array<std::uint8_t, ReadParameterCount> Parameters{};
     int ParametersTaken = 0;
     std::uint8_t Sending = 0;
     TAfterAnswer AfterAnswer = TAfterAnswer::Header;

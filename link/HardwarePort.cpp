@@ -6,6 +6,7 @@
 #define LPT_PORT_INSTRUCTIONS 1
 #include <csignal>
 #include <mutex>
+#include <stdexcept>
 #include <sys/io.h>
 #include <ucontext.h>
 #endif
@@ -90,7 +91,16 @@ void OnSegv(int signal, siginfo_t* info, void* context)
     }
 }
 
-void InstallFaultHandler()
+bool FaultHandlerInstalled()
+{
+    struct sigaction current {};
+    sigaction(SIGSEGV, nullptr, &current);
+    return (current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == OnSegv;
+}
+
+} // namespace
+
+void InstallPortFaultHandler()
 {
     static std::once_flag installed;
     std::call_once(installed, [] {
@@ -100,13 +110,6 @@ void InstallFaultHandler()
         sigemptyset(&action.sa_mask);
         sigaction(SIGSEGV, &action, &PreviousAction);
     });
-}
-
-} // namespace
-
-THardwarePort::THardwarePort()
-{
-    InstallFaultHandler();
 }
 
 std::uint8_t THardwarePort::In(std::uint16_t port)
@@ -125,6 +128,10 @@ void THardwarePort::Out(std::uint16_t port, std::uint8_t value)
 
 int THardwarePort::GrantAccess(std::uint16_t first, std::uint16_t count)
 {
+    // Without the handler a missing permission would crash the process at the first access. The
+    // check costs one system call per connection; the accesses themselves stay bare instructions.
+    if (!FaultHandlerInstalled())
+        throw std::logic_error(FaultHandlerMissingMessage);
     return ioperm(first, count, 1);
 }
 
@@ -135,8 +142,9 @@ void THardwarePort::RevokeAccess(std::uint16_t first, std::uint16_t count)
 
 #else
 
-// No port instructions on this processor or system: every access lacks the permission.
-THardwarePort::THardwarePort() = default;
+// No port instructions on this processor or system: every access lacks the permission, and no
+// fault needs handling.
+void InstallPortFaultHandler() {}
 
 std::uint8_t THardwarePort::In(std::uint16_t)
 {

@@ -2,10 +2,15 @@
 
 #include <string>
 
-#include "link/HardwarePort.h"
 #include "link/LinkErrors.h"
+#include "protocol/WireProtocol.h"
 
 namespace {
+
+// The control register as the PC writes it: the handshake bit, with or without the strobe.
+constexpr std::uint8_t ControlSyncLow = 0x00;
+constexpr std::uint8_t ControlStrobeLow = ControlSyncHandshake;
+constexpr std::uint8_t ControlStrobeHigh = ControlSyncHandshake | ControlStrobe;
 
 // The bit tests of WaitSet and WaitClear; the loop around them is shared.
 struct AnyBitSet {
@@ -43,8 +48,6 @@ void CheckCount(std::size_t size, std::int32_t count)
 
 } // namespace
 
-TTalk64::TTalk64() : TTalk64(HardwarePort()) {}
-
 TTalk64::TTalk64(TPortIo& port) : Port(port) {}
 
 void TTalk64::WaitSet(std::uint16_t port, std::uint8_t mask, std::int32_t tries)
@@ -60,16 +63,16 @@ void TTalk64::WaitClear(std::uint16_t port, std::uint8_t mask, std::int32_t trie
 void TTalk64::Sync()
 {
     PortOut(Data(), 0x00);
-    PortOut(Control(), 0x04);
-    WaitClear(Control(), 0x08, PortTries);
-    // The same handshake twice: the byte on the data register, control bit 2 low, the target
+    PortOut(Control(), ControlSyncHandshake);
+    WaitClear(Control(), ControlSyncAnswer, PortTries);
+    // The same handshake twice: the pattern on the data register, control bit 2 low, the target
     // answers with bit 3 high; then bit 2 high again and the target drops bit 3.
-    for (std::uint8_t pattern : {std::uint8_t{0xAA}, std::uint8_t{0x55}}) {
+    for (std::uint8_t pattern : SyncPatterns) {
         PortOut(Data(), pattern);
-        PortOut(Control(), 0x00);
-        WaitSet(Control(), 0x08, PortTries);
-        PortOut(Control(), 0x04);
-        WaitClear(Control(), 0x08, PortTries);
+        PortOut(Control(), ControlSyncLow);
+        WaitSet(Control(), ControlSyncAnswer, PortTries);
+        PortOut(Control(), ControlSyncHandshake);
+        WaitClear(Control(), ControlSyncAnswer, PortTries);
     }
 }
 
@@ -77,17 +80,17 @@ void TTalk64::SendBytes(std::span<const std::uint8_t> bytes, std::int32_t count)
 {
     CheckCount(bytes.size(), count);
     // The phase is the strobe bit left by the last byte sent, read back from the port.
-    bool strobeClear = (PortIn(Control()) & 0x01) == 0;
+    bool strobeClear = (PortIn(Control()) & ControlStrobe) == 0;
     for (std::int32_t i = 0; i < count; ++i) {
         // Before each byte the target's acknowledgement (bit 1) must equal the strobe (bit 0).
         if (strobeClear) {
-            WaitClear(Control(), 0x02, PortTries);
+            WaitClear(Control(), ControlSendAcknowledge, PortTries);
             PortOut(Data(), bytes[static_cast<std::size_t>(i)]);
-            PortOut(Control(), 0x05);
+            PortOut(Control(), ControlStrobeHigh);
         } else {
-            WaitSet(Control(), 0x02, PortTries);
+            WaitSet(Control(), ControlSendAcknowledge, PortTries);
             PortOut(Data(), bytes[static_cast<std::size_t>(i)]);
-            PortOut(Control(), 0x04);
+            PortOut(Control(), ControlStrobeLow);
         }
         strobeClear = !strobeClear;
     }
@@ -101,15 +104,15 @@ void TTalk64::PrepareReceive()
 void TTalk64::ReceiveBytes(std::span<std::uint8_t> bytes, std::int32_t count)
 {
     CheckCount(bytes.size(), count);
-    PortOut(Data(), 0x80);
+    PortOut(Data(), ReceiveHandshake);
     for (std::int32_t k = 0; k < count; ++k) {
         // Each half comes from a fresh read after its wait, low half first.
-        WaitSet(Status(), 0x80, PortTries);
-        const std::uint8_t low = (PortIn(Status()) >> 3) & 0x0F;
+        WaitSet(Status(), ReceiveHandshake, PortTries);
+        const std::uint8_t low = (PortIn(Status()) & StatusNibble) >> StatusNibbleShift;
         PortOut(Data(), 0x00);
-        WaitClear(Status(), 0x80, PortTries);
-        const std::uint8_t high = static_cast<std::uint8_t>(PortIn(Status()) << 1) & 0xF0;
+        WaitClear(Status(), ReceiveHandshake, PortTries);
+        const std::uint8_t high = static_cast<std::uint8_t>((PortIn(Status()) & StatusNibble) << (4 - StatusNibbleShift));
         bytes[static_cast<std::size_t>(k)] = high | low;
-        PortOut(Data(), 0x80);
+        PortOut(Data(), ReceiveHandshake);
     }
 }

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "link/PortIo.h"
+#include "protocol/WireProtocol.h"
 
 inline constexpr std::uint16_t DefaultPortBase = 0x378;
 
@@ -15,9 +16,8 @@ inline constexpr std::int32_t PortTries = 800000;
 // the send phase lives in bit 0 of the control register and is read back by every send.
 class TTalk64 {
 public:
-    // The machine's own parallel port.
-    TTalk64();
-    // Another port: the emulated target's, or a test's.
+    // The port is always named: the machine's own (HardwarePort(), in the program's main only),
+    // the emulated target's, or a test's.
     explicit TTalk64(TPortIo& port);
 
     TTalk64(const TTalk64&) = delete;
@@ -47,9 +47,9 @@ public:
     TPortIo& PortIo() const { return Port; }
 
 private:
-    std::uint16_t Data() const { return PortBase; }
-    std::uint16_t Status() const { return static_cast<std::uint16_t>(PortBase + 1); }
-    std::uint16_t Control() const { return static_cast<std::uint16_t>(PortBase + 2); }
+    std::uint16_t Data() const { return static_cast<std::uint16_t>(PortBase + DataRegister); }
+    std::uint16_t Status() const { return static_cast<std::uint16_t>(PortBase + StatusRegister); }
+    std::uint16_t Control() const { return static_cast<std::uint16_t>(PortBase + ControlRegister); }
 
     TPortIo& Port;
 };

@@ -6,9 +6,11 @@
 
 #include "memblock/HexText.h"
 
-TMemBlock::TMemBlock() : TMemBlock([] { return std::make_unique<TRemote64>(); }) {}
-
-TMemBlock::TMemBlock(TRemoteFactory newRemote) : NewRemote(std::move(newRemote)) {}
+TMemBlock::TMemBlock(TRemoteFactory newRemote) : NewRemote(std::move(newRemote))
+{
+    if (!NewRemote)
+        throw std::invalid_argument("A memory block needs a maker of connections for its reads");
+}
 
 // ---- Display positions --------------------------------------------------------------------------
 
@@ -45,6 +47,8 @@ void TMemBlock::ReadFromRemote(std::uint16_t Address, std::uint16_t Length)
     std::vector<std::uint8_t> staging(Length);
     {
         const std::unique_ptr<TRemote64> remote = NewRemote();
+        if (!remote)
+            throw std::logic_error("The maker of connections gave no connection");
         Remote = remote.get();
         // Remote refers to the connection only while it lives, also when the read fails.
         struct TForget {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +17,7 @@ inline constexpr std::size_t MemBlockCapacity = 34001;
 // aligned on even target addresses. Edits change only this copy.
 class TMemBlock {
 public:
-    // Makes the connection of each read.
-    using TRemoteFactory = std::function<std::unique_ptr<TRemote64>()>;
-
-    // Reads through the machine's own parallel port.
-    TMemBlock();
+    // Each read runs on a fresh connection from newRemote, which must not be empty.
     explicit TMemBlock(TRemoteFactory newRemote);
 
     TMemBlock(const TMemBlock&) = delete;

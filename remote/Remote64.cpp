@@ -5,12 +5,7 @@
 #include <string>
 
 #include "link/LinkErrors.h"
-
-namespace {
-constexpr std::uint16_t RegisterCount = 3;
-} // namespace
-
-TRemote64::TRemote64() : Pause(SleepMilliseconds) {}
+#include "protocol/WireProtocol.h"
 
 TRemote64::TRemote64(TPortIo& port, TPause pause) : Talk(port), Pause(std::move(pause)) {}
 
@@ -35,8 +30,8 @@ void TRemote64::Connect()
 void TRemote64::SendCommand(std::uint8_t command)
 {
     std::copy(CommandHeader.begin(), CommandHeader.end(), Buffer.begin());
-    Buffer[4] = command;
-    Talk.SendBytes(Buffer, 5);
+    Buffer[CommandHeader.size()] = command;
+    Talk.SendBytes(Buffer, CommandLength);
 }
 
 void TRemote64::PrintAt(std::string_view text, std::uint8_t x, std::uint8_t y)
@@ -48,7 +43,7 @@ void TRemote64::PrintAt(std::string_view text, std::uint8_t x, std::uint8_t y)
     SendCommand(PrintCommand);
     Buffer[0] = y;
     Buffer[1] = x;
-    Talk.SendBytes(Buffer, 2);
+    Talk.SendBytes(Buffer, PrintParameterCount);
     Pause(PrintPauseMilliseconds);
     Talk.PrepareReceive();
     Talk.ReceiveBytes(Buffer, 1);
@@ -66,11 +61,11 @@ void TRemote64::ReadMemory(std::span<std::uint8_t> data, std::uint16_t address, 
         throw std::length_error("A read of " + std::to_string(count) + " bytes does not fit the "
                                 + std::to_string(data.size()) + " bytes it is read into");
     SendCommand(ReadCommand);
-    const std::array<std::uint8_t, 8> parameters{
+    const std::array<std::uint8_t, ReadParameterCount> parameters{
         0x00, 0x00, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
         0x00, 0x00, static_cast<std::uint8_t>(count >> 8),   static_cast<std::uint8_t>(count)};
     std::copy(parameters.begin(), parameters.end(), Buffer.begin());
-    Talk.SendBytes(Buffer, 8);
+    Talk.SendBytes(Buffer, ReadParameterCount);
     Pause(ReadPauseMilliseconds);
     // No PrepareReceive here: the data register keeps the count's low byte until the receive.
     Talk.ReceiveBytes(Buffer, 1);

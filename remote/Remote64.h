@@ -4,19 +4,16 @@
 #include <functional>
 #include <memory>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "link/Talk64.h"
+#include "protocol/WireProtocol.h"
 #include "remote/Pause.h"
 
-// The target's command protocol.
-inline constexpr std::array<std::uint8_t, 4> CommandHeader{'G', 'D', '6', 'E'};
-inline constexpr std::uint8_t PrintCommand = 'P';
-inline constexpr std::uint8_t ReadCommand = 'R';
-inline constexpr std::uint8_t PrintAcknowledge = 0xA3;
-inline constexpr std::uint8_t ReadAcknowledge = 0xA0;
-inline constexpr std::uint8_t EndOfText = 0xFF;
+// The PC's pauses between a command's parameters and the target's answer.
 inline constexpr int PrintPauseMilliseconds = 10;
 inline constexpr int ReadPauseMilliseconds = 500;
 
@@ -28,9 +25,8 @@ inline constexpr std::size_t MaxPrintLength = RemoteBufferSize - 1;
 // PrintAt or ReadMemory. Destruction gives back the port access that OpenPortDriver obtained.
 class TRemote64 {
 public:
-    // The machine's own parallel port, with real pauses.
-    TRemote64();
-    // Another port (the emulated target's, a test's) and another pause.
+    // The port is always named, so that no forgotten argument reaches the machine's hardware;
+    // tests also replace the pause.
     explicit TRemote64(TPortIo& port, TPause pause = SleepMilliseconds);
     ~TRemote64();
 
@@ -58,5 +54,5 @@ private:
     bool AccessGranted = false;
 };
 
-// Makes the connection of one command.
+// Makes the connection of one command, on the port its maker chose.
 using TRemoteFactory = std::function<std::unique_ptr<TRemote64>()>;

@@ -100,6 +100,41 @@ TEST_F(EmulatorTest, ASlowAnswerCostsExactlyItsPolls)
     EXPECT_EQ(Port.Trace, (std::vector<TPortAccess>{ReadC(0x00), ReadC(0x00), ReadC(0x00), ReadC(0x08)}));
 }
 
+// A slow target answers every handshake only after some polls, within the link's bound: reads
+// and prints still carry the right bytes, also one after another.
+class SlowTarget : public EmulatorTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SlowTarget, AnswersEveryHandshakeOfAReadAndAPrint)
+{
+    Port.Tracing = false;
+    Target.Faults.AnswerAfterPolls = GetParam();
+    std::array<std::uint8_t, 4> data{};
+    Open()->ReadMemory(data, 0x1234, 4);
+    EXPECT_EQ(data, (std::array<std::uint8_t, 4>{0x34, 0x35, 0x36, 0x37}));
+    Open()->PrintAt("SLOW", 2, 3);
+    EXPECT_EQ(ScreenRow(3).substr(2, 4), "SLOW");
+    Open()->ReadMemory(data, ScreenAddress + 3 * ScreenColumns + 2, 4);
+    EXPECT_EQ(std::string(data.begin(), data.end()), "SLOW");
+}
+
+INSTANTIATE_TEST_SUITE_P(Polls, SlowTarget, ::testing::Values(1, 2, 3, 100, PortTries - 1));
+
+TEST_F(EmulatorTest, ANewConnectionStartsFromCleanLines)
+{
+    // A read that stops in the high half of a byte leaves status bit 7 high.
+    Port.Tracing = false;
+    Target.Faults.SilentAtByteToPc = 2;
+    Target.Faults.SilentHalf = THalf::High;
+    std::array<std::uint8_t, 4> data{};
+    EXPECT_THROW(Open()->ReadMemory(data, 0x2000, 4), EPortTimeout);
+    ASSERT_NE(Port.Lines().Status & 0x80, 0);
+
+    Target.Faults = {};
+    Open();
+    EXPECT_EQ(Port.Lines().Status, TLines{}.Status);
+    EXPECT_EQ(Port.Lines().ControlTarget, TLines{}.ControlTarget);
+}
+
 TEST_F(EmulatorTest, ASilentByteFromThePcFailsTheWaitForTheNextByte)
 {
     Target.Faults.SilentAtByteFromPc = 4; // the command byte

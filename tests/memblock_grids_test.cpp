@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,12 @@
 namespace {
 
 using TTexts = std::vector<std::string>;
+
+// These tests lay out blocks that they fill themselves: a read would be a fault of the test.
+std::unique_ptr<TRemote64> NoConnection()
+{
+    throw std::logic_error("The grid layout tests read nothing from a target");
+}
 
 // The window's two grids: 17 columns with the address column fixed, and 16 columns.
 class ShowInGrids : public ::testing::Test {
@@ -39,7 +47,7 @@ protected:
         return a;
     }
 
-    TMemBlock Block;
+    TMemBlock Block{NoConnection};
     TStringGrid Hex{17, 1};
     TStringGrid Asc{16, 1};
 };

@@ -218,6 +218,19 @@ TEST_F(MemBlockTest, AFailedReadLeavesTheBlockAndItsEditsUntouched)
     EXPECT_EQ(Block.Data, before);
 }
 
+TEST(MemBlockConnections, AnEmptyMakerIsRefusedAtConstruction)
+{
+    EXPECT_THROW(TMemBlock{TRemoteFactory{}}, std::invalid_argument);
+}
+
+TEST(MemBlockConnections, AMakerThatGivesNoConnectionFailsTheReadAndChangesNothing)
+{
+    TMemBlock block{[] { return std::unique_ptr<TRemote64>(); }};
+    EXPECT_THROW(block.ReadFromRemote(0x1000, 4), std::logic_error);
+    EXPECT_EQ(block.BlockSize, 0);
+    EXPECT_EQ(block.Remote, nullptr);
+}
+
 TEST_F(MemBlockTest, AReadOverTheCapacityIsRefusedWithNothingSent)
 {
     Block.ReadFromRemote(0x1000, 4);

@@ -233,6 +233,24 @@ TEST_F(RemoteTest, AReadLargerThanItsAreaIsRefusedBeforeAnyByteOfTheCommand)
     EXPECT_EQ(Port.Trace.size(), accessesAfterSync);
 }
 
+// ---- The target's logs --------------------------------------------------------------------------
+
+TEST_F(RemoteTest, TheByteLogsHoldExactlyWhatCrossedTheLinesAcrossCommands)
+{
+    // Each command ends with the strobe high (13 and 9 bytes sent), where the next Sync's first
+    // control write lowers it again: that is no byte.
+    std::array<std::uint8_t, 3> data{};
+    Read(data, 0x1234, 3);
+    Print("A", 1, 2);
+    Read(data, 0x0200, 1);
+    EXPECT_EQ(Target.BytesFromPc, Concat({ReadHeader, {0x00, 0x00, 0x12, 0x34, 0x00, 0x00, 0x00, 0x03},
+                                          PrintHeader, {0x02, 0x01, 'A', 0xFF},
+                                          ReadHeader, {0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01}}));
+    EXPECT_EQ(Target.BytesToPc, (TByteList{0xA0, 0x34, 0x35, 0x36, 0xA3, 0xA0, 0x00}));
+    EXPECT_EQ(Target.PrintsDone, 1);
+    EXPECT_EQ(Target.ReadsDone, 2);
+}
+
 // ---- One connection after another -------------------------------------------------------------
 
 struct TFaultCase {
@@ -245,13 +263,26 @@ void PrintTo(const TFaultCase& c, std::ostream* out)
     *out << c.Name;
 }
 
-class CommandAfterFailure : public ::testing::TestWithParam<TFaultCase> {};
+// How the target answers the connections after the failed one: at once, or only after some polls,
+// so that a line left at the wrong level by the failure cannot pass for a timely answer.
+enum class TNextTarget { Prompt, Slow };
+constexpr int SlowTargetPolls = 40;
+
+void PrintTo(TNextTarget next, std::ostream* out)
+{
+    *out << (next == TNextTarget::Slow ? "then a slow target" : "then a prompt target");
+}
+
+using TAfterFailureCase = std::tuple<TFaultCase, TNextTarget>;
+
+class CommandAfterFailure : public ::testing::TestWithParam<TAfterFailureCase> {};
 
 TEST_P(CommandAfterFailure, TheNextConnectionWorks)
 {
+    const auto& [failure, next] = GetParam();
     TEmulatedPort port;
     port.Tracing = false;
-    port.Target().Faults = GetParam().Faults;
+    port.Target().Faults = failure.Faults;
     const TPause noPause = [](int) {};
     std::array<std::uint8_t, 64> data{};
     {
@@ -265,6 +296,8 @@ TEST_P(CommandAfterFailure, TheNextConnectionWorks)
             EPortTimeout);
     }
     port.Target().Faults = {};
+    if (next == TNextTarget::Slow)
+        port.Target().Faults.AnswerAfterPolls = SlowTargetPolls;
     const std::array<std::function<void(TRemote64&)>, 2> commands{
         [](TRemote64& remote) { remote.PrintAt("AGAIN", 3, 1); },
         [&](TRemote64& remote) { remote.ReadMemory(data, ScreenAddress + ScreenColumns + 3, 5); }};
@@ -294,20 +327,25 @@ TTargetFaults Answers(std::uint8_t print, std::uint8_t read)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CommandAfterFailure,
-    ::testing::Values(TFaultCase{"SyncStep3", Silence(&TTargetFaults::SilentAtSyncStep, 3)},
-                      TFaultCase{"SyncStep6", Silence(&TTargetFaults::SilentAtSyncStep, 6)},
-                      TFaultCase{"SyncStep8", Silence(&TTargetFaults::SilentAtSyncStep, 8)},
-                      TFaultCase{"SyncStep11", Silence(&TTargetFaults::SilentAtSyncStep, 11)},
-                      TFaultCase{"SyncStep13", Silence(&TTargetFaults::SilentAtSyncStep, 13)},
-                      TFaultCase{"HeaderByte", Silence(&TTargetFaults::SilentAtByteFromPc, 2)},
-                      TFaultCase{"PositionByte", Silence(&TTargetFaults::SilentAtByteFromPc, 5)},
-                      TFaultCase{"TextByte", Silence(&TTargetFaults::SilentAtByteFromPc, 8)},
-                      TFaultCase{"AnswerLow", Silence(&TTargetFaults::SilentAtByteToPc, 0)},
-                      TFaultCase{"AnswerHigh", Silence(&TTargetFaults::SilentAtByteToPc, 0, THalf::High)},
-                      TFaultCase{"MemoryHigh", Silence(&TTargetFaults::SilentAtByteToPc, 4, THalf::High)},
-                      TFaultCase{"PrintRefused", Answers(0x00, 0xA0)},
-                      TFaultCase{"ReadRefused", Answers(0xA3, 0x01)}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    ::testing::Combine(
+        ::testing::Values(TFaultCase{"SyncStep3", Silence(&TTargetFaults::SilentAtSyncStep, 3)},
+                          TFaultCase{"SyncStep6", Silence(&TTargetFaults::SilentAtSyncStep, 6)},
+                          TFaultCase{"SyncStep8", Silence(&TTargetFaults::SilentAtSyncStep, 8)},
+                          TFaultCase{"SyncStep11", Silence(&TTargetFaults::SilentAtSyncStep, 11)},
+                          TFaultCase{"SyncStep13", Silence(&TTargetFaults::SilentAtSyncStep, 13)},
+                          TFaultCase{"HeaderByte", Silence(&TTargetFaults::SilentAtByteFromPc, 2)},
+                          TFaultCase{"PositionByte", Silence(&TTargetFaults::SilentAtByteFromPc, 5)},
+                          TFaultCase{"TextByte", Silence(&TTargetFaults::SilentAtByteFromPc, 8)},
+                          TFaultCase{"AnswerLow", Silence(&TTargetFaults::SilentAtByteToPc, 0)},
+                          TFaultCase{"AnswerHigh", Silence(&TTargetFaults::SilentAtByteToPc, 0, THalf::High)},
+                          TFaultCase{"MemoryHigh", Silence(&TTargetFaults::SilentAtByteToPc, 4, THalf::High)},
+                          TFaultCase{"PrintRefused", Answers(0x00, 0xA0)},
+                          TFaultCase{"ReadRefused", Answers(0xA3, 0x01)}),
+        ::testing::Values(TNextTarget::Prompt, TNextTarget::Slow)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).Name)
+               + (std::get<1>(info.param) == TNextTarget::Slow ? "ThenSlow" : "ThenPrompt");
+    });
 
 // ---- Port access ------------------------------------------------------------------------------
 

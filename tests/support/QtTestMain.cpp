@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "link/HardwarePort.h"
 #include "support/ErrorRecorder.h"
 #include "ui/Application.h"
 
@@ -16,6 +17,7 @@ TErrorRecorder& Errors()
 // error display replaced by a recorder.
 int main(int argc, char** argv)
 {
+    InstallPortFaultHandler();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Runs scripts/check-layers on small trees made for each case: a tree that keeps every rule
+# passes; each wrong include fails, and the message names the file, the line and the include.
+#
+# Usage: tests/check_layers_test.sh [path/to/check-layers]
+set -uo pipefail
+
+check=${1:-"$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/scripts/check-layers"}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $1" >&2
+  failures=$((failures + 1))
+}
+
+# A fresh tree in which every folder includes what it may.
+make_good_tree() {
+  local tree=$1
+  rm -rf "$tree"
+  mkdir -p "$tree"/{protocol,link,remote,emulator,grid,memblock,ui,app,demo,tests/support,bench,scripts}
+  printf '#pragma once\n#include <array>\n#include <cstdint>\n' >"$tree/protocol/WireProtocol.h"
+  printf '#include "protocol/WireProtocol.h"\n#include <sys/io.h>\n#include "Talk64.h"\n' >"$tree/link/Talk64.cpp"
+  printf '#include "link/Talk64.h"\n#include "protocol/WireProtocol.h"\n' >"$tree/remote/Remote64.cpp"
+  printf '#include "link/PortIo.h"\n#include "protocol/WireProtocol.h"\n' >"$tree/emulator/TargetServer.cpp"
+  printf '#include <string>\n#include "grid/StringGrid.h"\n' >"$tree/grid/StringGrid.cpp"
+  printf '#include "remote/Remote64.h"\n#include "grid/StringGrid.h"\n#include "link/LinkErrors.h"\n' >"$tree/memblock/MemBlock.cpp"
+  printf '#include <QWidget>\n#include <QtWidgets/QApplication>\n#include "memblock/MemBlock.h"\n' >"$tree/ui/Unit1.cpp"
+  printf '#include "ui/Unit1.h"\n#include "link/HardwarePort.h"\n#include <QApplication>\n' >"$tree/app/main.cpp"
+  printf '#include "ui/Unit1.h"\n#include "emulator/EmulatedPort.h"\n' >"$tree/demo/main.cpp"
+  printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QTest>\n#include "support/ScriptedPort.h"\n' >"$tree/tests/ui_test.cpp"
+  printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QPainter>\n' >"$tree/bench/paint_bench.cpp"
+  printf '#include "ui/Unit1.h"\n' >"$tree/scripts/not_a_source.txt"
+}
+
+expect_pass() {
+  local name=$1 tree=$2 output
+  if ! output=$("$check" "$tree" 2>&1); then
+    fail "$name: the check failed on a good tree:"$'\n'"$output"
+  fi
+}
+
+# expect_fail NAME FOLDER/FILE INCLUDE-LINE MESSAGE-FRAGMENT: writes the line into the file of a
+# good tree and expects the check to fail, naming the file, its line and the fragment.
+expect_fail() {
+  local name=$1 file=$2 line=$3 fragment=$4 tree="$scratch/tree" output
+  make_good_tree "$tree"
+  mkdir -p "$(dirname "$tree/$file")"
+  printf '// A file with one wrong include.\n%s\n' "$line" >"$tree/$file"
+  if output=$("$check" "$tree" 2>&1); then
+    fail "$name: the check passed with $file including $line"
+    return
+  fi
+  [[ $output == *"$file:2 "* ]] || fail "$name: the message does not name $file:2:"$'\n'"$output"
+  [[ $output == *"$fragment"* ]] || fail "$name: the message lacks '$fragment':"$'\n'"$output"
+}
+
+# ---- Trees that keep the rules ------------------------------------------------------------------
+
+make_good_tree "$scratch/tree"
+expect_pass "every folder" "$scratch/tree"
+
+# The window, the program and the demo may not exist yet.
+rm -rf "$scratch/tree"/{ui,app,demo}
+expect_pass "no ui, app or demo" "$scratch/tree"
+
+# A build tree holds CMake's own sources; it is not checked.
+make_good_tree "$scratch/tree"
+mkdir -p "$scratch/tree/out/CMakeFiles"
+touch "$scratch/tree/out/CMakeCache.txt"
+printf '#include "ui/Unit1.h"\n' >"$scratch/tree/out/CMakeFiles/CompilerId.cpp"
+expect_pass "build tree" "$scratch/tree"
+
+# ---- Wrong includes -----------------------------------------------------------------------------
+
+expect_fail "link up to remote" link/Talk64.cpp '#include "remote/Remote64.h"' \
+  '"remote/Remote64.h": link may include only protocol'
+expect_fail "protocol up to link" protocol/WireProtocol.h '#include "link/Talk64.h"' \
+  'protocol may include no other folder'
+expect_fail "grid to memblock" grid/StringGrid.h '#include "memblock/MemBlock.h"' \
+  'grid may include no other folder'
+expect_fail "emulator to remote" emulator/TargetServer.h '#include "remote/Remote64.h"' \
+  'emulator may include only link and protocol'
+expect_fail "remote to grid" remote/Remote64.h '#include <grid/StringGrid.h>' '<grid/StringGrid.h>'
+expect_fail "memblock to emulator" memblock/MemBlock.h '#include "emulator/EmulatedPort.h"' \
+  'memblock may include only remote, link, protocol and grid'
+expect_fail "memblock up to ui" memblock/MemBlockGrids.cpp '#include "ui/Unit1.h"' '"ui/Unit1.h"'
+expect_fail "ui to emulator" ui/Unit1.cpp '#include "emulator/EmulatedPort.h"' '"emulator/EmulatedPort.h"'
+expect_fail "app to emulator" app/main.cpp '#include "emulator/EmulatedPort.h"' '"emulator/EmulatedPort.h"'
+expect_fail "ui to demo" ui/Unit1.h '#include "demo/Demo.h"' '"demo/Demo.h"'
+expect_fail "link to tests" link/HardwarePort.cpp '#include "tests/support/ScriptedPort.h"' '"tests/support/ScriptedPort.h"'
+expect_fail "a relative path" remote/Remote64.cpp '#include "../memblock/MemBlock.h"' '"../memblock/MemBlock.h"'
+expect_fail "spaces in the directive" link/Talk64.h '  #  include   "remote/Remote64.h"' '"remote/Remote64.h"'
+expect_fail "a nested file" memblock/detail/Layout.h '#include "ui/Unit1.h"' '"ui/Unit1.h"'
+expect_fail "Qt in memblock" memblock/MemBlock.h '#include <QString>' '<QString>: Qt belongs only in'
+expect_fail "Qt in link" link/Talk64.cpp '#include <QtCore/QByteArray>' '<QtCore/QByteArray>'
+expect_fail "Qt in emulator" emulator/EmulatedPort.h '#include "QObject"' '"QObject"'
+expect_fail "Qt in grid" grid/StringGrid.h '#include <QtGlobal>' '<QtGlobal>'
+
+# A folder without a rule is named, so that a new folder gets one.
+make_good_tree "$scratch/tree"
+mkdir -p "$scratch/tree/network"
+printf '#include "link/Talk64.h"\n' >"$scratch/tree/network/Socket.cpp"
+if output=$("$check" "$scratch/tree" 2>&1); then
+  fail "a folder without a rule passed"
+elif [[ $output != *"network/ holds C or C++ sources but has no layering rule"* ]]; then
+  fail "a folder without a rule: unclear message:"$'\n'"$output"
+fi
+
+# Several wrong includes are all named, with their count.
+make_good_tree "$scratch/tree"
+printf '#include "memblock/MemBlock.h"\n#include <QWidget>\n' >>"$scratch/tree/link/Talk64.cpp"
+output=$("$check" "$scratch/tree" 2>&1) && fail "two wrong includes passed"
+[[ $output == *"link/Talk64.cpp:4 "* && $output == *"link/Talk64.cpp:5 "* && $output == *"2 wrong include(s)"* ]] ||
+  fail "two wrong includes: not both named:"$'\n'"$output"
+
+if ((failures > 0)); then
+  echo "$failures case(s) failed" >&2
+  exit 1
+fi
+echo "check-layers: every case as expected"
