@@ -171,7 +171,15 @@ TEST_F(FormTest, EveryControlStandsWhereTheLayoutPutsItWithItsNameKindAndText)
         EXPECT_TRUE(IsKind(widget, control.Kind));
         ASSERT_NE(widget->parentWidget(), nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), control.Parent);
-        EXPECT_EQ(widget->geometry(), control.Geometry);
+        if (control.Kind == TKind::Label) {
+            // A label grows to its caption where the font runs wider than the layout's.
+            EXPECT_EQ(widget->pos(), control.Geometry.topLeft());
+            EXPECT_EQ(widget->height(), control.Geometry.height());
+            EXPECT_GE(widget->width(), control.Geometry.width());
+            EXPECT_GE(widget->width(), widget->sizeHint().width());
+        } else {
+            EXPECT_EQ(widget->geometry(), control.Geometry);
+        }
         EXPECT_EQ(TextOf(widget).toStdString(), control.Text);
     }
     // The fields are the same controls.

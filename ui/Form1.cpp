@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ constexpr int FormLeft = 83;
 constexpr int FormTop = 42;
 constexpr int FormOuterWidth = 646;
 constexpr int FormOuterHeight = 514;
+constexpr const char* FormFontFamily = "MS Sans Serif";
 // Fill Screen prints this many copies of its character: the target's whole screen.
 constexpr int FillLength = 264;
 // The text of a grid cell that holds no byte.
@@ -58,11 +60,22 @@ TControl* Place(QWidget* parent, const char* name, int left, int top, int width,
     return control;
 }
 
+// A label grows to its caption, so that a font wider than the one the layout was made for cuts
+// nothing off.
 QLabel* PlaceLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int width, int height)
 {
     auto* label = Place<QLabel>(parent, name, left, top, width, height);
     label->setText(caption);
+    label->resize(std::max(width, label->sizeHint().width()), height);
     return label;
+}
+
+// The layout was made for "MS Sans Serif" at 11 pixels. Where it is missing, a font of about the
+// same widths serves before Qt's general substitute, which runs wider.
+void PreferNarrowSubstitutes()
+{
+    QFont::insertSubstitutions(FormFontFamily, {"Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L",
+                                                "DejaVu Sans Condensed", "FreeSans"});
 }
 
 QLineEdit* PlaceEdit(QWidget* parent, const char* name, const char* text, int left, int top, int width, int height)
@@ -119,7 +132,8 @@ TForm1::TForm1(TRemoteFactory newRemote, QWidget* parent) : QWidget(parent), New
 {
     setObjectName("Form1");
     setWindowTitle("Form1");
-    QFont font("MS Sans Serif");
+    PreferNarrowSubstitutes();
+    QFont font(FormFontFamily);
     font.setPixelSize(11);
     setFont(font);
     move(FormLeft, FormTop);
