@@ -43,7 +43,7 @@ void TStringGrid::SetRowCount(int rows)
         CurrentRow = rows - 1;
     }
     Top = cursorMoves ? TopShowingCursor(Top) : std::min(Top, MaxTopRow());
-    Changed();
+    Changed(TGridChange::Layout);
     // The handler hears of the move but cannot refuse it: the cursor must stay inside the grid.
     if (cursorMoves)
         SelectCell(CurrentCol, CurrentRow);
@@ -64,7 +64,7 @@ void TStringGrid::SetFixedCols(int count)
         InplaceEditor.Open = false;
         CurrentCol = count;
     }
-    Changed();
+    Changed(TGridChange::Layout);
     if (cursorMoves)
         SelectCell(CurrentCol, CurrentRow);
     ReportTopLeft();
@@ -81,7 +81,7 @@ void TStringGrid::SetColWidth(int col, int width)
 {
     CheckCell(col, 0);
     ColWidths[static_cast<std::size_t>(col)] = width;
-    Changed();
+    Changed(TGridChange::Layout);
 }
 
 void TStringGrid::SetVisibleRowCount(int rows)
@@ -92,7 +92,7 @@ void TStringGrid::SetVisibleRowCount(int rows)
     const bool cursorWasInView = CursorInView();
     Visible = rows;
     Top = cursorWasInView ? TopShowingCursor(Top) : std::min(Top, MaxTopRow());
-    Changed();
+    Changed(TGridChange::Layout);
     ReportTopLeft();
 }
 
@@ -125,7 +125,7 @@ void TStringGrid::SetCell(int col, int row, std::string text)
 {
     CheckCell(col, row);
     Cells[IndexOf(col, row)] = std::move(text);
-    Changed();
+    Changed(TGridChange::Content);
     if (InplaceEditor.Open && InplaceEditor.Col == col && InplaceEditor.Row == row)
         LoadEditor(TInplaceEditor::TLoad::SelectAll);
 }
@@ -167,7 +167,7 @@ void TStringGrid::MakeCurrent(int col, int row)
 {
     CurrentCol = col;
     CurrentRow = row;
-    Changed();
+    Changed(TGridChange::Content);
     CloseEditor();
     ScrollIntoView();
 }
@@ -207,7 +207,7 @@ void TStringGrid::ChangeTopLeft(int top, int left)
         return;
     Top = top;
     Left = left;
-    Changed();
+    Changed(TGridChange::Layout);
     ReportTopLeft();
 }
 
@@ -247,7 +247,7 @@ void TStringGrid::LoadEditor(TInplaceEditor::TLoad load)
     if (!InplaceEditor.Open || InplaceEditor.Col != col || InplaceEditor.Row != row)
         return;
     InplaceEditor.Load(Cells[IndexOf(col, row)], mask, load);
-    Changed();
+    Changed(TGridChange::Content);
 }
 
 // The editor's text goes into its cell, and then the event tells of it.
@@ -258,7 +258,7 @@ void TStringGrid::EditorChanged()
     CheckCell(col, row);
     const std::string value = InplaceEditor.Text();
     Cells[IndexOf(col, row)] = value;
-    Changed();
+    Changed(TGridChange::Content);
     if (OnSetEditText)
         OnSetEditText(*this, col, row, value);
 }
@@ -329,7 +329,7 @@ bool TStringGrid::PressKey(TGridKey key)
                                     : key == TGridKey::Right ? TInplaceEditor::TCaretMove::Right
                                     : key == TGridKey::Home  ? TInplaceEditor::TCaretMove::Home
                                                              : TInplaceEditor::TCaretMove::End);
-            Changed();
+            Changed(TGridChange::Content);
             return true;
         }
         if (key == TGridKey::Left)

@@ -20,6 +20,10 @@ enum class TGridOption : unsigned { goEditing = 1, goTabs = 2 };
 
 enum class TGridKey { Up, Down, Left, Right, PageUp, PageDown, Home, End, Tab, ShiftTab, F2, Delete };
 
+// What a change touched: only what the cells show (texts, cursor, editor), or also the scroll
+// range and position (row count, column widths, fixed columns, view height, top row, left column).
+enum class TGridChange { Content, Layout };
+
 // A cell of the grid, by column and row.
 struct TGridCell {
     int Col = 0;
@@ -58,8 +62,9 @@ public:
     // Called after every change of what a view shows (a cell's text, the row count, a column
     // width, the cursor, the top row or left column, the editor), whoever made it. It belongs to
     // the view: it is not one of the grid's events, its handler must not change the grid, and it
-    // runs once per cell of a fill, so it must be cheap (mark the view dirty, nothing more).
-    std::function<void(TStringGrid&)> OnChanged;
+    // runs once per cell of a fill, so it must be cheap (mark the view dirty, nothing more). The
+    // kind tells a content change from one that moves the scroll bars.
+    std::function<void(TStringGrid&, TGridChange)> OnChanged;
 
     // ---- Layout ----
     int ColCount() const { return Columns; }
@@ -158,10 +163,10 @@ private:
     void LoadEditor(TInplaceEditor::TLoad load);
     void CloseEditor();
     void EditorChanged();
-    void Changed()
+    void Changed(TGridChange change)
     {
         if (OnChanged)
-            OnChanged(*this);
+            OnChanged(*this, change);
     }
 
     int Columns;

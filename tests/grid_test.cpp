@@ -304,31 +304,39 @@ TEST_F(Geometry, TheLastLeftColumnShowsTheLastColumnInTheWidthGiven)
 TEST_F(OneGrid, EveryChangeAViewShowsTellsItAfterTheChange)
 {
     int changes = 0;
+    int layoutChanges = 0;
     std::string seen;
-    Grid.OnChanged = [&](TStringGrid& g) {
+    Grid.OnChanged = [&](TStringGrid& g, TGridChange change) {
         ++changes;
+        layoutChanges += change == TGridChange::Layout ? 1 : 0;
         seen = g.Cell(1, 0);
     };
     Grid.SetCell(1, 0, "x");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(seen, "x");
 
-    const std::vector<std::pair<std::string, std::function<void()>>> changing = {
-        {"width", [&] { Grid.SetColWidth(2, 30); }},
-        {"rows", [&] { Grid.SetRowCount(12); }},
-        {"cursor", [&] { Grid.SetCol(2); }},
-        {"top row", [&] { Grid.SetTopRow(3); }},
-        {"left column", [&] { Grid.SetLeftCol(2); }},
-        {"view height", [&] { Grid.SetVisibleRowCount(5); }},
-        {"editor opens", [&] { Grid.PressKey(TGridKey::F2); }},
-        {"caret", [&] { Grid.PressKey(TGridKey::Home); }},
-        {"editor text", [&] { Grid.TypeChar('q'); }},
-        {"editor closes", [&] { Grid.TypeChar('\r'); }},
+    struct TCase {
+        std::string What;
+        std::function<void()> Change;
+        bool MovesScrollBars;
     };
-    for (const auto& [what, change] : changing) {
-        changes = 0;
-        change();
-        EXPECT_GT(changes, 0) << what;
+    const TCase changing[] = {
+        {"width", [&] { Grid.SetColWidth(2, 30); }, true},
+        {"rows", [&] { Grid.SetRowCount(12); }, true},
+        {"cursor", [&] { Grid.SetCol(2); }, false},
+        {"top row", [&] { Grid.SetTopRow(3); }, true},
+        {"left column", [&] { Grid.SetLeftCol(2); }, true},
+        {"view height", [&] { Grid.SetVisibleRowCount(5); }, true},
+        {"editor opens", [&] { Grid.PressKey(TGridKey::F2); }, false},
+        {"caret", [&] { Grid.PressKey(TGridKey::Home); }, false},
+        {"editor text", [&] { Grid.TypeChar('q'); }, false},
+        {"editor closes", [&] { Grid.TypeChar('\r'); }, false},
+    };
+    for (const TCase& c : changing) {
+        changes = layoutChanges = 0;
+        c.Change();
+        EXPECT_GT(changes, 0) << c.What;
+        EXPECT_EQ(layoutChanges > 0, c.MovesScrollBars) << c.What;
     }
 
     const std::vector<std::pair<std::string, std::function<void()>>> unchanging = {

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QVarLengthArray>
 #include <QWheelEvent>
 
@@ -87,7 +88,6 @@ TStringGridView::TStringGridView(TStringGrid& grid, QWidget* parent) : QAbstract
     cellFont.setPixelSize(11);
     cellFont.setStyleHint(QFont::TypeWriter);
     setFont(cellFont);
-    CharWidth = QFontMetrics(cellFont).horizontalAdvance(QLatin1Char('0'));
     viewport()->setAutoFillBackground(false);
     SetScrollBars(TScrollStyle::ssBoth);
 
@@ -99,7 +99,7 @@ TStringGridView::TStringGridView(TStringGrid& grid, QWidget* parent) : QAbstract
         if (!FollowingGrid)
             Model.SetLeftCol(value);
     });
-    Model.OnChanged = [this](TStringGrid&) { GridChanged(); };
+    Model.OnChanged = [this](TStringGrid&, TGridChange change) { GridChanged(change); };
     FollowGrid();
 }
 
@@ -119,12 +119,14 @@ void TStringGridView::SetScrollBars(TScrollStyle style)
 
 // ---- Following the grid -------------------------------------------------------------------------
 
-void TStringGridView::GridChanged()
+void TStringGridView::GridChanged(TGridChange change)
 {
     if (!RepaintPending) {
         RepaintPending = true;
         viewport()->update();
     }
+    if (change == TGridChange::Content)
+        return;
     InGridChange = true;
     FollowGrid();
     InGridChange = false;
@@ -200,6 +202,30 @@ QString TStringGridView::DisplayText(std::string_view text, bool& marked)
     return shown;
 }
 
+const TStringGridView::TShownText& TStringGridView::Shown(const std::string& text)
+{
+    // A grid holds few distinct texts (the 256 bytes in either form, "**" and the labels), so
+    // their laid-out glyphs are kept; a cache grown past that is started afresh.
+    if (const auto found = ShownTexts.find(text); found != ShownTexts.end())
+        return found->second;
+    if (ShownTexts.size() >= MaxShownTexts)
+        ShownTexts.clear();
+    TShownText shown;
+    const QString display = DisplayText(text, shown.Marked);
+    shown.Glyphs = QStaticText(display);
+    shown.Glyphs.setTextFormat(Qt::PlainText);
+    shown.Glyphs.prepare(QTransform(), font());
+    shown.Width = QFontMetrics(font()).horizontalAdvance(display);
+    return ShownTexts.emplace(text, std::move(shown)).first->second;
+}
+
+void TStringGridView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        ShownTexts.clear();
+    QAbstractScrollArea::changeEvent(event);
+}
+
 void TStringGridView::paintEvent(QPaintEvent* event)
 {
     RepaintPending = false;
@@ -251,7 +277,10 @@ void TStringGridView::paintEvent(QPaintEvent* event)
             painter.fillRect(column.X, firstY, column.Width, bottom - firstY, fixedColour);
 
     const QFontMetrics metrics(font());
-    const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
+    const int textTop = (rowHeight - metrics.height()) / 2;
+    const int baseline = textTop + metrics.ascent();
+    QColor penColour = textColour;
+    painter.setPen(penColour);
     const TInplaceEditor& editor = Model.Editor();
     painter.setFont(font());
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -265,15 +294,22 @@ void TStringGridView::paintEvent(QPaintEvent* event)
             const std::string& text = Model.Cell(column.Col, row);
             if (text.empty())
                 continue;
-            bool marked = false;
-            const QString shown = DisplayText(text, marked);
-            painter.setPen(marked ? markColour : current ? highlightText : textColour);
-            // Drawing at a point is the cheaper call; a text too wide for its cell is clipped.
-            if (static_cast<int>(shown.size()) * CharWidth + TextIndent <= column.Width)
-                painter.drawText(column.X + TextIndent, y + baseline, shown);
-            else
-                painter.drawText(QRect(column.X + TextIndent, y, column.Width - TextIndent, rowHeight),
-                                 Qt::AlignLeft | Qt::AlignVCenter, shown);
+            const TShownText& shown = Shown(text);
+            const QColor& colour = shown.Marked ? markColour : current ? highlightText : textColour;
+            if (colour != penColour) {
+                painter.setPen(colour);
+                penColour = colour;
+            }
+            // A text too wide for its cell is clipped to it.
+            const QPointF at(column.X + TextIndent, y + textTop);
+            if (shown.Width + TextIndent <= column.Width) {
+                painter.drawStaticText(at, shown.Glyphs);
+            } else {
+                painter.save();
+                painter.setClipRect(column.X, y, column.Width, rowHeight);
+                painter.drawStaticText(at, shown.Glyphs);
+                painter.restore();
+            }
         }
     }
 

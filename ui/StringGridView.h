@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QStaticText>
 #include <QString>
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "grid/StringGrid.h"
 
@@ -40,18 +43,28 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // The grid does the scrolling: the view only repaints from its top row.
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void GridChanged();
+    void GridChanged(TGridChange change);
     // Brings the scroll bars to the grid's top row, left column and ranges.
     void FollowGrid();
     // Tells the grid the rows the view shows and keeps its left column within the width.
     void ApplyViewSize();
     void PasteClipboard();
+
+    // A cell text as drawn: its glyphs laid out once, whether it holds a mark, its width.
+    struct TShownText {
+        QStaticText Glyphs;
+        bool Marked = false;
+        int Width = 0;
+    };
+    const TShownText& Shown(const std::string& text);
+    static constexpr std::size_t MaxShownTexts = 4096;
 
     TStringGrid& Model;
     TScrollStyle Style = TScrollStyle::ssBoth;
@@ -64,5 +77,5 @@ private:
     bool FollowingGrid = false;
     int WheelRemainder = 0;
     int HorizontalWheelRemainder = 0;
-    int CharWidth = 0;
+    std::unordered_map<std::string, TShownText> ShownTexts;
 };
