@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,26 @@
 
 namespace {
 
-QApplication& Application()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "grid_view_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
+// The application lives from before the first test to after the last one, and ends before the
+// program's static objects do: Qt's own would be gone by then.
+class TQtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        Application = std::make_unique<QApplication>(ArgumentCount, Arguments);
+    }
+    void TearDown() override { Application.reset(); }
+
+private:
+    int ArgumentCount = 1;
+    char Name[15] = "grid_view_test";
+    char* Arguments[2] = {Name, nullptr};
+    std::unique_ptr<QApplication> Application;
+};
+
+[[maybe_unused]] const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
 class TPaintCounter : public QObject {
 public:
@@ -74,7 +85,6 @@ protected:
         return {cell.X + cell.Width / 2, cell.Y + cell.Height / 2};
     }
 
-    QApplication& App = Application();
     TStringGrid Grid{17, 2127};
     std::vector<char> Keys;
     QWidget Window;
@@ -264,7 +274,6 @@ TEST(GridViewText, ControlCodesDrawAsDimMarksAndTheRestAsLatin1)
 
 TEST(GridViewText, EveryByteDrawsWithAGlyphOfTheViewsFont)
 {
-    Application();
     TStringGrid grid(1, 1);
     const TStringGridView view(grid);
     const QFontMetrics metrics(view.font());
