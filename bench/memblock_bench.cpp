@@ -8,26 +8,11 @@
 #include <vector>
 
 #include "memblock/HexText.h"
+#include "FullBlock.h"
 #include "memblock/MemBlock.h"
 
 namespace {
 
-// The block is filled by hand: a read would be a fault of the benchmark.
-std::unique_ptr<TRemote64> NoConnection()
-{
-    throw std::logic_error("The layout benchmark reads nothing from a target");
-}
-
-TMemBlock& FullBlock()
-{
-    static TMemBlock block{NoConnection};
-    block.StartAddress = 0x0001;
-    block.BlockSize = MemBlockCapacity;
-    block.SwapPairs = true;
-    for (std::size_t i = 0; i < block.Data.size(); ++i)
-        block.Data[i] = static_cast<std::uint8_t>(i * 13);
-    return block;
-}
 
 void BM_ShowInGrids34001(benchmark::State& state)
 {

@@ -34,24 +34,40 @@ void TStringGrid::SetRowCount(int rows)
         return;
     Rows = rows;
     Cells.resize(static_cast<std::size_t>(Columns) * static_cast<std::size_t>(rows));
-    if (Top > MaxTopRow())
-        ChangeTopLeft(MaxTopRow(), Left);
-    if (CurrentRow >= rows) {
-        // The editor's cell is gone, so it closes without a text to report. The cursor must stay
-        // inside the grid: the handler hears of the move but cannot refuse it.
+    // Cursor, editor and top row come inside before any handler runs, as handlers of the other
+    // grid may move this one again from inside the events.
+    const bool cursorMoves = CurrentRow >= rows;
+    if (cursorMoves) {
+        // The editor's cell is gone, so it closes without a text to report.
         InplaceEditor.Open = false;
-        SelectCell(CurrentCol, rows - 1);
-        MakeCurrent(CurrentCol, rows - 1);
+        CurrentRow = rows - 1;
     }
+    Top = cursorMoves ? TopShowingCursor(Top) : std::min(Top, MaxTopRow());
+    Changed(TGridChange::Layout);
+    // The handler hears of the move but cannot refuse it: the cursor must stay inside the grid.
+    if (cursorMoves)
+        SelectCell(CurrentCol, CurrentRow);
+    ReportTopLeft();
 }
 
 void TStringGrid::SetFixedCols(int count)
 {
     if (count < 0 || count >= Columns)
         throw EGridIndex();
+    if (count == FixedColumns)
+        return;
     FixedColumns = count;
-    CurrentCol = std::max(CurrentCol, count);
     Left = std::max(Left, count);
+    const bool cursorMoves = CurrentCol < count;
+    if (cursorMoves) {
+        // The editor's text is in its cell already; the cell only stops being editable.
+        InplaceEditor.Open = false;
+        CurrentCol = count;
+    }
+    Changed(TGridChange::Layout);
+    if (cursorMoves)
+        SelectCell(CurrentCol, CurrentRow);
+    ReportTopLeft();
 }
 
 int TStringGrid::ColWidth(int col) const
@@ -65,6 +81,19 @@ void TStringGrid::SetColWidth(int col, int width)
 {
     CheckCell(col, 0);
     ColWidths[static_cast<std::size_t>(col)] = width;
+    Changed(TGridChange::Layout);
+}
+
+void TStringGrid::SetVisibleRowCount(int rows)
+{
+    rows = std::max(1, rows);
+    if (rows == Visible)
+        return;
+    const bool cursorWasInView = CursorInView();
+    Visible = rows;
+    Top = cursorWasInView ? TopShowingCursor(Top) : std::min(Top, MaxTopRow());
+    Changed(TGridChange::Layout);
+    ReportTopLeft();
 }
 
 void TStringGrid::SetOption(TGridOption option, bool on)
@@ -75,7 +104,7 @@ void TStringGrid::SetOption(TGridOption option, bool on)
 
 int TStringGrid::MaxTopRow() const
 {
-    return std::max(0, Rows - std::max(1, VisibleRowCount));
+    return Rows > Visible ? Rows - 1 : 0;
 }
 
 // ---- Data access --------------------------------------------------------------------------------
@@ -96,6 +125,7 @@ void TStringGrid::SetCell(int col, int row, std::string text)
 {
     CheckCell(col, row);
     Cells[IndexOf(col, row)] = std::move(text);
+    Changed(TGridChange::Content);
     if (InplaceEditor.Open && InplaceEditor.Col == col && InplaceEditor.Row == row)
         LoadEditor(TInplaceEditor::TLoad::SelectAll);
 }
@@ -119,6 +149,8 @@ bool TStringGrid::MoveTo(int col, int row)
         return true;
     if (!SelectCell(col, row))
         return false;
+    // A handler may have shrunk the grid under the target.
+    CheckCell(col, row);
     MakeCurrent(col, row);
     return true;
 }
@@ -135,37 +167,38 @@ void TStringGrid::MakeCurrent(int col, int row)
 {
     CurrentCol = col;
     CurrentRow = row;
+    Changed(TGridChange::Content);
     CloseEditor();
     ScrollIntoView();
 }
 
-void TStringGrid::ScrollIntoView()
+int TStringGrid::TopShowingCursor(int top) const
 {
-    const int visible = std::max(1, VisibleRowCount);
-    int top = Top;
     if (CurrentRow < top)
         top = CurrentRow;
-    else if (CurrentRow >= top + visible)
-        top = CurrentRow - visible + 1;
-    ChangeTopLeft(top, Left);
+    else if (CurrentRow >= top + Visible)
+        top = CurrentRow - Visible + 1;
+    return std::clamp(top, 0, MaxTopRow());
+}
+
+bool TStringGrid::CursorInView() const
+{
+    return CurrentRow >= Top && CurrentRow < Top + Visible;
+}
+
+void TStringGrid::ScrollIntoView()
+{
+    ChangeTopLeft(TopShowingCursor(Top), Left);
 }
 
 void TStringGrid::SetTopRow(int row)
 {
-    if (row == Top)
-        return;
-    CheckCell(Left, row);
-    ChangeTopLeft(row, Left);
+    ChangeTopLeft(std::clamp(row, 0, MaxTopRow()), Left);
 }
 
 void TStringGrid::SetLeftCol(int col)
 {
-    if (col == Left)
-        return;
-    if (col < FixedColumns)
-        throw EGridIndex();
-    CheckCell(col, Top);
-    ChangeTopLeft(Top, col);
+    ChangeTopLeft(Top, std::clamp(col, FixedColumns, Columns - 1));
 }
 
 void TStringGrid::ChangeTopLeft(int top, int left)
@@ -174,6 +207,16 @@ void TStringGrid::ChangeTopLeft(int top, int left)
         return;
     Top = top;
     Left = left;
+    Changed(TGridChange::Layout);
+    ReportTopLeft();
+}
+
+void TStringGrid::ReportTopLeft()
+{
+    if (Top == ReportedTop && Left == ReportedLeft)
+        return;
+    ReportedTop = Top;
+    ReportedLeft = Left;
     if (OnTopLeftChanged)
         OnTopLeftChanged(*this);
 }
@@ -187,15 +230,24 @@ void TStringGrid::OpenEditor(TInplaceEditor::TLoad load)
     InplaceEditor.Open = true;
     InplaceEditor.Col = CurrentCol;
     InplaceEditor.Row = CurrentRow;
+    // The cell's own text until the mask is known, so that a handler closing the editor from
+    // inside OnGetEditMask writes back nothing but that text.
+    InplaceEditor.Load(Cells[IndexOf(CurrentCol, CurrentRow)], {}, load);
     LoadEditor(load);
 }
 
 void TStringGrid::LoadEditor(TInplaceEditor::TLoad load)
 {
+    const int col = InplaceEditor.Col;
+    const int row = InplaceEditor.Row;
     std::string mask;
     if (OnGetEditMask)
-        OnGetEditMask(*this, InplaceEditor.Col, InplaceEditor.Row, mask);
-    InplaceEditor.Load(Cells[IndexOf(InplaceEditor.Col, InplaceEditor.Row)], mask, load);
+        OnGetEditMask(*this, col, row, mask);
+    // A handler that closed or moved the editor meanwhile has the last word.
+    if (!InplaceEditor.Open || InplaceEditor.Col != col || InplaceEditor.Row != row)
+        return;
+    InplaceEditor.Load(Cells[IndexOf(col, row)], mask, load);
+    Changed(TGridChange::Content);
 }
 
 // The editor's text goes into its cell, and then the event tells of it.
@@ -203,8 +255,10 @@ void TStringGrid::EditorChanged()
 {
     const int col = InplaceEditor.Col;
     const int row = InplaceEditor.Row;
+    CheckCell(col, row);
     const std::string value = InplaceEditor.Text();
     Cells[IndexOf(col, row)] = value;
+    Changed(TGridChange::Content);
     if (OnSetEditText)
         OnSetEditText(*this, col, row, value);
 }
@@ -258,8 +312,6 @@ void TStringGrid::TypeChar(char key)
 
 bool TStringGrid::PressKey(TGridKey key)
 {
-    const int lastCol = Columns - 1;
-    const int lastRow = Rows - 1;
     switch (key) {
     case TGridKey::F2:
         OpenEditor(TInplaceEditor::TLoad::CaretAtEnd);
@@ -277,27 +329,31 @@ bool TStringGrid::PressKey(TGridKey key)
                                     : key == TGridKey::Right ? TInplaceEditor::TCaretMove::Right
                                     : key == TGridKey::Home  ? TInplaceEditor::TCaretMove::Home
                                                              : TInplaceEditor::TCaretMove::End);
+            Changed(TGridChange::Content);
             return true;
         }
         if (key == TGridKey::Left)
             MoveTo(std::max(FixedColumns, CurrentCol - 1), CurrentRow);
         else if (key == TGridKey::Right)
-            MoveTo(std::min(lastCol, CurrentCol + 1), CurrentRow);
+            MoveTo(std::min(Columns - 1, CurrentCol + 1), CurrentRow);
         else
-            MoveTo(key == TGridKey::Home ? FixedColumns : lastCol, CurrentRow);
+            MoveTo(key == TGridKey::Home ? FixedColumns : Columns - 1, CurrentRow);
         return true;
     case TGridKey::Up:
         MoveTo(CurrentCol, std::max(0, CurrentRow - 1));
         return true;
     case TGridKey::Down:
-        MoveTo(CurrentCol, std::min(lastRow, CurrentRow + 1));
+        MoveTo(CurrentCol, std::min(Rows - 1, CurrentRow + 1));
         return true;
     case TGridKey::PageUp:
     case TGridKey::PageDown: {
-        // A page scrolls the view first, then moves the cursor by as many rows.
-        const int page = std::max(1, VisibleRowCount) * (key == TGridKey::PageDown ? 1 : -1);
-        ChangeTopLeft(std::clamp(Top + page, 0, MaxTopRow()), Left);
-        MoveTo(CurrentCol, std::clamp(CurrentRow + page, 0, lastRow));
+        // A page scrolls the view first, then moves the cursor by as many rows. Paging stops at
+        // the last full page, though the scroll range goes further.
+        const int page = Visible * (key == TGridKey::PageDown ? 1 : -1);
+        const int lastFullPage = std::max(0, Rows - Visible);
+        ChangeTopLeft(std::clamp(Top + page, 0, std::max(Top, lastFullPage)), Left);
+        // The scroll's handlers may have changed this grid: the target is reckoned afterwards.
+        MoveTo(CurrentCol, std::clamp(CurrentRow + page, 0, Rows - 1));
         return true;
     }
     case TGridKey::Tab:
@@ -305,15 +361,15 @@ bool TStringGrid::PressKey(TGridKey key)
         if (!HasOption(TGridOption::goTabs))
             return false;
         if (key == TGridKey::Tab) {
-            if (CurrentCol < lastCol)
+            if (CurrentCol < Columns - 1)
                 MoveTo(CurrentCol + 1, CurrentRow);
-            else if (CurrentRow < lastRow)
+            else if (CurrentRow < Rows - 1)
                 MoveTo(FixedColumns, CurrentRow + 1);
         } else {
             if (CurrentCol > FixedColumns)
                 MoveTo(CurrentCol - 1, CurrentRow);
             else if (CurrentRow > 0)
-                MoveTo(lastCol, CurrentRow - 1);
+                MoveTo(Columns - 1, CurrentRow - 1);
         }
         return true;
     }
@@ -329,4 +385,16 @@ void TStringGrid::ClickCell(int col, int row)
         OpenEditor(TInplaceEditor::TLoad::SelectAll);
     else
         MoveTo(col, row);
+}
+
+void TStringGrid::Paste(std::string_view text)
+{
+    if (!InplaceEditor.Open)
+        return;
+    bool changed = false;
+    for (const char typed : text)
+        if (IsPrintable(typed))
+            changed = InplaceEditor.Insert(typed) || changed;
+    if (changed)
+        EditorChanged();
 }

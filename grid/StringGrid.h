@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grid/InplaceEditor.h"
@@ -18,10 +20,34 @@ enum class TGridOption : unsigned { goEditing = 1, goTabs = 2 };
 
 enum class TGridKey { Up, Down, Left, Right, PageUp, PageDown, Home, End, Tab, ShiftTab, F2, Delete };
 
+// What a change touched: only what the cells show (texts, cursor, editor), or also the scroll
+// range and position (row count, column widths, fixed columns, view height, top row, left column).
+enum class TGridChange { Content, Layout };
+
+// A cell of the grid, by column and row.
+struct TGridCell {
+    int Col = 0;
+    int Row = 0;
+    bool operator==(const TGridCell&) const = default;
+};
+
+// A rectangle in a view's pixels: the cell's inside, without its grid lines.
+struct TGridRect {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TGridRect&) const = default;
+};
+
 // A string grid without any drawing: cells with text, a current cell, a top row, an in-place
 // editor with an optional edit mask, and events raised synchronously, before the call that
 // caused them returns. A handler may move this grid or another one from inside an event; the
 // events then nest. Keys, clicks and scrolling come in as calls, from a view or from a test.
+//
+// The grid raises an event only when its own state is whole: the cursor, the editor and the top
+// row lie inside the grid, whatever a handler did before. No sequence of calls leaves the cursor
+// or the editor outside the cells.
 class TStringGrid {
 public:
     TStringGrid(int colCount, int rowCount);
@@ -33,20 +59,33 @@ public:
     std::function<void(TStringGrid&, char& key)> OnKeyPress;
     std::function<void(TStringGrid&, int col, int row, const std::string& value)> OnSetEditText;
 
+    // Called after every change of what a view shows (a cell's text, the row count, a column
+    // width, the cursor, the top row or left column, the editor), whoever made it. It belongs to
+    // the view: it is not one of the grid's events, its handler must not change the grid, and it
+    // runs once per cell of a fill, so it must be cheap (mark the view dirty, nothing more). The
+    // kind tells a content change from one that moves the scroll bars.
+    std::function<void(TStringGrid&, TGridChange)> OnChanged;
+
     // ---- Layout ----
     int ColCount() const { return Columns; }
     int RowCount() const { return Rows; }
-    // Rows added are empty; a current cell below the new last row moves up to it.
+    // Rows added are empty. A cursor below the new last row moves up to it; the handler hears
+    // of that move (OnSelectCell, which cannot refuse it) once the grid is whole again.
     void SetRowCount(int rows);
     // Fixed columns, from column 0 on, never become current by mouse or keyboard.
     int FixedCols() const { return FixedColumns; }
     void SetFixedCols(int count);
+    // Set these two before a view shows the grid: changing them tells no view.
     int DefaultColWidth = 64;
     int DefaultRowHeight = 24;
+    // Each cell is followed by a grid line, to its right and below it.
+    static constexpr int GridLineWidth = 1;
     int ColWidth(int col) const;
     void SetColWidth(int col, int width);
-    // How many rows the view shows at once; it decides when a move scrolls and how far a page goes.
-    int VisibleRowCount = 16;
+    // How many whole rows the view shows at once; it decides when a move scrolls and how far a
+    // page goes. The view sets it from its height. A current cell in view stays in view.
+    int VisibleRowCount() const { return Visible; }
+    void SetVisibleRowCount(int rows);
 
     bool HasOption(TGridOption option) const { return (Options & static_cast<unsigned>(option)) != 0; }
     void SetOption(TGridOption option, bool on);
@@ -63,10 +102,28 @@ public:
     void SetCol(int col);
     void SetRow(int row);
     int TopRow() const { return Top; }
+    // Kept inside 0 .. MaxTopRow(); the same value again does nothing.
     void SetTopRow(int row);
-    // The first scrollable column shown. Moves do not scroll sideways: the views show all columns.
+    // The last top row: 0 while every row fits in view, and otherwise the last row. The range
+    // hangs on the row count alone, not on the height of the view, so that two grids with the
+    // same rows but views of different heights (the hex grid may lose a row to its horizontal
+    // scroll bar) take each other's top row as it is. Were it the last row that fills the view,
+    // the taller grid would cut the copied top row down and hand it back, pulling the current
+    // row of the shorter grid out of its view.
+    int MaxTopRow() const;
+    // The first scrollable column shown, kept inside FixedCols() .. ColCount() - 1. Moves do not
+    // scroll sideways.
     int LeftCol() const { return Left; }
     void SetLeftCol(int col);
+
+    // ---- Geometry, in a view's pixels from its top left corner ----
+    // The fixed columns come first, then the columns from LeftCol() on; the rows from TopRow()
+    // on. A grid line belongs to the cell before it. Nothing outside the cells.
+    std::optional<TGridCell> CellAt(int x, int y) const;
+    // Nothing for a column scrolled out of view sideways; rows out of view lie above or below.
+    std::optional<TGridRect> CellRect(int col, int row) const;
+    // The last left column that a view this wide needs to show the last column.
+    int MaxLeftCol(int viewWidth) const;
 
     // ---- The in-place editor ----
     const TInplaceEditor& Editor() const { return InplaceEditor; }
@@ -79,6 +136,9 @@ public:
     bool PressKey(TGridKey key);
     // A click on a cell: moves there, or opens the editor on the current cell.
     void ClickCell(int col, int row);
+    // A paste into the open editor: each printable character as the editor takes a typed one
+    // (through its mask), without key events; the new text is reported once.
+    void Paste(std::string_view text);
 
 private:
     void CheckCell(int col, int row) const;
@@ -92,13 +152,22 @@ private:
     // Asks OnSelectCell; true if the handler lets the cursor go to (col, row).
     bool SelectCell(int col, int row);
     void MakeCurrent(int col, int row);
+    // The top row nearest to `top` that shows the current row.
+    int TopShowingCursor(int top) const;
+    bool CursorInView() const;
     void ScrollIntoView();
     void ChangeTopLeft(int top, int left);
+    // Raises OnTopLeftChanged if the top row or left column differs from what was last told.
+    void ReportTopLeft();
     void OpenEditor(TInplaceEditor::TLoad load);
     void LoadEditor(TInplaceEditor::TLoad load);
     void CloseEditor();
     void EditorChanged();
-    int MaxTopRow() const;
+    void Changed(TGridChange change)
+    {
+        if (OnChanged)
+            OnChanged(*this, change);
+    }
 
     int Columns;
     int Rows;
@@ -106,9 +175,12 @@ private:
     std::vector<std::string> Cells;
     std::vector<int> ColWidths;
     unsigned Options = 0;
+    int Visible = 16;
     int CurrentCol = 0;
     int CurrentRow = 0;
     int Top = 0;
     int Left = 0;
+    int ReportedTop = 0;
+    int ReportedLeft = 0;
     TInplaceEditor InplaceEditor;
 };

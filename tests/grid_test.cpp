@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -9,22 +12,43 @@ namespace {
 
 using TLog = std::vector<std::string>;
 
+// What breaks the grid's promise to every handler: cursor, editor and top row inside the grid.
+// Empty when the grid is whole.
+std::string Flaw(const TStringGrid& grid)
+{
+    if (grid.Col() < 0 || grid.Col() >= grid.ColCount() || grid.Row() < 0 || grid.Row() >= grid.RowCount())
+        return "cursor outside";
+    if (grid.EditorOpen() && (grid.Editor().Col != grid.Col() || grid.Editor().Row != grid.Row()))
+        return "editor off the cursor";
+    if (grid.TopRow() < 0 || grid.TopRow() > grid.MaxTopRow())
+        return "top row outside";
+    if (grid.LeftCol() < grid.FixedCols() || grid.LeftCol() >= grid.ColCount())
+        return "left column outside";
+    return "";
+}
+
 // Records every event of a grid under its name; an optional refusal list names texts whose
 // cells the select handler refuses.
 void Record(TStringGrid& grid, const std::string& name, TLog& log)
 {
     grid.OnSelectCell = [&log, name](TStringGrid& g, int col, int row, bool& canSelect) {
+        EXPECT_EQ(Flaw(g), "") << name << " select";
         log.push_back(name + " select " + std::to_string(col) + "," + std::to_string(row));
         canSelect = g.Cell(col, row) != "**";
     };
-    grid.OnTopLeftChanged = [&log, name](TStringGrid& g) { log.push_back(name + " top " + std::to_string(g.TopRow())); };
-    grid.OnGetEditMask = [&log, name](TStringGrid&, int col, int row, std::string&) {
+    grid.OnTopLeftChanged = [&log, name](TStringGrid& g) {
+        EXPECT_EQ(Flaw(g), "") << name << " top";
+        log.push_back(name + " top " + std::to_string(g.TopRow()));
+    };
+    grid.OnGetEditMask = [&log, name](TStringGrid& g, int col, int row, std::string&) {
+        EXPECT_EQ(Flaw(g), "") << name << " mask";
         log.push_back(name + " mask " + std::to_string(col) + "," + std::to_string(row));
     };
     grid.OnKeyPress = [&log, name](TStringGrid&, char& key) {
         log.push_back(name + " key " + (key >= 32 ? std::string(1, key) : "#" + std::to_string(key)));
     };
     grid.OnSetEditText = [&log, name](TStringGrid& g, int col, int row, const std::string& value) {
+        EXPECT_EQ(Flaw(g), "") << name << " text";
         log.push_back(name + " text " + std::to_string(col) + "," + std::to_string(row) + " '" + value + "' at "
                       + std::to_string(g.Col()) + "," + std::to_string(g.Row()));
     };
@@ -39,7 +63,7 @@ protected:
         Grid.SetFixedCols(1);
         Grid.SetOption(TGridOption::goEditing, true);
         Grid.SetOption(TGridOption::goTabs, true);
-        Grid.VisibleRowCount = 4;
+        Grid.SetVisibleRowCount(4);
         Record(Grid, "g", Log);
     }
 
@@ -77,7 +101,7 @@ TEST_F(OneGrid, ARefusedMoveLeavesTheCursor)
 TEST_F(OneGrid, ATargetOutsideTheGridFailsBeforeAnyEvent)
 {
     for (auto move : std::vector<std::function<void()>>{[&] { Grid.SetRow(10); }, [&] { Grid.SetCol(5); },
-                                                        [&] { Grid.SetRow(-1); }, [&] { Grid.SetTopRow(10); },
+                                                        [&] { Grid.SetRow(-1); }, [&] { Grid.ClickCell(1, 10); },
                                                         [&] { Grid.SetCell(0, 10, "x"); }, [&] { Grid.Cell(5, 0); }}) {
         try {
             move();
@@ -142,11 +166,191 @@ TEST_F(OneGrid, ShrinkingMovesACursorBelowTheLastRowUpEvenIfRefused)
     Grid.SetCell(1, 2, "**");
     Log.clear();
     Grid.SetRowCount(3);
-    EXPECT_EQ(Log, (TLog{"g top 0", "g select 1,2"}));
+    EXPECT_EQ(Log, (TLog{"g select 1,2", "g top 0"}));
     EXPECT_EQ(Grid.Row(), 2);
     Grid.SetRowCount(6);
     EXPECT_EQ(Grid.Cell(1, 5), "");
     EXPECT_EQ(Grid.Cell(1, 2), "**");
+}
+
+// ---- Scroll range and the view's height ---------------------------------------------------------
+
+TEST(ScrollRange, TheLastTopRowIsTheLastRowUnlessAllRowsFit)
+{
+    struct TCase {
+        int Rows;
+        int Visible;
+        int MaxTop;
+    };
+    for (const TCase& c : {TCase{10, 4, 9}, TCase{5, 4, 4}, TCase{4, 4, 0}, TCase{1, 4, 0}, TCase{2127, 16, 2126}}) {
+        TStringGrid grid(3, c.Rows);
+        grid.SetVisibleRowCount(c.Visible);
+        EXPECT_EQ(grid.MaxTopRow(), c.MaxTop) << c.Rows << " rows, " << c.Visible << " visible";
+    }
+}
+
+TEST_F(OneGrid, ATopRowOutsideTheRangeIsClampedAndToldOnce)
+{
+    Grid.SetTopRow(100);
+    Grid.SetTopRow(9);
+    Grid.SetTopRow(-5);
+    Grid.SetTopRow(0);
+    EXPECT_EQ(Log, (TLog{"g top 9", "g top 0"}));
+}
+
+TEST_F(OneGrid, ASmallerViewScrollsToKeepTheCursorInView)
+{
+    Grid.SetRow(3); // rows 0 to 3 in view
+    Log.clear();
+    Grid.SetVisibleRowCount(2);
+    EXPECT_EQ(Log, (TLog{"g top 2"}));
+    Grid.SetVisibleRowCount(20); // every row fits: the range shrinks to the first row
+    EXPECT_EQ(Grid.TopRow(), 0);
+    EXPECT_EQ(Grid.MaxTopRow(), 0);
+}
+
+TEST_F(OneGrid, AViewResizedWhileTheCursorIsOutOfViewDoesNotJumpToIt)
+{
+    Grid.SetTopRow(6);
+    Log.clear();
+    Grid.SetVisibleRowCount(3);
+    EXPECT_TRUE(Log.empty());
+    EXPECT_EQ(Grid.TopRow(), 6);
+}
+
+TEST_F(OneGrid, ShrinkingBelowTheCursorBringsItIntoViewBeforeTheHandlersHearOfIt)
+{
+    Grid.SetRow(9);
+    Grid.SetTopRow(0); // the cursor is out of view
+    Grid.TypeChar('e');
+    Log.clear();
+    Grid.SetRowCount(8);
+    // The editor's cell is gone, so no text is reported; the handlers find the grid whole.
+    EXPECT_EQ(Log, (TLog{"g select 1,7", "g top 4"}));
+    EXPECT_FALSE(Grid.EditorOpen());
+}
+
+// ---- Geometry -----------------------------------------------------------------------------------
+
+class Geometry : public ::testing::Test {
+protected:
+    Geometry()
+    {
+        Grid.SetFixedCols(1);
+        Grid.DefaultColWidth = 21;
+        Grid.DefaultRowHeight = 16;
+        Grid.SetColWidth(0, 48);
+        Grid.SetVisibleRowCount(4);
+    }
+
+    TStringGrid Grid{5, 10};
+};
+
+TEST_F(Geometry, ThePixelUnderTheMouseNamesItsCellAndAGridLineBelongsToTheCellBefore)
+{
+    struct TCase {
+        int X;
+        int Y;
+        std::optional<TGridCell> Cell;
+    };
+    // Column 0 spans x 0..47 and its line 48; column 1 49..69 and 70; rows are 16 pixels and a line.
+    const TCase cases[] = {
+        {0, 0, TGridCell{0, 0}},  {48, 16, TGridCell{0, 0}}, {49, 17, TGridCell{1, 1}},
+        {70, 33, TGridCell{1, 1}}, {71, 34, TGridCell{2, 2}}, {48 + 1 + 4 * 22 - 1, 0, TGridCell{4, 0}},
+        {48 + 1 + 4 * 22, 0, std::nullopt}, {-1, 0, std::nullopt}, {0, -1, std::nullopt},
+        {0, 10 * 17 - 1, TGridCell{0, 9}}, {0, 10 * 17, std::nullopt},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Grid.CellAt(c.X, c.Y), c.Cell) << c.X << "," << c.Y;
+}
+
+TEST_F(Geometry, ScrollingMovesTheCellsUnderTheMouseButNotTheFixedColumn)
+{
+    Grid.SetTopRow(3);
+    Grid.SetLeftCol(2);
+    EXPECT_EQ(Grid.CellAt(10, 0), (TGridCell{0, 3}));
+    EXPECT_EQ(Grid.CellAt(49, 17), (TGridCell{2, 4}));
+    EXPECT_EQ(Grid.CellAt(49 + 3 * 22, 0), std::nullopt); // columns 2 to 4 only
+    EXPECT_EQ(Grid.CellRect(1, 3), std::nullopt);         // scrolled out sideways
+    EXPECT_EQ(Grid.CellRect(2, 3), (TGridRect{49, 0, 21, 16}));
+    EXPECT_EQ(Grid.CellRect(0, 1), (TGridRect{0, -2 * 17, 48, 16}));
+}
+
+TEST_F(Geometry, EveryCellRectangleLiesUnderItsOwnCell)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 5; ++col) {
+            const TGridRect rect = *Grid.CellRect(col, row);
+            for (const auto& [x, y] : {std::pair{rect.X, rect.Y}, std::pair{rect.X + rect.Width, rect.Y + rect.Height}})
+                EXPECT_EQ(Grid.CellAt(x, y), (TGridCell{col, row})) << col << "," << row;
+        }
+}
+
+TEST_F(Geometry, TheLastLeftColumnShowsTheLastColumnInTheWidthGiven)
+{
+    const int all = 49 + 4 * 22;
+    EXPECT_EQ(Grid.MaxLeftCol(all), 1);
+    EXPECT_EQ(Grid.MaxLeftCol(all - 1), 2);
+    EXPECT_EQ(Grid.MaxLeftCol(49 + 22), 4);
+    EXPECT_EQ(Grid.MaxLeftCol(10), 4);
+    Grid.SetLeftCol(9);
+    EXPECT_EQ(Grid.LeftCol(), 4);
+    Grid.SetLeftCol(0);
+    EXPECT_EQ(Grid.LeftCol(), 1);
+}
+
+// ---- Telling the view -----------------------------------------------------------------------------
+
+TEST_F(OneGrid, EveryChangeAViewShowsTellsItAfterTheChange)
+{
+    int changes = 0;
+    int layoutChanges = 0;
+    std::string seen;
+    Grid.OnChanged = [&](TStringGrid& g, TGridChange change) {
+        ++changes;
+        layoutChanges += change == TGridChange::Layout ? 1 : 0;
+        seen = g.Cell(1, 0);
+    };
+    Grid.SetCell(1, 0, "x");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(seen, "x");
+
+    struct TCase {
+        std::string What;
+        std::function<void()> Change;
+        bool MovesScrollBars;
+    };
+    const TCase changing[] = {
+        {"width", [&] { Grid.SetColWidth(2, 30); }, true},
+        {"rows", [&] { Grid.SetRowCount(12); }, true},
+        {"cursor", [&] { Grid.SetCol(2); }, false},
+        {"top row", [&] { Grid.SetTopRow(3); }, true},
+        {"left column", [&] { Grid.SetLeftCol(2); }, true},
+        {"view height", [&] { Grid.SetVisibleRowCount(5); }, true},
+        {"editor opens", [&] { Grid.PressKey(TGridKey::F2); }, false},
+        {"caret", [&] { Grid.PressKey(TGridKey::Home); }, false},
+        {"editor text", [&] { Grid.TypeChar('q'); }, false},
+        {"editor closes", [&] { Grid.TypeChar('\r'); }, false},
+    };
+    for (const TCase& c : changing) {
+        changes = layoutChanges = 0;
+        c.Change();
+        EXPECT_GT(changes, 0) << c.What;
+        EXPECT_EQ(layoutChanges > 0, c.MovesScrollBars) << c.What;
+    }
+
+    const std::vector<std::pair<std::string, std::function<void()>>> unchanging = {
+        {"same column", [&] { Grid.SetCol(2); }},
+        {"same top row", [&] { Grid.SetTopRow(Grid.TopRow()); }},
+        {"same rows", [&] { Grid.SetRowCount(12); }},
+        {"reads", [&] { (void)Grid.Cell(0, 0), (void)Grid.CellAt(0, 0), (void)Grid.MaxTopRow(); }},
+        {"dropped key on a closed editor", [&] { Grid.TypeChar('\x1b'); }},
+    };
+    for (const auto& [what, change] : unchanging) {
+        changes = 0;
+        change();
+        EXPECT_EQ(changes, 0) << what;
+    }
 }
 
 // ---- The in-place editor ------------------------------------------------------------------------
@@ -305,11 +509,53 @@ TEST_F(MaskedGrid, OpeningAndClosingOnATextThatDoesNotFitChangesNoCell)
     EXPECT_EQ(Grid.Cell(2, 0), "C ");
 }
 
+TEST_F(MaskedGrid, APasteGoesThroughTheMaskWithoutKeyEventsAndIsToldOnce)
+{
+    Grid.TypeChar('\b'); // opens the editor on "4F" with all selected
+    Log.clear();
+    Grid.Paste("b-c9");
+    EXPECT_EQ(Log, (TLog{"g text 1,1 'BC' at 1,1"}));
+    Grid.PressKey(TGridKey::Down);
+    Log.clear();
+    Grid.Paste("12"); // the editor is closed
+    EXPECT_TRUE(Log.empty());
+    EXPECT_EQ(Grid.Cell(1, 2), "");
+}
+
+TEST_F(OneGrid, APasteIntoAnUnmaskedEditorInsertsAtTheCaret)
+{
+    Grid.SetCell(1, 0, "ad");
+    Grid.PressKey(TGridKey::F2);
+    Grid.PressKey(TGridKey::Left);
+    Grid.Paste("bc\n");
+    EXPECT_EQ(Grid.Cell(1, 0), "abcd");
+    EXPECT_EQ(Grid.Editor().SelStart(), 3u);
+}
+
 // ---- Two grids moving each other ----------------------------------------------------------------
 
 // The hex grid and the character grid of the Hex Edit tab: each one's select handler moves the
 // other's cursor (column, then row) while a guard keeps the other from moving it back, and each
 // one's top row follows the other's.
+void Couple(TStringGrid& self, TStringGrid& other, int colShift, bool& sync)
+{
+    auto record = self.OnSelectCell;
+    self.OnSelectCell = [record, &other, colShift, &sync](TStringGrid& grid, int col, int row, bool& canSelect) {
+        record(grid, col, row, canSelect);
+        if (canSelect && sync) {
+            sync = false;
+            other.SetCol(col + colShift);
+            other.SetRow(row);
+            sync = true;
+        }
+    };
+    auto top = self.OnTopLeftChanged;
+    self.OnTopLeftChanged = [top, &other](TStringGrid& grid) {
+        top(grid);
+        other.SetTopRow(grid.TopRow());
+    };
+}
+
 class TwoGrids : public ::testing::Test {
 protected:
     TwoGrids()
@@ -317,30 +563,12 @@ protected:
         Hex.SetFixedCols(1);
         Hex.SetOption(TGridOption::goEditing, true);
         Asc.SetOption(TGridOption::goEditing, true);
-        Hex.VisibleRowCount = Asc.VisibleRowCount = 3;
+        Hex.SetVisibleRowCount(3);
+        Asc.SetVisibleRowCount(3);
         Record(Hex, "hex", Log);
         Record(Asc, "asc", Log);
-        Couple(Hex, Asc, -1);
-        Couple(Asc, Hex, +1);
-    }
-
-    void Couple(TStringGrid& self, TStringGrid& other, int colShift)
-    {
-        auto record = self.OnSelectCell;
-        self.OnSelectCell = [this, record, &other, colShift](TStringGrid& grid, int col, int row, bool& canSelect) {
-            record(grid, col, row, canSelect);
-            if (canSelect && Sync) {
-                Sync = false;
-                other.SetCol(col + colShift);
-                other.SetRow(row);
-                Sync = true;
-            }
-        };
-        auto top = self.OnTopLeftChanged;
-        self.OnTopLeftChanged = [top, &other](TStringGrid& grid) {
-            top(grid);
-            other.SetTopRow(grid.TopRow());
-        };
+        Couple(Hex, Asc, -1, Sync);
+        Couple(Asc, Hex, +1, Sync);
     }
 
     TStringGrid Hex{5, 8};
@@ -385,6 +613,156 @@ TEST_F(TwoGrids, TheOtherGridsEditorClosesInsideTheHandler)
     Log.clear();
     Asc.ClickCell(3, 1);
     EXPECT_EQ(Log, (TLog{"asc select 3,1", "hex select 4,1", "hex text 1,1 'k' at 4,1"}));
+}
+
+TEST_F(TwoGrids, GridsOfDifferentHeightsAgreeOnTheTopRowAndKeepTheirCursorsInView)
+{
+    Hex.SetVisibleRowCount(2); // the hex grid's horizontal scroll bar takes a row
+    auto inView = [](const TStringGrid& grid) {
+        return grid.Row() >= grid.TopRow() && grid.Row() < grid.TopRow() + grid.VisibleRowCount();
+    };
+    for (const auto& [grid, col, row] : {std::tuple{&Asc, 1, 7}, std::tuple{&Hex, 2, 0}, std::tuple{&Hex, 3, 7},
+                                         std::tuple{&Asc, 0, 3}, std::tuple{&Asc, 2, 6}}) {
+        Log.clear();
+        grid->ClickCell(col, row);
+        EXPECT_EQ(Hex.TopRow(), Asc.TopRow()) << col << "," << row;
+        EXPECT_TRUE(inView(Hex) && inView(Asc)) << col << "," << row;
+        EXPECT_LE(std::count_if(Log.begin(), Log.end(), [](const std::string& e) { return e.find(" top ") != e.npos; }), 4)
+            << "the taller grid scrolls first, the shorter one then further, and the taller follows once more";
+    }
+    Hex.SetTopRow(Hex.MaxTopRow());
+    EXPECT_EQ(Asc.TopRow(), 7);
+}
+
+// The window's grids after a fill of 1000 bytes at address 0: 64 rows, rows 1 to 62 full, and
+// row 63 with bytes in its first 8 columns only.
+class FillAfterALongerBlock : public ::testing::Test {
+protected:
+    FillAfterALongerBlock()
+    {
+        Hex.SetFixedCols(1);
+        Hex.SetOption(TGridOption::goEditing, true);
+        Asc.SetOption(TGridOption::goEditing, true);
+        Record(Hex, "hex", Log);
+        Record(Asc, "asc", Log);
+        Couple(Hex, Asc, -1, Sync);
+        Couple(Asc, Hex, +1, Sync);
+        for (int row = 1; row < 64; ++row)
+            for (int col = 0; col < 16; ++col) {
+                const bool byte = row < 63 || col < 8;
+                Hex.SetCell(col + 1, row, byte ? "41" : "**");
+                Asc.SetCell(col, row, byte ? "A" : "**");
+            }
+    }
+
+    TStringGrid Hex{17, 64};
+    TStringGrid Asc{16, 64};
+    bool Sync = true;
+    TLog Log;
+};
+
+TEST_F(FillAfterALongerBlock, ShrinkingUnderAFarCursorFindsBothGridsWholeInEveryHandler)
+{
+    Hex.ClickCell(2, 63);
+    Hex.ClickCell(10, 51); // the character grid's column step onto "**" is refused
+    ASSERT_EQ(Asc.Col(), 1);
+    ASSERT_EQ(Asc.Row(), 51);
+    ASSERT_EQ(Hex.TopRow(), 48);
+    Log.clear();
+
+    // The fill of an empty block: the hex grid shrinks first, then the character grid.
+    Hex.SetRowCount(2);
+    Asc.SetRowCount(2);
+    EXPECT_EQ(Log, (TLog{"hex select 10,1", "asc select 9,51", "asc select 9,1", "asc top 1", "hex top 0", "asc top 0"}));
+    for (int col = 0; col < 16; ++col) {
+        Hex.SetCell(col + 1, 1, "**");
+        Asc.SetCell(col, 1, "**");
+    }
+    EXPECT_EQ(Hex.Row(), 1);
+    EXPECT_EQ(Asc.Row(), 1);
+    EXPECT_EQ(Asc.TopRow(), 0);
+
+    // A digit typed now edits the hex grid's own current cell.
+    Hex.TypeChar('5');
+    EXPECT_EQ(Hex.Cell(10, 1), "5");
+}
+
+// Random sequences of the calls that the window, its views and the user make on two coupled
+// grids with the window's handlers. After every call, and inside every event, both are whole.
+TEST(RandomSequences, NoSequenceOfCallsLeavesACursorOrAnEditorOutsideTheCells)
+{
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::mt19937 random(seed);
+        auto below = [&random](int bound) { return static_cast<int>(random() % static_cast<unsigned>(bound)); };
+        TStringGrid hex(5, 1);
+        TStringGrid asc(4, 1);
+        hex.SetFixedCols(1);
+        hex.SetOption(TGridOption::goEditing, true);
+        hex.SetOption(TGridOption::goTabs, true);
+        asc.SetOption(TGridOption::goEditing, true);
+        bool sync = true;
+        TLog log;
+        Record(hex, "hex", log);
+        Record(asc, "asc", log);
+        Couple(hex, asc, -1, sync);
+        Couple(asc, hex, +1, sync);
+        hex.OnGetEditMask = [](TStringGrid& g, int, int, std::string& value) {
+            EXPECT_EQ(Flaw(g), "");
+            value = ">AA";
+        };
+        hex.OnSetEditText = [&asc](TStringGrid& g, int col, int row, const std::string& value) {
+            EXPECT_EQ(Flaw(g), "");
+            if (col >= 1 && row < asc.RowCount() && g.Cell(col, row) != "**")
+                asc.SetCell(col - 1, row, value.substr(0, 1));
+        };
+        // As the character grid's key handler: store, write the cell, move on with a wrap.
+        asc.OnKeyPress = [&hex](TStringGrid& g, char& key) {
+            EXPECT_EQ(Flaw(g), "");
+            hex.SetCell(g.Col() + 1, g.Row(), std::string(2, key));
+            g.SetCell(g.Col(), g.Row(), std::string(1, key));
+            if (g.Col() < g.ColCount() - 1)
+                g.SetCol(g.Col() + 1);
+            else {
+                g.SetCol(0);
+                g.SetRow(g.Row() < g.RowCount() - 1 ? g.Row() + 1 : 1);
+            }
+        };
+        auto fill = [&](int rows) {
+            hex.SetRowCount(rows);
+            asc.SetRowCount(rows);
+            for (int row = 1; row < rows; ++row)
+                for (int col = 0; col < 4; ++col) {
+                    const bool byte = below(4) != 0;
+                    hex.SetCell(col + 1, row, byte ? "41" : "**");
+                    asc.SetCell(col, row, byte ? "A" : "**");
+                }
+        };
+        const TGridKey keys[] = {TGridKey::Up,       TGridKey::Down, TGridKey::Left, TGridKey::Right,
+                                 TGridKey::PageUp,   TGridKey::PageDown, TGridKey::Home, TGridKey::End,
+                                 TGridKey::Tab,      TGridKey::ShiftTab, TGridKey::F2,   TGridKey::Delete};
+        const char typed[] = {'a', '5', '\b', '\r', '\x1b', 'z', ' '};
+        for (int step = 0; step < 300; ++step) {
+            log.clear();
+            TStringGrid& grid = below(2) ? hex : asc;
+            try {
+                switch (below(10)) {
+                case 0: fill(1 + below(12)); break;
+                case 1: grid.ClickCell(below(grid.ColCount() + 1), below(grid.RowCount() + 1)); break;
+                case 2: grid.PressKey(keys[below(12)]); break;
+                case 3: grid.TypeChar(typed[below(7)]); break;
+                case 4: grid.SetTopRow(below(grid.RowCount() + 4) - 2); break;
+                case 5: grid.SetVisibleRowCount(1 + below(6)); break;
+                case 6: grid.SetCol(below(grid.ColCount())); break;
+                case 7: grid.SetRow(below(grid.RowCount() + 1)); break;
+                case 8: grid.Paste("4g"); break;
+                case 9: grid.SetLeftCol(below(grid.ColCount())); break;
+                }
+            } catch (const EGridIndex&) {
+            }
+            ASSERT_EQ(Flaw(hex), "") << "seed " << seed << " step " << step;
+            ASSERT_EQ(Flaw(asc), "") << "seed " << seed << " step " << step;
+        }
+    }
 }
 
 } // namespace

@@ -351,7 +351,7 @@ TEST_F(HexEditTest, ScrollingEitherGridScrollsTheOtherToTheSameTopRow)
 TEST_F(HexEditTest, TypingPastTheLastVisibleRowScrollsBothGrids)
 {
     ReadAndFill(0, 2000);
-    const int visible = Chars.VisibleRowCount;
+    const int visible = Chars.VisibleRowCount();
     Chars.ClickCell(15, visible - 1);
     ASSERT_EQ(Chars.TopRow(), 0);
     Type(Chars, "!");
@@ -381,7 +381,7 @@ TEST_F(HexEditTest, AFillCanLeaveACursorOnAMarkWhereTypingStoresNothing)
     EXPECT_EQ(Bytes(), before);
 }
 
-TEST_F(HexEditTest, DISABLED_AFillThatShrinksTheGridsUnderScrolledCursorsNeverFails)
+TEST_F(HexEditTest, AFillThatShrinksTheGridsUnderScrolledCursorsNeverFails)
 {
     // Found by fuzzing: the hex grid shrinks first while its cursor stands far below, and the
     // handlers move and scroll the character grid, still long, from inside that shrink.

@@ -204,11 +204,11 @@ void TForm1::BuildEditTab()
     StringGridHex = new TStringGridView(HexGridModel, PanelEditHex);
     StringGridHex->setObjectName("StringGridHex");
     StringGridHex->setGeometry(8, 16, 417, 273);
-    StringGridHex->SetScrollBars(TStringGridView::TScrollBars::Both);
+    StringGridHex->SetScrollBars(TScrollStyle::ssBoth);
     StringGridASC = new TStringGridView(CharGridModel, PanelEditHex);
     StringGridASC->setObjectName("StringGridASC");
     StringGridASC->setGeometry(424, 16, 193, 273);
-    StringGridASC->SetScrollBars(TStringGridView::TScrollBars::None);
+    StringGridASC->SetScrollBars(TScrollStyle::ssNone);
 
     Button2 = PlaceButton(TabSheetEdit, "Button2", "Button2", 152, 8, 105, 41);
     connect(Button2, &QPushButton::clicked, this, [this] { TApplication::RunHandler([this] { Button2Click(); }); });

@@ -1,17 +1,82 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QStaticText>
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "grid/StringGrid.h"
 
-// Placeholder view of a TStringGrid until the real view lands.
+// Which scroll bars a view offers; each shows only while the grid does not fit.
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// The Qt view of one string grid. It paints the rows in view and turns keys, clicks, the wheel,
+// the scroll bars and its own height into the grid's calls, and nothing more: the cursor, the
+// editor and the scrolling all live in the grid, so every behaviour is the grid's and is tested
+// there. It repaints after every change of the grid, whoever made it, once per burst.
 class TStringGridView : public QAbstractScrollArea {
 public:
-    enum class TScrollBars { None, Both };
-    TStringGridView(TStringGrid& grid, QWidget* parent = nullptr) : QAbstractScrollArea(parent), Model(grid) {}
-    void SetScrollBars(TScrollBars) {}
+    // The view takes the grid's change notification (OnChanged) for its lifetime.
+    TStringGridView(TStringGrid& grid, QWidget* parent = nullptr);
+    ~TStringGridView() override;
+
     TStringGrid& Grid() const { return Model; }
 
+    TScrollStyle ScrollBars() const { return Style; }
+    void SetScrollBars(TScrollStyle style);
+
+    // The text drawn for a cell's 8-bit text, read as Latin-1. Codes without a glyph of their
+    // own become marks: the control codes 0 to 31 and 127 to 159 a middle dot (the fonts here
+    // have no control pictures and draw those codes as empty boxes), the no-break space 160 an
+    // open box and the soft hyphen 173 a hyphen. `marked` tells that the text holds a mark, so
+    // that it is drawn dimmer and cannot be taken for the character it stands for. The grid's
+    // text itself stays as it is.
+    static QString DisplayText(std::string_view text, bool& marked);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // The grid does the scrolling: the view only repaints from its top row.
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
+    void GridChanged(TGridChange change);
+    // Brings the scroll bars to the grid's top row, left column and ranges.
+    void FollowGrid();
+    // Tells the grid the rows the view shows and keeps its left column within the width.
+    void ApplyViewSize();
+    void RouteKey(QKeyEvent* event);
+    void PasteClipboard();
+
+    // A cell text as drawn: its glyphs laid out once, whether it holds a mark, its width.
+    struct TShownText {
+        QStaticText Glyphs;
+        bool Marked = false;
+        int Width = 0;
+    };
+    const TShownText& Shown(const std::string& text);
+    static constexpr std::size_t MaxShownTexts = 4096;
+
     TStringGrid& Model;
+    TScrollStyle Style = TScrollStyle::ssBoth;
+    // A repaint has been asked for and not yet made: later changes need not ask again.
+    bool RepaintPending = false;
+    // Inside a change notification the grid must not be called; a resize then waits.
+    bool InGridChange = false;
+    bool ViewSizePending = false;
+    // Set while the view moves the scroll bars itself, so that they do not move the grid back.
+    bool FollowingGrid = false;
+    int WheelRemainder = 0;
+    int HorizontalWheelRemainder = 0;
+    std::unordered_map<std::string, TShownText> ShownTexts;
 };

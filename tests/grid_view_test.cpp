@@ -1,0 +1,266 @@
+// Real Qt events reach the grid behind a view: keys, clicks, the wheel, the scroll bars and the
+// view's height. The grid's own behaviour is tested on the grid alone.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/StringGridView.h"
+
+namespace {
+
+class TPaintCounter : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+// A window with a view over a grid shaped as the hex grid (a fixed address column, Tab taken,
+// the mask ">AA"), the window's size, and a line edit after it in the focus chain.
+class GridView : public ::testing::Test {
+protected:
+    GridView()
+    {
+        Grid.SetFixedCols(1);
+        Grid.DefaultColWidth = 21;
+        Grid.DefaultRowHeight = 16;
+        Grid.SetColWidth(0, 48);
+        Grid.SetOption(TGridOption::goEditing, true);
+        Grid.SetOption(TGridOption::goTabs, true);
+        Grid.OnGetEditMask = [](TStringGrid&, int, int, std::string& value) { value = ">AA"; };
+        Grid.OnKeyPress = [this](TStringGrid&, char& key) { Keys.push_back(key); };
+        View = new TStringGridView(Grid, &Window);
+        View->setGeometry(8, 16, 417, 273);
+        Next = new QLineEdit(&Window);
+        Next->setGeometry(8, 300, 100, 20);
+        Window.resize(640, 340);
+        Window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        View->setFocus();
+        QApplication::processEvents();
+    }
+
+    QPoint Middle(int col, int row) const
+    {
+        const TGridRect cell = *Grid.CellRect(col, row);
+        return {cell.X + cell.Width / 2, cell.Y + cell.Height / 2};
+    }
+
+    TStringGrid Grid{17, 2127};
+    std::vector<char> Keys;
+    QWidget Window;
+    TStringGridView* View = nullptr;
+    QLineEdit* Next = nullptr;
+};
+
+TEST_F(GridView, TypedDigitsOpenTheEditorAndGoThroughTheMask)
+{
+    QTest::keyClicks(View, "af");
+    EXPECT_TRUE(Grid.EditorOpen());
+    EXPECT_EQ(Grid.Cell(1, 0), "AF");
+    EXPECT_EQ(Keys, (std::vector<char>{'a', 'f'}));
+}
+
+TEST_F(GridView, BackspaceEnterAndEscapeAreCharactersAndOnlyLatin1Passes)
+{
+    QTest::keyClick(View, Qt::Key_Return);
+    QTest::keyClick(View, Qt::Key_Escape);
+    QTest::keyClick(View, Qt::Key_Backspace);
+    for (const QString& text : {QString::fromUtf16(u"\u00e9"), QString::fromUtf16(u"\u20ac")}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(View, &press);
+    }
+    EXPECT_EQ(Keys, (std::vector<char>{'\r', '\x1b', '\b', '\xe9'}));
+}
+
+TEST_F(GridView, AClickMovesTheCursorAndAClickOnTheFixedColumnDoesNothing)
+{
+    QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Middle(3, 2));
+    EXPECT_EQ(Grid.Col(), 3);
+    EXPECT_EQ(Grid.Row(), 2);
+    QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Middle(0, 5));
+    EXPECT_EQ(Grid.Col(), 3);
+    EXPECT_EQ(Grid.Row(), 2);
+    QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Middle(3, 2)); // the current cell
+    EXPECT_TRUE(Grid.EditorOpen());
+}
+
+TEST_F(GridView, TabMovesInAGridThatTakesItAndLeavesOneThatDoesNot)
+{
+    QTest::keyClick(View, Qt::Key_Tab);
+    EXPECT_EQ(Grid.Col(), 2);
+    QTest::keyClick(View, Qt::Key_Backtab);
+    EXPECT_EQ(Grid.Col(), 1);
+    EXPECT_EQ(Window.focusWidget(), View);
+
+    Grid.SetOption(TGridOption::goTabs, false);
+    QTest::keyClick(View, Qt::Key_Tab);
+    EXPECT_EQ(Grid.Col(), 1);
+    EXPECT_EQ(Window.focusWidget(), Next);
+}
+
+TEST_F(GridView, NavigationKeysReachTheGrid)
+{
+    QTest::keyClick(View, Qt::Key_Down);
+    QTest::keyClick(View, Qt::Key_End);
+    EXPECT_EQ(Grid.Col(), 16);
+    EXPECT_EQ(Grid.Row(), 1);
+    QTest::keyClick(View, Qt::Key_PageDown);
+    EXPECT_EQ(Grid.Row(), 1 + Grid.VisibleRowCount());
+    QTest::keyClick(View, Qt::Key_F2);
+    EXPECT_TRUE(Grid.EditorOpen());
+}
+
+TEST_F(GridView, APasteGoesIntoTheOpenEditorThroughTheMask)
+{
+    QGuiApplication::clipboard()->setText("c-4x");
+    QTest::keyClick(View, Qt::Key_V, Qt::ControlModifier); // the editor is closed: nothing
+    EXPECT_EQ(Grid.Cell(1, 0), "");
+    QTest::keyClick(View, Qt::Key_F2);
+    QTest::keyClick(View, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Grid.Cell(1, 0), "C4");
+    EXPECT_TRUE(Keys.empty());
+}
+
+TEST_F(GridView, TheWheelAndTheScrollBarMoveTheTopRowAndTheTopRowMovesTheScrollBar)
+{
+    QScrollBar& bar = *View->verticalScrollBar();
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.maximum(), Grid.MaxTopRow());
+
+    QWheelEvent down(QPointF(50, 50), View->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View->viewport(), &down);
+    EXPECT_EQ(Grid.TopRow(), QApplication::wheelScrollLines());
+    EXPECT_EQ(bar.value(), Grid.TopRow());
+
+    bar.setValue(100);
+    EXPECT_EQ(Grid.TopRow(), 100);
+    Grid.SetTopRow(2000);
+    EXPECT_EQ(bar.value(), 2000);
+}
+
+TEST_F(GridView, TheViewsHeightSetsTheVisibleRows)
+{
+    const int pitch = Grid.DefaultRowHeight + TStringGrid::GridLineWidth;
+    EXPECT_EQ(Grid.VisibleRowCount(), View->viewport()->height() / pitch);
+    View->resize(300, 273); // too narrow: the horizontal scroll bar takes a row's height
+    QApplication::processEvents();
+    EXPECT_TRUE(View->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(Grid.VisibleRowCount(), View->viewport()->height() / pitch);
+    EXPECT_LT(Grid.VisibleRowCount(), 273 / pitch);
+    EXPECT_EQ(View->verticalScrollBar()->pageStep(), Grid.VisibleRowCount());
+    View->horizontalScrollBar()->setValue(3);
+    EXPECT_EQ(Grid.LeftCol(), 3);
+
+    // The character grid's view: no scroll bars, so the whole height holds rows.
+    TStringGrid characters(16, 2127);
+    characters.DefaultColWidth = 10;
+    characters.DefaultRowHeight = 16;
+    TStringGridView charView(characters, &Window);
+    charView.SetScrollBars(TScrollStyle::ssNone);
+    charView.setGeometry(424, 16, 193, 273);
+    charView.show();
+    QApplication::processEvents();
+    EXPECT_EQ(characters.VisibleRowCount(), 273 / pitch);
+    EXPECT_FALSE(charView.verticalScrollBar()->isVisible());
+}
+
+TEST_F(GridView, AScrollBarThatAFillShowsGivesTheGridTheNewHeight)
+{
+    Grid.SetRowCount(1);
+    QApplication::processEvents();
+    const int allColumns = 48 + 16 * 21 + 17;
+    View->resize(allColumns + View->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1, 273);
+    QApplication::processEvents();
+    ASSERT_FALSE(View->horizontalScrollBar()->isVisible());
+    const int rowsBefore = Grid.VisibleRowCount();
+
+    // The vertical bar appears, narrows the view, and so brings the horizontal bar along.
+    Grid.SetRowCount(2127);
+    QApplication::processEvents();
+    EXPECT_TRUE(View->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(View->horizontalScrollBar()->isVisible());
+    const int pitch = Grid.DefaultRowHeight + TStringGrid::GridLineWidth;
+    EXPECT_EQ(Grid.VisibleRowCount(), View->viewport()->height() / pitch);
+    EXPECT_LT(Grid.VisibleRowCount(), rowsBefore);
+}
+
+TEST_F(GridView, AChangeFromOutsideSchedulesOneRepaint)
+{
+    TPaintCounter paints;
+    View->viewport()->installEventFilter(&paints);
+    QApplication::processEvents();
+    paints.Count = 0;
+    for (int row = 0; row < 2127; ++row)
+        for (int col = 1; col < 17; ++col)
+            Grid.SetCell(col, row, "7E");
+    Grid.SetTopRow(40);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.Count, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.Count, 1);
+    Grid.SetCell(1, 41, "00");
+    QApplication::processEvents();
+    EXPECT_EQ(paints.Count, 2);
+}
+
+TEST(GridViewText, ControlCodesDrawAsDimMarksAndTheRestAsLatin1)
+{
+    struct TCase {
+        std::string Text;
+        QString Shown;
+        bool Marked;
+    };
+    const TCase cases[] = {
+        {"AF", "AF", false},
+        {std::string(1, '\0'), QString::fromUtf16(u"\u00b7"), true},
+        {"\r", QString::fromUtf16(u"\u00b7"), true},
+        {"\x1f", QString::fromUtf16(u"\u00b7"), true},
+        {"\x7f", QString::fromUtf16(u"\u00b7"), true},
+        {"\x80", QString::fromUtf16(u"\u00b7"), true},
+        {"\x9f", QString::fromUtf16(u"\u00b7"), true},
+        {"\xa0", QString::fromUtf16(u"\u2423"), true},
+        {"\xad", "-", true},
+        {"\xe9\xff", QString::fromUtf16(u"\u00e9\u00ff"), false},
+        {"\xb7", QString::fromUtf16(u"\u00b7"), false}, // the middle dot itself, not dimmed
+        {"**", "**", false},
+    };
+    for (const TCase& c : cases) {
+        bool marked = false;
+        EXPECT_EQ(TStringGridView::DisplayText(c.Text, marked), c.Shown) << c.Text;
+        EXPECT_EQ(marked, c.Marked) << c.Text;
+    }
+}
+
+TEST(GridViewText, EveryByteDrawsWithAGlyphOfTheViewsFont)
+{
+    TStringGrid grid(1, 1);
+    const TStringGridView view(grid);
+    const QFontMetrics metrics(view.font());
+    for (int code = 0; code < 256; ++code) {
+        bool marked = false;
+        const QString shown = TStringGridView::DisplayText(std::string(1, static_cast<char>(code)), marked);
+        EXPECT_TRUE(code == 32 || metrics.inFontUcs4(shown.at(0).unicode())) << "code " << code;
+    }
+}
+
+} // namespace
