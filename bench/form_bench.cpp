@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QPushButton>
 #include <chrono>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "emulator/EmulatedPort.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
+#include "ui/StringGridView.h"
 
 namespace {
 
@@ -78,6 +81,80 @@ void BM_ReadFromRemoteAlone(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 34001);
 }
 BENCHMARK(BM_ReadFromRemoteAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The Hex Edit tab shown with a full block read; the two views' paints are counted.
+struct THexEditTab {
+    THexEditTab()
+    {
+        Form.EditReadLength->setText(FullBlock);
+        Form.ButtonReadRead->click();
+        Form.PageControl1->setCurrentWidget(Form.TabSheetEdit);
+        Form.show();
+        Form.StringGridHex->viewport()->installEventFilter(&HexPaints);
+        Form.StringGridASC->viewport()->installEventFilter(&CharPaints);
+        Form.Button2->click();
+        WaitForBothPaints();
+    }
+
+    void WaitForBothPaints()
+    {
+        const int hex = HexPaints.Paints;
+        const int chars = CharPaints.Paints;
+        while (HexPaints.Paints == hex || CharPaints.Paints == chars)
+            QCoreApplication::processEvents();
+    }
+
+    TDemoTarget Target;
+    TForm1 Form{Target.Factory()};
+    TPaintCounter HexPaints;
+    TPaintCounter CharPaints;
+};
+
+void BM_Button2OnAFullBlockUntilBothViewsPainted(benchmark::State& state)
+{
+    THexEditTab tab;
+    for (auto _ : state) {
+        tab.Form.Button2->click();
+        tab.WaitForBothPaints();
+    }
+    state.counters["rows"] = tab.Form.HexGrid().RowCount();
+}
+BENCHMARK(BM_Button2OnAFullBlockUntilBothViewsPainted)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void SendKey(QWidget* view, Qt::Key key, const char* text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(view, &press);
+}
+
+// One key into either view, through Qt's key event, until both views have repainted: the
+// second digit of a pair in the hex grid, a character in the character grid. What brings the
+// grids back to the same cell between keys is not timed.
+void BM_OneCharacterTypedUntilBothViewsRepainted(benchmark::State& state)
+{
+    THexEditTab tab;
+    const bool intoHex = state.range(0) == 0;
+    TStringGridView* view = intoHex ? tab.Form.StringGridHex : tab.Form.StringGridASC;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tab.Form.CharGrid().ClickCell(4, 1);
+        tab.Form.CharGrid().ClickCell(3, 1);
+        tab.WaitForBothPaints();
+        if (intoHex) {
+            SendKey(view, Qt::Key_A, "a");
+            while (tab.Form.HexGrid().Cell(4, 1) != "A ")
+                QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        state.ResumeTiming();
+        SendKey(view, Qt::Key_B, "b");
+        tab.WaitForBothPaints();
+    }
+    state.SetLabel(intoHex ? "hex grid" : "character grid");
+}
+BENCHMARK(BM_OneCharacterTypedUntilBothViewsRepainted)
+    ->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 double ResidentKiB()
 {
