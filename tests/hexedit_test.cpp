@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTest>
 #include <array>
@@ -9,6 +13,7 @@
 #include "emulator/EmulatedPort.h"
 #include "support/ErrorRecorder.h"
 #include "ui/Form1.h"
+#include "ui/StringGridView.h"
 
 namespace {
 
@@ -433,6 +438,133 @@ TEST_F(HexEditTest, BeforeTheFirstFillTheSixteenthCharacterFailsOnTheMissingRow)
     EXPECT_EQ(Chars.Cell(15, 0), "p");
     EXPECT_EQ(Bytes(), before);
     EXPECT_TRUE(Form.SelectSync);
+}
+
+// ---- Real Qt events on the window's views ---------------------------------------------------------
+
+class TPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int Paints = 0;
+};
+
+class HexEditViewsTest : public HexEditTest {
+protected:
+    void SetUp() override
+    {
+        Form.PageControl1->setCurrentWidget(Form.TabSheetEdit);
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        Form.StringGridHex->viewport()->installEventFilter(&HexPaints);
+        Form.StringGridASC->viewport()->installEventFilter(&CharPaints);
+    }
+
+    // The centre of a cell of a view, in its viewport's pixels.
+    static QPoint CentreOf(TStringGridView* view, int col, int row)
+    {
+        const auto rect = view->Grid().CellRect(col, row);
+        EXPECT_TRUE(rect.has_value());
+        return rect ? QPoint(rect->X + rect->Width / 2, rect->Y + rect->Height / 2) : QPoint();
+    }
+
+    void ClickOn(TStringGridView* view, int col, int row)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CentreOf(view, col, row));
+    }
+
+    void LetThemPaint()
+    {
+        const int hex = HexPaints.Paints;
+        const int chars = CharPaints.Paints;
+        for (int i = 0; i < 100 && (HexPaints.Paints == hex || CharPaints.Paints == chars); ++i)
+            QTest::qWait(5);
+    }
+
+    TPaintCounter HexPaints;
+    TPaintCounter CharPaints;
+};
+
+TEST_F(HexEditViewsTest, TypingAfIntoTheHexViewStores175AndBothViewsShowIt)
+{
+    Read(0x1000, 16);
+    QTest::mouseClick(Form.Button2, Qt::LeftButton);
+    ClickOn(Form.StringGridHex, 1, 1);
+    LetThemPaint();
+    const int hexBefore = HexPaints.Paints;
+    const int charsBefore = CharPaints.Paints;
+    QTest::keyClicks(Form.StringGridHex, "af");
+    LetThemPaint();
+    EXPECT_EQ(Form.MemBlock->Data[1], 175);
+    EXPECT_EQ(Hex.Cell(1, 1), "AF");
+    EXPECT_EQ(Chars.Cell(0, 1), "\xAF");
+    EXPECT_GT(HexPaints.Paints, hexBefore);
+    EXPECT_GT(CharPaints.Paints, charsBefore);
+}
+
+TEST_F(HexEditViewsTest, AClickOnTheAddressColumnDoesNothing)
+{
+    ReadAndFill(0x1000, 64);
+    ClickOn(Form.StringGridHex, 3, 2);
+    ClickOn(Form.StringGridHex, 0, 3);
+    EXPECT_EQ(Cursor(Hex), TCell(3, 2));
+    EXPECT_EQ(Cursor(Chars), TCell(2, 2));
+}
+
+TEST_F(HexEditViewsTest, TabMovesInTheHexViewAndLeavesTheCharacterView)
+{
+    ReadAndFill(0x1000, 64);
+    Form.StringGridHex->setFocus();
+    QTest::keyClick(Form.StringGridHex, Qt::Key_Tab);
+    EXPECT_EQ(Cursor(Hex), TCell(2, 0));
+    EXPECT_TRUE(Form.StringGridHex->hasFocus());
+    Form.StringGridASC->setFocus();
+    QTest::keyClick(Form.StringGridASC, Qt::Key_Tab);
+    EXPECT_EQ(Cursor(Chars), TCell(1, 0));
+    EXPECT_FALSE(Form.StringGridASC->hasFocus());
+    EXPECT_TRUE(Form.Button2->hasFocus());
+}
+
+TEST_F(HexEditViewsTest, TheHexScrollBarMovesTheCharacterGridsTopRow)
+{
+    ReadAndFill(0, 2000);
+    Form.StringGridHex->verticalScrollBar()->setValue(30);
+    EXPECT_EQ(Hex.TopRow(), 30);
+    EXPECT_EQ(Chars.TopRow(), 30);
+    QWheelEvent wheel(QPointF(20, 20), Form.StringGridASC->mapToGlobal(QPoint(20, 20)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Form.StringGridASC->viewport(), &wheel);
+    EXPECT_EQ(Chars.TopRow(), 30 + QApplication::wheelScrollLines());
+    EXPECT_EQ(Hex.TopRow(), Chars.TopRow());
+}
+
+TEST_F(HexEditViewsTest, SixteenCharactersBeforeTheFirstFillReachTheErrorDisplay)
+{
+    Form.StringGridASC->setFocus();
+    QTest::keyClicks(Form.StringGridASC, "abcdefghijklmnop");
+    EXPECT_EQ(Errors().Texts, std::vector<std::string>{"Grid index out of range."});
+    EXPECT_EQ(Cursor(Chars), TCell(0, 0));
+    EXPECT_EQ(Chars.Cell(15, 0), "p");
+    EXPECT_EQ(Form.MemBlock->BlockSize, 0);
+    // The window goes on: the next character is typed into cell (0, 0).
+    QTest::keyClicks(Form.StringGridASC, "q");
+    EXPECT_EQ(Chars.Cell(0, 0), "q");
+    EXPECT_EQ(Errors().Texts.size(), 1u);
+}
+
+TEST_F(HexEditViewsTest, BothViewsShowSixteenRowsAndTheCharacterGridNoScrollBar)
+{
+    ReadAndFill(0, 2000);
+    LetThemPaint();
+    EXPECT_EQ(Hex.VisibleRowCount(), 16);
+    EXPECT_EQ(Chars.VisibleRowCount(), 16);
+    EXPECT_FALSE(Form.StringGridASC->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(Form.StringGridHex->verticalScrollBar()->isVisible());
+    EXPECT_EQ(Form.StringGridHex->font().family(), "Courier New");
+    EXPECT_EQ(Form.StringGridHex->font().pixelSize(), 11);
 }
 
 } // namespace
