@@ -15,20 +15,10 @@
 #include "emulator/EmulatedPort.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
+#include "support/PaintCounter.h"
 #include "ui/StringGridView.h"
 
 namespace {
-
-// Counts the paint events of one widget.
-class TPaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        Paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int Paints = 0;
-};
 
 // The emulated target as the demo has it (no trace, no byte log), with the pauses replaced.
 struct TDemoTarget {
@@ -52,7 +42,7 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
         TPaintCounter counter;
         form.installEventFilter(&counter);
         form.show();
-        while (counter.Paints == 0)
+        while (counter.Count == 0)
             QCoreApplication::processEvents();
     }
     state.SetLabel("TForm1 made, shown and painted once");
@@ -98,9 +88,9 @@ struct THexEditTab {
 
     void WaitForBothPaints()
     {
-        const int hex = HexPaints.Paints;
-        const int chars = CharPaints.Paints;
-        while (HexPaints.Paints == hex || CharPaints.Paints == chars)
+        const int hex = HexPaints.Count;
+        const int chars = CharPaints.Count;
+        while (HexPaints.Count == hex || CharPaints.Count == chars)
             QCoreApplication::processEvents();
     }
 

@@ -12,22 +12,10 @@
 
 #include "FullBlock.h"
 #include "memblock/MemBlock.h"
+#include "support/PaintCounter.h"
 #include "ui/StringGridView.h"
 
 namespace {
-
-class TPaintCounter : public QObject {
-public:
-    long Count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Count;
-        return false;
-    }
-};
 
 
 // The Hex Edit tab's two grids and their views, laid out as in the window.

@@ -16,22 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "support/PaintCounter.h"
 #include "ui/StringGridView.h"
 
 namespace {
-
-class TPaintCounter : public QObject {
-public:
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Count;
-        return false;
-    }
-};
 
 // A window with a view over a grid shaped as the hex grid (a fixed address column, Tab taken,
 // the mask ">AA"), the window's size, and a line edit after it in the focus chain.

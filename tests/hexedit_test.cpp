@@ -13,6 +13,7 @@
 #include "emulator/EmulatedPort.h"
 #include "support/ErrorRecorder.h"
 #include "ui/Form1.h"
+#include "support/PaintCounter.h"
 #include "ui/StringGridView.h"
 
 namespace {
@@ -442,16 +443,6 @@ TEST_F(HexEditTest, BeforeTheFirstFillTheSixteenthCharacterFailsOnTheMissingRow)
 
 // ---- Real Qt events on the window's views ---------------------------------------------------------
 
-class TPaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        Paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int Paints = 0;
-};
-
 class HexEditViewsTest : public HexEditTest {
 protected:
     void SetUp() override
@@ -478,9 +469,9 @@ protected:
 
     void LetThemPaint()
     {
-        const int hex = HexPaints.Paints;
-        const int chars = CharPaints.Paints;
-        for (int i = 0; i < 100 && (HexPaints.Paints == hex || CharPaints.Paints == chars); ++i)
+        const int hex = HexPaints.Count;
+        const int chars = CharPaints.Count;
+        for (int i = 0; i < 100 && (HexPaints.Count == hex || CharPaints.Count == chars); ++i)
             QTest::qWait(5);
     }
 
@@ -494,15 +485,15 @@ TEST_F(HexEditViewsTest, TypingAfIntoTheHexViewStores175AndBothViewsShowIt)
     QTest::mouseClick(Form.Button2, Qt::LeftButton);
     ClickOn(Form.StringGridHex, 1, 1);
     LetThemPaint();
-    const int hexBefore = HexPaints.Paints;
-    const int charsBefore = CharPaints.Paints;
+    const int hexBefore = HexPaints.Count;
+    const int charsBefore = CharPaints.Count;
     QTest::keyClicks(Form.StringGridHex, "af");
     LetThemPaint();
     EXPECT_EQ(Form.MemBlock->Data[1], 175);
     EXPECT_EQ(Hex.Cell(1, 1), "AF");
     EXPECT_EQ(Chars.Cell(0, 1), "\xAF");
-    EXPECT_GT(HexPaints.Paints, hexBefore);
-    EXPECT_GT(CharPaints.Paints, charsBefore);
+    EXPECT_GT(HexPaints.Count, hexBefore);
+    EXPECT_GT(CharPaints.Count, charsBefore);
 }
 
 TEST_F(HexEditViewsTest, AClickOnTheAddressColumnDoesNothing)
