@@ -16,16 +16,22 @@
 #define LPT_LOAD_PORT_AND_VALUE "movl 8(%esp), %eax\nmovl 4(%esp), %edx\n"
 #endif
 
-// ELF carries a type and a size for each function, which debuggers and profilers use.
+// ELF carries a type and a size for each function, which debuggers and profilers use, and keeps
+// a stack of sections. Windows' object format has neither; there the code goes to .text, which
+// is all this file holds.
 #if defined(__ELF__)
+#define LPT_CODE_START ".pushsection .text\n"
+#define LPT_CODE_END ".popsection\n"
 #define LPT_FUNCTION_START(name) ".type " name ", @function\n"
 #define LPT_FUNCTION_END(name) ".size " name ", . - " name "\n"
 #else
+#define LPT_CODE_START ".text\n"
+#define LPT_CODE_END
 #define LPT_FUNCTION_START(name)
 #define LPT_FUNCTION_END(name)
 #endif
 
-asm(".pushsection .text\n"
+asm(LPT_CODE_START
     ".globl lpt_port_in, lpt_port_in_insn, lpt_port_in_done\n"
     LPT_FUNCTION_START("lpt_port_in")
     "lpt_port_in:\n" LPT_LOAD_PORT
@@ -45,6 +51,6 @@ asm(".pushsection .text\n"
     "lpt_port_out_done:\n"
     "ret\n"
     LPT_FUNCTION_END("lpt_port_out")
-    ".popsection\n");
+    LPT_CODE_END);
 
 #endif
