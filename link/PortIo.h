@@ -12,10 +12,12 @@ public:
     virtual void Out(std::uint16_t port, std::uint8_t value) = 0;
 
     // Asks the operating system for access to `count` ports from `first` and returns its answer
-    // (0 when granted). Callers pass the answer on without acting on it: a missing permission
-    // shows at the first access. Ports that need no permission grant nothing.
+    // (on Linux 0 when granted, on Windows the port device's handle). Callers pass the answer on
+    // without acting on it: a missing permission shows at the first access. Ports that need no
+    // permission grant nothing.
     virtual int GrantAccess(std::uint16_t /*first*/, std::uint16_t /*count*/) { return 0; }
 
-    // Gives back what a successful GrantAccess obtained.
+    // Called once for each GrantAccess, when the connection that made it is released: gives back
+    // whatever that grant obtained, and nothing where it was refused.
     virtual void RevokeAccess(std::uint16_t /*first*/, std::uint16_t /*count*/) {}
 };

@@ -11,15 +11,15 @@ TRemote64::TRemote64(TPortIo& port, TPause pause) : Talk(port), Pause(std::move(
 
 TRemote64::~TRemote64()
 {
-    if (AccessGranted)
+    for (int grant = 0; grant < Grants; ++grant)
         Talk.PortIo().RevokeAccess(Talk.PortBase, RegisterCount);
 }
 
 int TRemote64::OpenPortDriver()
 {
-    const int result = Talk.PortIo().GrantAccess(Talk.PortBase, RegisterCount);
-    AccessGranted = AccessGranted || result == 0;
-    return result;
+    const int answer = Talk.PortIo().GrantAccess(Talk.PortBase, RegisterCount);
+    ++Grants;
+    return answer;
 }
 
 void TRemote64::Connect()

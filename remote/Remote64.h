@@ -1,8 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
-#include <memory>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,8 +35,8 @@ public:
     // Every byte the connection sends, and each acknowledgement, passes through here from index 0.
     std::array<std::uint8_t, RemoteBufferSize> Buffer{};
 
-    // Asks for the three port registers; the answer is returned and acted on by nobody, since a
-    // missing permission shows at the first port access.
+    // Asks for the three port registers; the answer (on Windows the port device's handle) is
+    // returned and acted on by nobody, since a missing permission shows at the first port access.
     int OpenPortDriver();
     void Connect();
     void SendCommand(std::uint8_t command);
@@ -51,7 +49,9 @@ public:
 
 private:
     TPause Pause;
-    bool AccessGranted = false;
+    // How many grants OpenPortDriver asked for: release gives each one back to the port, which
+    // knows what each obtained.
+    int Grants = 0;
 };
 
 // Makes the connection of one command, on the port its maker chose.

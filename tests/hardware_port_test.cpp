@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "link/HardwarePort.h"
 #include "link/LinkErrors.h"
 #include "remote/Remote64.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -18,6 +25,17 @@ protected:
 };
 
 using HardwarePortDeathTest = HardwarePortTest;
+
+// Whether an answer of OpenPortDriver obtained the ports: ioperm's 0 on Linux, a handle other
+// than INVALID_HANDLE_VALUE on Windows.
+bool Granted(int answer)
+{
+#if defined(_WIN32)
+    return answer != -1;
+#else
+    return answer == 0;
+#endif
+}
 
 TEST_F(HardwarePortTest, AReadWithoutPermissionIsAPrivilegeError)
 {
@@ -40,20 +58,108 @@ TEST_F(HardwarePortTest, AWriteWithoutPermissionIsAPrivilegeError)
 TEST_F(HardwarePortTest, AConnectionWithoutPermissionFailsAtTheFirstWriteOfSync)
 {
     TRemote64 remote(HardwarePort());
-    if (remote.OpenPortDriver() == 0)
+    const int answer = remote.OpenPortDriver();
+    if (Granted(answer))
         GTEST_SKIP() << "this machine grants port access; a connection would drive a real port";
+#if defined(_WIN32)
+    // The device is missing and that is not reported: the answer is INVALID_HANDLE_VALUE.
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+#endif
     EXPECT_THROW(remote.Connect(), EPrivilege);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// Faults that are not those of the backend's two instructions, each of which must still end the
+// process.
+void PortReadOfItsOwn()
+{
+    std::uint8_t value = 0;
+    const std::uint16_t port = DefaultPortBase + 1;
+    asm volatile("inb %%dx, %%al" : "=a"(value) : "d"(port));
+}
+
+void Halt()
+{
+    asm volatile("hlt");
+}
+
+#endif
 
 TEST_F(HardwarePortDeathTest, OtherFaultsStillCrash)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(_WIN32)
+    // The exception code alone does not make a fault ours: its address must be one of ours too.
+    EXPECT_DEATH(RaiseException(EXCEPTION_PRIV_INSTRUCTION, 0, 0, nullptr), "");
+#else
     EXPECT_DEATH(std::raise(SIGSEGV), "");
+#endif
 #if defined(__x86_64__) || defined(__i386__)
-    // Another privileged instruction faults just like a port instruction, but is not ours.
-    EXPECT_DEATH(asm volatile("hlt"), "");
+    // The same port instruction elsewhere, and another privileged instruction, fault just like
+    // the backend's own, but are not its own.
+    EXPECT_DEATH(PortReadOfItsOwn(), "");
+    EXPECT_DEATH(Halt(), "");
 #endif
 }
+
+#if defined(_WIN32)
+
+// ---- The port device ----------------------------------------------------------------------------
+
+bool HandleIsOpen(HANDLE handle)
+{
+    DWORD flags = 0;
+    return GetHandleInformation(handle, &flags) != 0;
+}
+
+// "NUL" opens on every Windows, as the port device does where its driver is installed.
+TEST_F(HardwarePortTest, ReleaseClosesTheDeviceThatOpenPortDriverOpened)
+{
+    THardwarePort port("NUL");
+    HANDLE device = INVALID_HANDLE_VALUE;
+    {
+        TRemote64 remote(port);
+        const int answer = remote.OpenPortDriver();
+        ASSERT_NE(answer, -1);
+        device = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(answer));
+        EXPECT_TRUE(HandleIsOpen(device));
+    }
+    EXPECT_FALSE(HandleIsOpen(device));
+}
+
+TEST_F(HardwarePortTest, ARefusedOpenClosesNothingAtRelease)
+{
+    THardwarePort port("\\.\no-such-port-device");
+    const HANDLE other = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(other, nullptr);
+    {
+        TRemote64 remote(port);
+        EXPECT_EQ(remote.OpenPortDriver(), -1);
+    }
+    EXPECT_TRUE(HandleIsOpen(other));
+    CloseHandle(other);
+}
+
+// A death test runs in a process of its own that starts afresh, where no handler is installed.
+TEST(PortFaultHandlerDeathTest, WithoutItAConnectionIsRefusedBeforeAnyPortInstruction)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto connect = [] {
+        TRemote64 remote(HardwarePort());
+        try {
+            remote.OpenPortDriver();
+        } catch (const std::logic_error& error) {
+            std::fputs(error.what(), stderr);
+            std::exit(3);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(connect(), ::testing::ExitedWithCode(3), "call InstallPortFaultHandler");
+}
+
+#endif
 
 // ---- The fault handler's place ----------------------------------------------------------------
 
@@ -96,11 +202,11 @@ struct sigaction OtherAction(bool withInfo)
     return action;
 }
 
-// Asks for the ports as a connection does, and gives back what was granted.
+// Asks for the ports as a connection does, and gives the grant back.
 void GrantAndRevoke()
 {
-    if (HardwarePort().GrantAccess(DefaultPortBase, 3) == 0)
-        HardwarePort().RevokeAccess(DefaultPortBase, 3);
+    HardwarePort().GrantAccess(DefaultPortBase, 3);
+    HardwarePort().RevokeAccess(DefaultPortBase, 3);
 }
 
 TEST(PortFaultHandler, WithoutItAConnectionIsRefusedBeforeAnyPortInstruction)

@@ -376,14 +376,28 @@ TEST(RemotePortAccess, ReleaseGivesBackWhatOpenPortDriverObtained)
     EXPECT_EQ(port.Revoked, (std::vector<std::pair<int, int>>{{0x378, 3}}));
 }
 
-TEST(RemotePortAccess, ARefusedGrantIsPassedOnAndNothingIsGivenBack)
+// The answer is the system's (on Windows a handle), so the connection cannot tell a refusal: it
+// passes every answer on unchanged and gives every grant back, and the port knows what each one
+// obtained.
+TEST(RemotePortAccess, EveryAnswerIsPassedOnAndEveryGrantGivenBack)
+{
+    for (int answer : {-1, 0, 0x7C}) {
+        TGrantCountingPort port;
+        port.Answer = answer;
+        {
+            TRemote64 remote(port);
+            EXPECT_EQ(remote.OpenPortDriver(), answer);
+            EXPECT_EQ(remote.OpenPortDriver(), answer);
+            EXPECT_TRUE(port.Revoked.empty());
+        }
+        EXPECT_EQ(port.Revoked, (std::vector<std::pair<int, int>>{{0x378, 3}, {0x378, 3}})) << "answer " << answer;
+    }
+}
+
+TEST(RemotePortAccess, AConnectionThatNeverAskedGivesNothingBack)
 {
     TGrantCountingPort port;
-    port.Answer = -1;
-    {
-        TRemote64 remote(port);
-        EXPECT_EQ(remote.OpenPortDriver(), -1);
-    }
+    { TRemote64 remote(port); }
     EXPECT_TRUE(port.Revoked.empty());
 }
 

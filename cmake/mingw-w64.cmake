@@ -1,0 +1,18 @@
+# Cross-building for Windows with Debian's mingw-w64 (the compilers with POSIX threads, which
+# std::thread needs). Used by the two toolchain files beside this one, which set LPT_MINGW_ARCH.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${LPT_MINGW_ARCH})
+
+set(LPT_MINGW_TRIPLE ${LPT_MINGW_ARCH}-w64-mingw32)
+set(CMAKE_C_COMPILER ${LPT_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${LPT_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${LPT_MINGW_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${LPT_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The programs carry their run-time libraries, so that they run without the compiler's DLLs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
