@@ -9,19 +9,14 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <string>
+
+#include "ui/StringGridView.h"
 
 namespace {
 
 // The Sync steps whose wait the target can leave unanswered.
 constexpr int SyncSteps[] = {3, 6, 8, 11, 13};
-
-QChar Shown(std::uint8_t code)
-{
-    // Control codes have no picture on a screen: they show as a middle dot.
-    if (code < 32 || code == 127)
-        return QChar(0x00B7);
-    return QChar(static_cast<char16_t>(code));
-}
 
 } // namespace
 
@@ -94,12 +89,16 @@ void TTargetWindow::ApplyFaults()
 
 void TTargetWindow::Refresh()
 {
+    // The screen's bytes are drawn as the grids draw them: control codes as a middle dot.
     QString text;
     for (int y = 0; y < ScreenRows; ++y) {
+        std::string row;
+        for (int x = 0; x < ScreenColumns; ++x)
+            row.push_back(static_cast<char>(Port.Target().ScreenCell(x, y)));
+        bool marked = false;
         if (y > 0)
             text += '\n';
-        for (int x = 0; x < ScreenColumns; ++x)
-            text += Shown(Port.Target().ScreenCell(x, y));
+        text += TStringGridView::DisplayText(row, marked);
     }
     Screen->setText(text);
 }
