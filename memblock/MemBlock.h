@@ -12,6 +12,9 @@
 
 inline constexpr std::size_t MemBlockCapacity = 34001;
 
+// The text of a grid cell that shows no byte; the Hex Edit handlers recognise such a cell by it.
+inline constexpr const char* NoByteMark = "**";
+
 // The local copy of one block of target memory, and the one rule by which every view turns a
 // display position into a byte: with SwapPairs, adjacent bytes are shown swapped in pairs
 // aligned on even target addresses. Edits change only this copy.

@@ -4,7 +4,6 @@
 #include "memblock/MemBlock.h"
 
 namespace {
-constexpr const char* NoByte = "**";
 constexpr int AddressColumnWidth = 48;
 constexpr int AddressDigits = 6;
 } // namespace
@@ -28,8 +27,8 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
                 HexGrid.SetCell(col + 1, row, ByteHex(byte));
                 CharGrid.SetCell(col, row, std::string(1, static_cast<char>(byte)));
             } else {
-                HexGrid.SetCell(col + 1, row, NoByte);
-                CharGrid.SetCell(col, row, NoByte);
+                HexGrid.SetCell(col + 1, row, NoByteMark);
+                CharGrid.SetCell(col, row, NoByteMark);
             }
             if (row == 1) {
                 // The offset of the byte this column shows, from the row's address label.

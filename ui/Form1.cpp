@@ -9,12 +9,9 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <string_view>
 
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
-#include "ui/Latin1.h"
-#include "ui/StrToInt.h"
 #include "ui/StringGridView.h"
 
 namespace {
@@ -24,32 +21,6 @@ constexpr int FormTop = 42;
 constexpr int FormOuterWidth = 646;
 constexpr int FormOuterHeight = 514;
 constexpr const char* FormFontFamily = "MS Sans Serif";
-// Fill Screen prints this many copies of its character: the target's whole screen.
-constexpr int FillLength = 264;
-// The text of a grid cell that holds no byte.
-constexpr const char* NoByteMark = "**";
-// The keys and edited texts that the hex grid takes.
-constexpr std::string_view HexDigits = "0123456789abcdefABCDEF";
-constexpr const char* HexEditMask = ">AA";
-
-bool IsHexDigit(char c)
-{
-    return HexDigits.find(c) != std::string_view::npos;
-}
-
-// Sets the flag back to true when a selection handler's moves of the other grid end, also when
-// one of them fails.
-class TSelectSyncRestore {
-public:
-    explicit TSelectSyncRestore(bool& flag) : Flag(flag) { Flag = false; }
-    ~TSelectSyncRestore() { Flag = true; }
-    TSelectSyncRestore(const TSelectSyncRestore&) = delete;
-    TSelectSyncRestore& operator=(const TSelectSyncRestore&) = delete;
-
-private:
-    bool& Flag;
-};
-
 // A control of the layout: made on its parent, named, and placed in pixels.
 template <typename TControl>
 TControl* Place(QWidget* parent, const char* name, int left, int top, int width, int height)
@@ -109,21 +80,6 @@ QWidget* AddTabSheet(QTabWidget* pages, const char* name, const char* caption)
     sheet->setObjectName(name);
     pages->addTab(sheet, caption);
     return sheet;
-}
-
-std::int32_t NumberIn(const QLineEdit* edit)
-{
-    return StrToInt(ToLatin1(edit->text()));
-}
-
-std::uint8_t LowByte(std::int32_t value)
-{
-    return static_cast<std::uint8_t>(value & 0xFF);
-}
-
-std::uint16_t LowWord(std::int32_t value)
-{
-    return static_cast<std::uint16_t>(value & 0xFFFF);
 }
 
 } // namespace
@@ -215,26 +171,6 @@ void TForm1::BuildEditTab()
     ConnectGridEvents();
 }
 
-void TForm1::ConnectGridEvents()
-{
-    HexGridModel.OnTopLeftChanged = [this](TStringGrid&) { StringGridHexTopLeftChanged(); };
-    HexGridModel.OnSelectCell = [this](TStringGrid&, int col, int row, bool& canSelect) {
-        StringGridHexSelectCell(col, row, canSelect);
-    };
-    HexGridModel.OnGetEditMask = [this](TStringGrid&, int col, int row, std::string& value) {
-        StringGridHexGetEditMask(col, row, value);
-    };
-    HexGridModel.OnKeyPress = [this](TStringGrid&, char& key) { StringGridHexKeyPress(key); };
-    HexGridModel.OnSetEditText = [this](TStringGrid&, int col, int row, const std::string& value) {
-        StringGridHexSetEditText(col, row, value);
-    };
-    CharGridModel.OnTopLeftChanged = [this](TStringGrid&) { StringGridASCTopLeftChanged(); };
-    CharGridModel.OnSelectCell = [this](TStringGrid&, int col, int row, bool& canSelect) {
-        StringGridASCSelectCell(col, row, canSelect);
-    };
-    CharGridModel.OnKeyPress = [this](TStringGrid&, char& key) { StringGridASCKeyPress(key); };
-}
-
 void TForm1::BuildTextTab()
 {
     MemoAsc = Place<QPlainTextEdit>(TabSheetText, "MemoAsc", 64, 104, 393, 281);
@@ -299,126 +235,4 @@ void TForm1::FormCreate()
     MemBlock = std::make_unique<TMemBlock>(NewRemote);
     MemBlock->SwapPairs = true;
     SelectSync = true;
-}
-
-void TForm1::ButtonPrintPrintClick()
-{
-    const std::unique_ptr<TRemote64> remote = NewRemote();
-    remote->OpenPortDriver();
-    remote->Connect();
-    // The port is synchronised before either number is read, and y before x.
-    const std::int32_t y = NumberIn(EditPrintY);
-    const std::int32_t x = NumberIn(EditPrintX);
-    remote->PrintAt(ToLatin1(EditPrintString->text()), LowByte(x), LowByte(y));
-}
-
-void TForm1::ButtonPrintFillClick()
-{
-    const std::unique_ptr<TRemote64> remote = NewRemote();
-    remote->OpenPortDriver();
-    // The fill code is converted anew for every character, all before the first port access.
-    std::string text;
-    text.reserve(FillLength);
-    for (int i = 0; i < FillLength; ++i)
-        text.push_back(static_cast<char>(LowByte(NumberIn(EditFill))));
-    remote->Connect();
-    remote->PrintAt(text, 0, 0);
-}
-
-void TForm1::ButtonReadReadClick()
-{
-    const std::int32_t address = NumberIn(EditReadAddress);
-    const std::int32_t length = NumberIn(EditReadLength);
-    MemBlock->ReadFromRemote(LowWord(address), LowWord(length));
-}
-
-void TForm1::ButtonAscAscClick()
-{
-    MemoAsc->clear();
-    const std::string text = MemBlock->GetPrintableText();
-    MemoAsc->appendPlainText(FromLatin1(text));
-}
-
-// ---- Hex Edit handlers --------------------------------------------------------------------------
-
-void TForm1::Button2Click()
-{
-    MemBlock->ShowInGrids(HexGridModel, CharGridModel);
-}
-
-void TForm1::StringGridHexTopLeftChanged()
-{
-    CharGridModel.SetTopRow(HexGridModel.TopRow());
-}
-
-void TForm1::StringGridASCTopLeftChanged()
-{
-    HexGridModel.SetTopRow(CharGridModel.TopRow());
-}
-
-void TForm1::StringGridHexSelectCell(int Col, int Row, bool& CanSelect)
-{
-    if (HexGridModel.Cell(Col, Row) == NoByteMark) {
-        CanSelect = false;
-        return;
-    }
-    if (SelectSync) {
-        // Two moves of the character grid, column first; each passes its own handler, which
-        // finds the flag down and moves nothing back.
-        const TSelectSyncRestore restore(SelectSync);
-        CharGridModel.SetCol(Col - 1);
-        CharGridModel.SetRow(Row);
-    }
-}
-
-void TForm1::StringGridASCSelectCell(int Col, int Row, bool& CanSelect)
-{
-    if (CharGridModel.Cell(Col, Row) == NoByteMark) {
-        CanSelect = false;
-        return;
-    }
-    if (SelectSync) {
-        const TSelectSyncRestore restore(SelectSync);
-        HexGridModel.SetCol(Col + 1);
-        HexGridModel.SetRow(Row);
-    }
-}
-
-void TForm1::StringGridHexGetEditMask(int /*ACol*/, int /*ARow*/, std::string& Value)
-{
-    Value = HexEditMask;
-}
-
-void TForm1::StringGridHexKeyPress(char& Key)
-{
-    if (HexGridModel.Cell(HexGridModel.Col(), HexGridModel.Row()) == NoByteMark)
-        Key = '\0';
-    if (!IsHexDigit(Key))
-        Key = '\0';
-}
-
-void TForm1::StringGridHexSetEditText(int ACol, int ARow, const std::string& Value)
-{
-    if (Value.size() >= 2 && IsHexDigit(Value[0]) && IsHexDigit(Value[1]))
-        MemBlock->StoreHexCell(Value + " ", ACol, ARow, CharGridModel);
-}
-
-void TForm1::StringGridASCKeyPress(char& Key)
-{
-    TStringGrid& grid = CharGridModel;
-    MemBlock->StoreAscKey(Key, grid.Col(), grid.Row(), HexGridModel);
-    grid.SetCell(grid.Col(), grid.Row(), std::string(1, Key));
-    // On to the next cell, wrapping at the row's end, and from the last row to row 1 (row 0
-    // holds labels). The second setting of column 0 counts only when the first was refused.
-    if (grid.Col() < grid.ColCount() - 1) {
-        grid.SetCol(grid.Col() + 1);
-        return;
-    }
-    grid.SetCol(0);
-    if (grid.Row() < grid.RowCount() - 1) {
-        grid.SetRow(grid.Row() + 1);
-    } else {
-        grid.SetRow(1);
-        grid.SetCol(0);
-    }
 }

@@ -1,0 +1,135 @@
+#include <string>
+#include <string_view>
+
+#include "ui/Form1.h"
+
+// The Hex Edit tab: the button fills both grids; each grid's cursor and top row follow the
+// other's, and typing into either changes one byte of the block.
+
+namespace {
+
+// The keys and edited texts that the hex grid takes.
+constexpr std::string_view HexDigits = "0123456789abcdefABCDEF";
+constexpr const char* HexEditMask = ">AA";
+
+bool IsHexDigit(char c)
+{
+    return HexDigits.find(c) != std::string_view::npos;
+}
+
+// Sets the flag back to true when a selection handler's moves of the other grid end, also when
+// one of them fails.
+class TSelectSyncRestore {
+public:
+    explicit TSelectSyncRestore(bool& flag) : Flag(flag) { Flag = false; }
+    ~TSelectSyncRestore() { Flag = true; }
+    TSelectSyncRestore(const TSelectSyncRestore&) = delete;
+    TSelectSyncRestore& operator=(const TSelectSyncRestore&) = delete;
+
+private:
+    bool& Flag;
+};
+
+} // namespace
+
+void TForm1::ConnectGridEvents()
+{
+    HexGridModel.OnTopLeftChanged = [this](TStringGrid&) { StringGridHexTopLeftChanged(); };
+    HexGridModel.OnSelectCell = [this](TStringGrid&, int col, int row, bool& canSelect) {
+        StringGridHexSelectCell(col, row, canSelect);
+    };
+    HexGridModel.OnGetEditMask = [this](TStringGrid&, int col, int row, std::string& value) {
+        StringGridHexGetEditMask(col, row, value);
+    };
+    HexGridModel.OnKeyPress = [this](TStringGrid&, char& key) { StringGridHexKeyPress(key); };
+    HexGridModel.OnSetEditText = [this](TStringGrid&, int col, int row, const std::string& value) {
+        StringGridHexSetEditText(col, row, value);
+    };
+    CharGridModel.OnTopLeftChanged = [this](TStringGrid&) { StringGridASCTopLeftChanged(); };
+    CharGridModel.OnSelectCell = [this](TStringGrid&, int col, int row, bool& canSelect) {
+        StringGridASCSelectCell(col, row, canSelect);
+    };
+    CharGridModel.OnKeyPress = [this](TStringGrid&, char& key) { StringGridASCKeyPress(key); };
+}
+
+void TForm1::Button2Click()
+{
+    MemBlock->ShowInGrids(HexGridModel, CharGridModel);
+}
+
+void TForm1::StringGridHexTopLeftChanged()
+{
+    CharGridModel.SetTopRow(HexGridModel.TopRow());
+}
+
+void TForm1::StringGridASCTopLeftChanged()
+{
+    HexGridModel.SetTopRow(CharGridModel.TopRow());
+}
+
+void TForm1::StringGridHexSelectCell(int Col, int Row, bool& CanSelect)
+{
+    if (HexGridModel.Cell(Col, Row) == NoByteMark) {
+        CanSelect = false;
+        return;
+    }
+    if (SelectSync) {
+        // Two moves of the character grid, column first; each passes its own handler, which
+        // finds the flag down and moves nothing back.
+        const TSelectSyncRestore restore(SelectSync);
+        CharGridModel.SetCol(Col - 1);
+        CharGridModel.SetRow(Row);
+    }
+}
+
+void TForm1::StringGridASCSelectCell(int Col, int Row, bool& CanSelect)
+{
+    if (CharGridModel.Cell(Col, Row) == NoByteMark) {
+        CanSelect = false;
+        return;
+    }
+    if (SelectSync) {
+        const TSelectSyncRestore restore(SelectSync);
+        HexGridModel.SetCol(Col + 1);
+        HexGridModel.SetRow(Row);
+    }
+}
+
+void TForm1::StringGridHexGetEditMask(int /*ACol*/, int /*ARow*/, std::string& Value)
+{
+    Value = HexEditMask;
+}
+
+void TForm1::StringGridHexKeyPress(char& Key)
+{
+    if (HexGridModel.Cell(HexGridModel.Col(), HexGridModel.Row()) == NoByteMark)
+        Key = '\0';
+    if (!IsHexDigit(Key))
+        Key = '\0';
+}
+
+void TForm1::StringGridHexSetEditText(int ACol, int ARow, const std::string& Value)
+{
+    if (Value.size() >= 2 && IsHexDigit(Value[0]) && IsHexDigit(Value[1]))
+        MemBlock->StoreHexCell(Value + " ", ACol, ARow, CharGridModel);
+}
+
+void TForm1::StringGridASCKeyPress(char& Key)
+{
+    TStringGrid& grid = CharGridModel;
+    MemBlock->StoreAscKey(Key, grid.Col(), grid.Row(), HexGridModel);
+    grid.SetCell(grid.Col(), grid.Row(), std::string(1, Key));
+    // On to the next cell, wrapping at the row's end, and from the last row to row 1 (row 0
+    // holds labels). The second setting of column 0 counts only when the first was refused.
+    if (grid.Col() < grid.ColCount() - 1) {
+        grid.SetCol(grid.Col() + 1);
+        return;
+    }
+    grid.SetCol(0);
+    if (grid.Row() < grid.RowCount() - 1) {
+        grid.SetRow(grid.Row() + 1);
+    } else {
+        grid.SetRow(1);
+        grid.SetCol(0);
+    }
+}
