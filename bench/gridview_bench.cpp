@@ -48,33 +48,26 @@ struct TTab {
     TPaintCounter CharPaints;
 };
 
-void BM_RepaintHexView(benchmark::State& state)
+// A repaint of the rows in view of one of the two views (0 the hex grid, 1 the character grid)
+// at the given top row.
+void BM_RepaintView(benchmark::State& state)
 {
     TTab tab;
     FullBlock().ShowInGrids(tab.Hex, tab.Chars);
-    tab.Hex.SetTopRow(static_cast<int>(state.range(0)));
+    const bool hex = state.range(0) == 0;
+    TStringGrid& grid = hex ? tab.Hex : tab.Chars;
+    TStringGridView* view = hex ? tab.HexView : tab.CharView;
+    TPaintCounter& paints = hex ? tab.HexPaints : tab.CharPaints;
+    grid.SetTopRow(static_cast<int>(state.range(1)));
     QApplication::processEvents();
-    tab.HexPaints.Count = 0;
+    paints.Count = 0;
     for (auto _ : state)
-        tab.HexView->viewport()->repaint();
-    state.counters["rows"] = tab.Hex.RowCount();
-    state.counters["paints per repaint"] = static_cast<double>(tab.HexPaints.Count) / static_cast<double>(state.iterations());
+        view->viewport()->repaint();
+    state.SetLabel(hex ? "hex view" : "character view");
+    state.counters["top row"] = grid.TopRow();
+    state.counters["paints per repaint"] = static_cast<double>(paints.Count) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RepaintHexView)->Arg(1)->Arg(2100)->Unit(benchmark::kMicrosecond);
-
-void BM_RepaintCharView(benchmark::State& state)
-{
-    TTab tab;
-    FullBlock().ShowInGrids(tab.Hex, tab.Chars);
-    tab.Chars.SetTopRow(static_cast<int>(state.range(0)));
-    QApplication::processEvents();
-    tab.CharPaints.Count = 0;
-    for (auto _ : state)
-        tab.CharView->viewport()->repaint();
-    state.counters["top row"] = tab.Chars.TopRow();
-    state.counters["paints per repaint"] = static_cast<double>(tab.CharPaints.Count) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_RepaintCharView)->Arg(1)->Arg(2100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintView)->ArgsProduct({{0, 1}, {1, 2100}})->Unit(benchmark::kMicrosecond);
 
 // The fill of 2127 rows (about 70000 cells) with both views attached, and the paints it asks for.
 void BM_ShowInGridsWithViews(benchmark::State& state)

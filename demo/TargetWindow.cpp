@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "protocol/WireProtocol.h"
 #include "ui/StringGridView.h"
 
 namespace {
@@ -45,14 +46,15 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
     ReadAnswer = new QSpinBox(this);
     ReadAnswer->setObjectName("ReadAnswer");
     ReadAnswer->setRange(0, 255);
-    ReadAnswer->setValue(0xA3);
+    // At first each refusal is the other command's acknowledgement, the likeliest mix-up.
+    ReadAnswer->setValue(PrintAcknowledge);
 
     OtherPrintAnswer = new QCheckBox("answers prints with byte", this);
     OtherPrintAnswer->setObjectName("OtherPrintAnswer");
     PrintAnswer = new QSpinBox(this);
     PrintAnswer->setObjectName("PrintAnswer");
     PrintAnswer->setRange(0, 255);
-    PrintAnswer->setValue(0xA0);
+    PrintAnswer->setValue(ReadAcknowledge);
 
     auto* faults = new QGroupBox("The target", this);
     auto* form = new QFormLayout(faults);
@@ -83,8 +85,9 @@ void TTargetWindow::ApplyFaults()
 {
     TTargetFaults& faults = Port.Target().Faults;
     faults.SilentAtSyncStep = SilentAtSync->currentData().toInt();
-    faults.ReadAnswer = RefuseReads->isChecked() ? static_cast<std::uint8_t>(ReadAnswer->value()) : 0xA0;
-    faults.PrintAnswer = OtherPrintAnswer->isChecked() ? static_cast<std::uint8_t>(PrintAnswer->value()) : 0xA3;
+    faults.ReadAnswer = RefuseReads->isChecked() ? static_cast<std::uint8_t>(ReadAnswer->value()) : ReadAcknowledge;
+    faults.PrintAnswer =
+        OtherPrintAnswer->isChecked() ? static_cast<std::uint8_t>(PrintAnswer->value()) : PrintAcknowledge;
 }
 
 void TTargetWindow::Refresh()

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -222,9 +223,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FitOuterSize()
 {
-    const QMargins frame = frameGeometry().size() == size() ? QMargins() : QMargins(
-        geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-        frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     resize(FormOuterWidth - frame.left() - frame.right(), FormOuterHeight - frame.top() - frame.bottom());
 }
 

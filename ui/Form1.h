@@ -101,6 +101,7 @@ private:
     void SetTabOrder();
     void ConnectCommand(QPushButton* button, void (TForm1::*handler)());
     void ConnectGridEvents();
+    void SelectInBoth(TStringGrid& grid, TStringGrid& other, int Col, int Row, int otherCol, bool& CanSelect);
     void FitOuterSize();
 
     TRemoteFactory NewRemote;

@@ -67,32 +67,30 @@ void TForm1::StringGridASCTopLeftChanged()
     HexGridModel.SetTopRow(CharGridModel.TopRow());
 }
 
-void TForm1::StringGridHexSelectCell(int Col, int Row, bool& CanSelect)
+// Both selection handlers: a "**" cell is refused; any other brings the other grid's cursor to
+// the cell of the same byte, in two moves, column first. Each move passes the other grid's own
+// handler, which finds the flag down and moves nothing back.
+void TForm1::SelectInBoth(TStringGrid& grid, TStringGrid& other, int Col, int Row, int otherCol, bool& CanSelect)
 {
-    if (HexGridModel.Cell(Col, Row) == NoByteMark) {
+    if (grid.Cell(Col, Row) == NoByteMark) {
         CanSelect = false;
         return;
     }
     if (SelectSync) {
-        // Two moves of the character grid, column first; each passes its own handler, which
-        // finds the flag down and moves nothing back.
         const TSelectSyncRestore restore(SelectSync);
-        CharGridModel.SetCol(Col - 1);
-        CharGridModel.SetRow(Row);
+        other.SetCol(otherCol);
+        other.SetRow(Row);
     }
+}
+
+void TForm1::StringGridHexSelectCell(int Col, int Row, bool& CanSelect)
+{
+    SelectInBoth(HexGridModel, CharGridModel, Col, Row, Col - 1, CanSelect);
 }
 
 void TForm1::StringGridASCSelectCell(int Col, int Row, bool& CanSelect)
 {
-    if (CharGridModel.Cell(Col, Row) == NoByteMark) {
-        CanSelect = false;
-        return;
-    }
-    if (SelectSync) {
-        const TSelectSyncRestore restore(SelectSync);
-        HexGridModel.SetCol(Col + 1);
-        HexGridModel.SetRow(Row);
-    }
+    SelectInBoth(CharGridModel, HexGridModel, Col, Row, Col + 1, CanSelect);
 }
 
 void TForm1::StringGridHexGetEditMask(int /*ACol*/, int /*ARow*/, std::string& Value)
