@@ -104,7 +104,7 @@ void TStringGrid::SetOption(TGridOption option, bool on)
 
 int TStringGrid::MaxTopRow() const
 {
-    return Rows > Visible ? Rows - 1 : 0;
+    return std::max(0, Rows - Visible);
 }
 
 // ---- Data access --------------------------------------------------------------------------------
@@ -347,11 +347,9 @@ bool TStringGrid::PressKey(TGridKey key)
         return true;
     case TGridKey::PageUp:
     case TGridKey::PageDown: {
-        // A page scrolls the view first, then moves the cursor by as many rows. Paging stops at
-        // the last full page, though the scroll range goes further.
+        // A page scrolls the view first, then moves the cursor by as many rows.
         const int page = Visible * (key == TGridKey::PageDown ? 1 : -1);
-        const int lastFullPage = std::max(0, Rows - Visible);
-        ChangeTopLeft(std::clamp(Top + page, 0, std::max(Top, lastFullPage)), Left);
+        ChangeTopLeft(std::clamp(Top + page, 0, MaxTopRow()), Left);
         // The scroll's handlers may have changed this grid: the target is reckoned afterwards.
         MoveTo(CurrentCol, std::clamp(CurrentRow + page, 0, Rows - 1));
         return true;

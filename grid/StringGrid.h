@@ -104,12 +104,9 @@ public:
     int TopRow() const { return Top; }
     // Kept inside 0 .. MaxTopRow(); the same value again does nothing.
     void SetTopRow(int row);
-    // The last top row: 0 while every row fits in view, and otherwise the last row. The range
-    // hangs on the row count alone, not on the height of the view, so that two grids with the
-    // same rows but views of different heights (the hex grid may lose a row to its horizontal
-    // scroll bar) take each other's top row as it is. Were it the last row that fills the view,
-    // the taller grid would cut the copied top row down and hand it back, pulling the current
-    // row of the shorter grid out of its view.
+    // The last top row: the one that shows the last full page, with the last row at the bottom of
+    // the view; 0 while every row fits. Two grids that follow each other's top row need views of
+    // the same height to end on the same page.
     int MaxTopRow() const;
     // The first scrollable column shown, kept inside FixedCols() .. ColCount() - 1. Moves do not
     // scroll sideways.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <tuple>
 #include <string>
@@ -175,14 +176,14 @@ TEST_F(OneGrid, ShrinkingMovesACursorBelowTheLastRowUpEvenIfRefused)
 
 // ---- Scroll range and the view's height ---------------------------------------------------------
 
-TEST(ScrollRange, TheLastTopRowIsTheLastRowUnlessAllRowsFit)
+TEST(ScrollRange, TheLastTopRowShowsTheLastFullPage)
 {
     struct TCase {
         int Rows;
         int Visible;
         int MaxTop;
     };
-    for (const TCase& c : {TCase{10, 4, 9}, TCase{5, 4, 4}, TCase{4, 4, 0}, TCase{1, 4, 0}, TCase{2127, 16, 2126}}) {
+    for (const TCase& c : {TCase{10, 4, 6}, TCase{5, 4, 1}, TCase{4, 4, 0}, TCase{1, 4, 0}, TCase{2127, 16, 2111}}) {
         TStringGrid grid(3, c.Rows);
         grid.SetVisibleRowCount(c.Visible);
         EXPECT_EQ(grid.MaxTopRow(), c.MaxTop) << c.Rows << " rows, " << c.Visible << " visible";
@@ -192,10 +193,10 @@ TEST(ScrollRange, TheLastTopRowIsTheLastRowUnlessAllRowsFit)
 TEST_F(OneGrid, ATopRowOutsideTheRangeIsClampedAndToldOnce)
 {
     Grid.SetTopRow(100);
-    Grid.SetTopRow(9);
+    Grid.SetTopRow(6);
     Grid.SetTopRow(-5);
     Grid.SetTopRow(0);
-    EXPECT_EQ(Log, (TLog{"g top 9", "g top 0"}));
+    EXPECT_EQ(Log, (TLog{"g top 6", "g top 0"}));
 }
 
 TEST_F(OneGrid, ASmallerViewScrollsToKeepTheCursorInView)
@@ -615,23 +616,33 @@ TEST_F(TwoGrids, TheOtherGridsEditorClosesInsideTheHandler)
     EXPECT_EQ(Log, (TLog{"asc select 3,1", "hex select 4,1", "hex text 1,1 'k' at 4,1"}));
 }
 
-TEST_F(TwoGrids, GridsOfDifferentHeightsAgreeOnTheTopRowAndKeepTheirCursorsInView)
+// Eight rows, three in view: the last full page starts at row 5. Every way of scrolling ends
+// there, in both grids at once, with the last row at the bottom of the view.
+TEST_F(TwoGrids, EveryWayOfScrollingStopsAtTheLastFullPageInBothGrids)
 {
-    Hex.SetVisibleRowCount(2); // the hex grid's horizontal scroll bar takes a row
-    auto inView = [](const TStringGrid& grid) {
-        return grid.Row() >= grid.TopRow() && grid.Row() < grid.TopRow() + grid.VisibleRowCount();
-    };
-    for (const auto& [grid, col, row] : {std::tuple{&Asc, 1, 7}, std::tuple{&Hex, 2, 0}, std::tuple{&Hex, 3, 7},
-                                         std::tuple{&Asc, 0, 3}, std::tuple{&Asc, 2, 6}}) {
-        Log.clear();
-        grid->ClickCell(col, row);
-        EXPECT_EQ(Hex.TopRow(), Asc.TopRow()) << col << "," << row;
-        EXPECT_TRUE(inView(Hex) && inView(Asc)) << col << "," << row;
-        EXPECT_LE(std::count_if(Log.begin(), Log.end(), [](const std::string& e) { return e.find(" top ") != e.npos; }), 4)
-            << "the taller grid scrolls first, the shorter one then further, and the taller follows once more";
+    const std::vector<std::pair<const char*, std::function<void()>>> scrolls{
+        {"wheel or scroll bar far past the end", [&] { Hex.SetTopRow(100); }},
+        {"the other grid's scroll bar", [&] { Asc.SetTopRow(7); }},
+        {"arrow keys to the last row",
+         [&] {
+             for (int i = 0; i < 10; ++i)
+                 Hex.PressKey(TGridKey::Down);
+         }},
+        {"page down", [&] {
+             for (int i = 0; i < 4; ++i)
+                 Asc.PressKey(TGridKey::PageDown);
+         }}};
+    for (const auto& [name, scroll] : scrolls) {
+        Hex.SetRow(0);
+        Hex.SetTopRow(0);
+        scroll();
+        EXPECT_EQ(Hex.TopRow(), 5) << name;
+        EXPECT_EQ(Asc.TopRow(), 5) << name;
+        EXPECT_EQ(Hex.MaxTopRow(), 5) << name;
     }
-    Hex.SetTopRow(Hex.MaxTopRow());
-    EXPECT_EQ(Asc.TopRow(), 7);
+    // The cursor went along with the keys and stays in view at the bottom.
+    EXPECT_EQ(Asc.Row(), 7);
+    EXPECT_EQ(Hex.Row(), 7);
 }
 
 // The window's grids after a fill of 1000 bytes at address 0: 64 rows, rows 1 to 62 full, and

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "emulator/EmulatedPort.h"
@@ -530,6 +531,43 @@ TEST_F(HexEditViewsTest, TheHexScrollBarMovesTheCharacterGridsTopRow)
     QApplication::sendEvent(Form.StringGridASC->viewport(), &wheel);
     EXPECT_EQ(Chars.TopRow(), 30 + QApplication::wheelScrollLines());
     EXPECT_EQ(Hex.TopRow(), Chars.TopRow());
+}
+
+// 1023 bytes fill 65 rows, 16 in view: the last full page starts at row 49, and the first column
+// holds a byte in every data row, so the cursor can go down to the last. The wheel, the scroll
+// bar, the arrow keys and Page Down all end there, in both grids, with the thumb at the end.
+TEST_F(HexEditViewsTest, EveryWayOfScrollingStopsAtTheLastFullPage)
+{
+    ReadAndFill(0, 1023);
+    LetThemPaint();
+    QScrollBar& bar = *Form.StringGridHex->verticalScrollBar();
+    auto wheelDown = [](TStringGridView* view) {
+        QWheelEvent wheel(QPointF(20, 20), view->mapToGlobal(QPoint(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        for (int notch = 0; notch < 40; ++notch)
+            QApplication::sendEvent(view->viewport(), &wheel);
+    };
+    auto pressDown = [](TStringGridView* view, Qt::Key key, int times) {
+        view->setFocus();
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(view, key);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> scrolls{
+        {"wheel on the hex grid", [&] { wheelDown(Form.StringGridHex); }},
+        {"wheel on the character grid", [&] { wheelDown(Form.StringGridASC); }},
+        {"scroll bar to the end", [&] { bar.triggerAction(QAbstractSlider::SliderToMaximum); }},
+        {"Down in the hex grid", [&] { pressDown(Form.StringGridHex, Qt::Key_Down, 70); }},
+        {"Page Down in the character grid", [&] { pressDown(Form.StringGridASC, Qt::Key_PageDown, 6); }}};
+    for (const auto& [name, scroll] : scrolls) {
+        Hex.ClickCell(1, 0);
+        Hex.SetTopRow(0);
+        scroll();
+        EXPECT_EQ(Hex.TopRow(), 49) << name;
+        EXPECT_EQ(Chars.TopRow(), 49) << name;
+        EXPECT_EQ(bar.value(), bar.maximum()) << name;
+        EXPECT_EQ(bar.maximum(), 49) << name;
+    }
+    EXPECT_EQ(Errors().Texts, std::vector<std::string>{});
 }
 
 TEST_F(HexEditViewsTest, SixteenCharactersBeforeTheFirstFillReachTheErrorDisplay)
