@@ -23,8 +23,10 @@ int TMemBlock::SwapOffset(std::int64_t position) const
 
 std::optional<std::size_t> TMemBlock::IndexAt(std::int64_t position) const
 {
+    // BlockSize is a public field that may hold more than Data does: no byte lies past Data.
+    const std::int64_t size = std::min<std::int64_t>(BlockSize, static_cast<std::int64_t>(Data.size()));
     const std::int64_t index = position + SwapOffset(position);
-    if (index < 0 || index >= BlockSize)
+    if (index < 0 || index >= size)
         return std::nullopt;
     return static_cast<std::size_t>(index);
 }

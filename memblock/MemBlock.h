@@ -37,7 +37,9 @@ public:
     // ---- Display positions ----
     // The swap offset of display position p: 0, or -1 / +1 for an odd / even target address.
     int SwapOffset(std::int64_t position) const;
-    // The index in Data of the byte shown at position p, or nothing if it holds no byte.
+    // The index in Data of the byte shown at position p, or nothing if it holds no byte. Whatever
+    // StartAddress, BlockSize and BytesPerRow hold, an index is always inside Data: every view
+    // and store reaches the bytes through here.
     std::optional<std::size_t> IndexAt(std::int64_t position) const;
     // The same for byte column `col` (0 .. BytesPerRow - 1) of grid row `row` (data rows from 1),
     // as the character grid counts columns; the hex grid's columns are one further right.

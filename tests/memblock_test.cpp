@@ -250,6 +250,36 @@ TEST_F(MemBlockTest, AReadOverTheCapacityIsRefusedWithNothingSent)
     EXPECT_EQ(Block.Data, before);
 }
 
+// The fields are public: a size beyond the capacity, at any start address, shows, prints and
+// stores only the bytes that Data holds.
+TEST_F(MemBlockTest, ABlockSizePastTheCapacityReachesNothingBeyondData)
+{
+    TStringGrid hex(17, 1);
+    TStringGrid chars(16, 1);
+    hex.SetFixedCols(1);
+    Block.SwapPairs = true;
+    Block.Data.fill('A');
+    for (const std::uint16_t start : {0x0000, 0x0001, 0xFFFF}) {
+        Block.StartAddress = start;
+        Block.BlockSize = 0xFFFF;
+        Block.ShowInGrids(hex, chars);
+        ASSERT_EQ(hex.RowCount(), 0xFFFF / 16 + 2);
+        // Position 34001 and on would show bytes past Data: they show none.
+        const int lastRow = hex.RowCount() - 1;
+        EXPECT_EQ(hex.Cell(16, lastRow), NoByteMark) << start;
+        EXPECT_EQ(chars.Cell(15, lastRow), NoByteMark) << start;
+        const std::string text = Block.GetPrintableText();
+        EXPECT_LE(text.size(), MemBlockCapacity) << start;
+        EXPECT_GE(text.size(), MemBlockCapacity - 1) << start;
+
+        const auto before = Block.Data;
+        Block.StoreAscKey('Z', 15, lastRow, hex);
+        Block.StoreHexCell("42 ", 16, lastRow, chars);
+        EXPECT_EQ(Block.Data, before) << start;
+        EXPECT_EQ(hex.Cell(16, lastRow), NoByteMark) << start;
+    }
+}
+
 TEST_F(MemBlockTest, AReadOfTheWholeCapacityFits)
 {
     Port.Tracing = false;
