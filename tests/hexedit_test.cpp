@@ -570,6 +570,24 @@ TEST_F(HexEditViewsTest, EveryWayOfScrollingStopsAtTheLastFullPage)
     EXPECT_EQ(Errors().Texts, std::vector<std::string>{});
 }
 
+// The views write into their grids up to their own destructors, so a window that closes must
+// delete its views before its grids; under AddressSanitizer the other order is a use after free.
+TEST(HexEditWindowClose, TheViewsGoBeforeTheirGrids)
+{
+    TEmulatedPort port;
+    auto form = std::make_unique<TForm1>([&port] { return std::make_unique<TRemote64>(port, [](int) {}); });
+    form->PageControl1->setCurrentWidget(form->TabSheetEdit);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseClick(form->ButtonReadRead, Qt::LeftButton);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    form->StringGridHex->setFocus();
+    QTest::keyClicks(form->StringGridHex, "4");
+    ASSERT_TRUE(form->HexGrid().EditorOpen());
+    form->close();
+    form.reset();
+}
+
 TEST_F(HexEditViewsTest, SixteenCharactersBeforeTheFirstFillReachTheErrorDisplay)
 {
     Form.StringGridASC->setFocus();

@@ -111,7 +111,12 @@ TForm1::TForm1(TRemoteFactory newRemote, QWidget* parent) : QWidget(parent), New
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The views first, while the grids they write into at their end still live.
+    delete StringGridHex;
+    delete StringGridASC;
+}
 
 void TForm1::BuildPrintTab()
 {
@@ -149,20 +154,20 @@ void TForm1::BuildEditTab()
     // Flat: no 3-D border, as the grids on it.
     PanelEditHex->setFrameStyle(QFrame::NoFrame);
 
-    HexGridModel.SetFixedCols(1);
-    HexGridModel.DefaultColWidth = 21;
-    HexGridModel.DefaultRowHeight = 16;
-    HexGridModel.SetOption(TGridOption::goEditing, true);
-    HexGridModel.SetOption(TGridOption::goTabs, true);
-    CharGridModel.DefaultColWidth = 10;
-    CharGridModel.DefaultRowHeight = 16;
-    CharGridModel.SetOption(TGridOption::goEditing, true);
+    HexGridModel->SetFixedCols(1);
+    HexGridModel->DefaultColWidth = 21;
+    HexGridModel->DefaultRowHeight = 16;
+    HexGridModel->SetOption(TGridOption::goEditing, true);
+    HexGridModel->SetOption(TGridOption::goTabs, true);
+    CharGridModel->DefaultColWidth = 10;
+    CharGridModel->DefaultRowHeight = 16;
+    CharGridModel->SetOption(TGridOption::goEditing, true);
 
-    StringGridHex = new TStringGridView(HexGridModel, PanelEditHex);
+    StringGridHex = new TStringGridView(*HexGridModel, PanelEditHex);
     StringGridHex->setObjectName("StringGridHex");
     StringGridHex->setGeometry(8, 16, 417, 273);
     StringGridHex->SetScrollBars(TScrollStyle::ssBoth);
-    StringGridASC = new TStringGridView(CharGridModel, PanelEditHex);
+    StringGridASC = new TStringGridView(*CharGridModel, PanelEditHex);
     StringGridASC->setObjectName("StringGridASC");
     StringGridASC->setGeometry(424, 16, 193, 273);
     StringGridASC->SetScrollBars(TScrollStyle::ssNone);

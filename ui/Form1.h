@@ -64,8 +64,8 @@ public:
     bool SelectSync = false;
 
     // The models behind the two grid views.
-    TStringGrid& HexGrid() { return HexGridModel; }
-    TStringGrid& CharGrid() { return CharGridModel; }
+    TStringGrid& HexGrid() { return *HexGridModel; }
+    TStringGrid& CharGrid() { return *CharGridModel; }
 
     // Called after each command, whether it succeeded or failed (the demo refreshes its view of
     // the target there).
@@ -105,6 +105,9 @@ private:
     void FitOuterSize();
 
     TRemoteFactory NewRemote;
-    TStringGrid HexGridModel{17, 1};
-    TStringGrid CharGridModel{16, 1};
+    // A view writes into its model up to its destructor, so the views must go before the models:
+    // the destructor deletes them first, before QWidget would delete its children after every
+    // member is gone.
+    std::unique_ptr<TStringGrid> HexGridModel = std::make_unique<TStringGrid>(17, 1);
+    std::unique_ptr<TStringGrid> CharGridModel = std::make_unique<TStringGrid>(16, 1);
 };

@@ -34,37 +34,37 @@ private:
 
 void TForm1::ConnectGridEvents()
 {
-    HexGridModel.OnTopLeftChanged = [this](TStringGrid&) { StringGridHexTopLeftChanged(); };
-    HexGridModel.OnSelectCell = [this](TStringGrid&, int col, int row, bool& canSelect) {
+    HexGridModel->OnTopLeftChanged = [this](TStringGrid&) { StringGridHexTopLeftChanged(); };
+    HexGridModel->OnSelectCell = [this](TStringGrid&, int col, int row, bool& canSelect) {
         StringGridHexSelectCell(col, row, canSelect);
     };
-    HexGridModel.OnGetEditMask = [this](TStringGrid&, int col, int row, std::string& value) {
+    HexGridModel->OnGetEditMask = [this](TStringGrid&, int col, int row, std::string& value) {
         StringGridHexGetEditMask(col, row, value);
     };
-    HexGridModel.OnKeyPress = [this](TStringGrid&, char& key) { StringGridHexKeyPress(key); };
-    HexGridModel.OnSetEditText = [this](TStringGrid&, int col, int row, const std::string& value) {
+    HexGridModel->OnKeyPress = [this](TStringGrid&, char& key) { StringGridHexKeyPress(key); };
+    HexGridModel->OnSetEditText = [this](TStringGrid&, int col, int row, const std::string& value) {
         StringGridHexSetEditText(col, row, value);
     };
-    CharGridModel.OnTopLeftChanged = [this](TStringGrid&) { StringGridASCTopLeftChanged(); };
-    CharGridModel.OnSelectCell = [this](TStringGrid&, int col, int row, bool& canSelect) {
+    CharGridModel->OnTopLeftChanged = [this](TStringGrid&) { StringGridASCTopLeftChanged(); };
+    CharGridModel->OnSelectCell = [this](TStringGrid&, int col, int row, bool& canSelect) {
         StringGridASCSelectCell(col, row, canSelect);
     };
-    CharGridModel.OnKeyPress = [this](TStringGrid&, char& key) { StringGridASCKeyPress(key); };
+    CharGridModel->OnKeyPress = [this](TStringGrid&, char& key) { StringGridASCKeyPress(key); };
 }
 
 void TForm1::Button2Click()
 {
-    MemBlock->ShowInGrids(HexGridModel, CharGridModel);
+    MemBlock->ShowInGrids(*HexGridModel, *CharGridModel);
 }
 
 void TForm1::StringGridHexTopLeftChanged()
 {
-    CharGridModel.SetTopRow(HexGridModel.TopRow());
+    CharGridModel->SetTopRow(HexGridModel->TopRow());
 }
 
 void TForm1::StringGridASCTopLeftChanged()
 {
-    HexGridModel.SetTopRow(CharGridModel.TopRow());
+    HexGridModel->SetTopRow(CharGridModel->TopRow());
 }
 
 // Both selection handlers: a "**" cell is refused; any other brings the other grid's cursor to
@@ -85,12 +85,12 @@ void TForm1::SelectInBoth(TStringGrid& grid, TStringGrid& other, int Col, int Ro
 
 void TForm1::StringGridHexSelectCell(int Col, int Row, bool& CanSelect)
 {
-    SelectInBoth(HexGridModel, CharGridModel, Col, Row, Col - 1, CanSelect);
+    SelectInBoth(*HexGridModel, *CharGridModel, Col, Row, Col - 1, CanSelect);
 }
 
 void TForm1::StringGridASCSelectCell(int Col, int Row, bool& CanSelect)
 {
-    SelectInBoth(CharGridModel, HexGridModel, Col, Row, Col + 1, CanSelect);
+    SelectInBoth(*CharGridModel, *HexGridModel, Col, Row, Col + 1, CanSelect);
 }
 
 void TForm1::StringGridHexGetEditMask(int /*ACol*/, int /*ARow*/, std::string& Value)
@@ -100,7 +100,7 @@ void TForm1::StringGridHexGetEditMask(int /*ACol*/, int /*ARow*/, std::string& V
 
 void TForm1::StringGridHexKeyPress(char& Key)
 {
-    if (HexGridModel.Cell(HexGridModel.Col(), HexGridModel.Row()) == NoByteMark)
+    if (HexGridModel->Cell(HexGridModel->Col(), HexGridModel->Row()) == NoByteMark)
         Key = '\0';
     if (!IsHexDigit(Key))
         Key = '\0';
@@ -109,13 +109,13 @@ void TForm1::StringGridHexKeyPress(char& Key)
 void TForm1::StringGridHexSetEditText(int ACol, int ARow, const std::string& Value)
 {
     if (Value.size() >= 2 && IsHexDigit(Value[0]) && IsHexDigit(Value[1]))
-        MemBlock->StoreHexCell(Value + " ", ACol, ARow, CharGridModel);
+        MemBlock->StoreHexCell(Value + " ", ACol, ARow, *CharGridModel);
 }
 
 void TForm1::StringGridASCKeyPress(char& Key)
 {
-    TStringGrid& grid = CharGridModel;
-    MemBlock->StoreAscKey(Key, grid.Col(), grid.Row(), HexGridModel);
+    TStringGrid& grid = *CharGridModel;
+    MemBlock->StoreAscKey(Key, grid.Col(), grid.Row(), *HexGridModel);
     grid.SetCell(grid.Col(), grid.Row(), std::string(1, Key));
     // On to the next cell, wrapping at the row's end, and from the last row to row 1 (row 0
     // holds labels). The second setting of column 0 counts only when the first was refused.
