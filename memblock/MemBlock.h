@@ -65,6 +65,9 @@ public:
     std::string GetPrintableText() const;
     // Lays the block out in a hex grid (address column and one column per byte) and a character grid.
     void ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid);
+    // Writes hex cell (ACol, ARow) of a data row as the last layout does: the two digits of its
+    // byte, or the mark of a cell without one. Labels (row 0, the address column) stay as they are.
+    void ShowHexCell(std::int32_t ACol, std::int32_t ARow, TStringGrid& HexGrid) const;
 
 private:
     TRemoteFactory NewRemote;

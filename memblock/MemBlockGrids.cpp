@@ -8,6 +8,14 @@ constexpr int AddressColumnWidth = 48;
 constexpr int AddressDigits = 6;
 } // namespace
 
+void TMemBlock::ShowHexCell(std::int32_t ACol, std::int32_t ARow, TStringGrid& HexGrid) const
+{
+    if (ARow < 1 || ACol < 1 || ACol > BytesPerRow)
+        return;
+    const auto index = IndexOfCell(ACol - 1, ARow);
+    HexGrid.SetCell(ACol, ARow, index ? ByteHex(Data[*index]) : NoByteMark);
+}
+
 void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
 {
     const int bytesPerRow = HexGrid.ColCount() - 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -90,18 +91,81 @@ INSTANTIATE_TEST_SUITE_P(Pairs, HexPairTest,
                                            TPairCase{"FF", "FF", 255}, TPairCase{"00", "00", 0},
                                            TPairCase{"3c", "3C", 0x3C}));
 
-TEST_F(HexEditTest, OneDigitThenAMoveLeavesTheDigitAndABlankAndNoByteChanged)
+// A text that is no byte stands in the cell only while its editor is open: once the editor
+// closes, the cell shows its byte's two digits again, or the mark of a cell without a byte. The
+// byte and its character cell keep their old values.
+struct TNoByteTextCase {
+    const char* Name;
+    std::function<void(TStringGrid&)> Enter;
+    const char* WhileOpen;
+};
+
+void PrintTo(const TNoByteTextCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class HexNoByteTextTest : public HexEditTest, public ::testing::WithParamInterface<TNoByteTextCase> {};
+
+TEST_P(HexNoByteTextTest, ShowsTheBytesDigitsOnceTheEditorCloses)
+{
+    ReadAndFill(0x1000, 40);
+    const auto before = Bytes();
+    for (const TGridKey leave : {TGridKey::Down, TGridKey::Tab}) {
+        // A click on the current cell opens its editor with the text selected.
+        Hex.ClickCell(3, 1);
+        Hex.ClickCell(3, 1);
+        GetParam().Enter(Hex);
+        EXPECT_EQ(Hex.Cell(3, 1), GetParam().WhileOpen);
+        Hex.PressKey(leave);
+        EXPECT_FALSE(Hex.EditorOpen());
+        EXPECT_EQ(Hex.Cell(3, 1), "03");
+        EXPECT_EQ(Chars.Cell(2, 1), std::string(1, '\x03'));
+        EXPECT_EQ(Bytes(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HexNoByteTextTest,
+    ::testing::Values(TNoByteTextCase{"OneDigit", [](TStringGrid& grid) { grid.TypeChar('5'); }, "5 "},
+                      TNoByteTextCase{"PastedLetters", [](TStringGrid& grid) { grid.Paste("zz"); }, "ZZ"},
+                      TNoByteTextCase{"PastedDigitAndLetter", [](TStringGrid& grid) { grid.Paste("4g"); }, "4G"},
+                      TNoByteTextCase{"BothDigitsErased",
+                                      [](TStringGrid& grid) {
+                                          grid.TypeChar('\b');
+                                          grid.TypeChar('\b');
+                                      },
+                                      "  "}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(HexEditTest, APastedPairIsStoredAsATypedOne)
 {
     ReadAndFill(0x1000, 16);
-    const auto before = Bytes();
     Hex.ClickCell(3, 1);
-    Type(Hex, "5");
+    Hex.ClickCell(3, 1);
+    Hex.Paste("7e");
+    EXPECT_EQ(Form.MemBlock->Data[3], 0x7E);
+    EXPECT_EQ(Chars.Cell(2, 1), "~");
     Hex.PressKey(TGridKey::Down);
-    EXPECT_EQ(Hex.Cell(3, 1), "5 ");
+    EXPECT_EQ(Hex.Cell(3, 1), "7E");
+}
+
+TEST_F(HexEditTest, APasteIntoACellWithoutAByteLeavesItsMark)
+{
+    ReadAndFill(0x1000, 3);
+    // After a fill of a shorter block the cursor can stand on a mark.
+    Hex.ClickCell(4, 1);
+    ReadAndFill(0x1000, 2);
+    ASSERT_EQ(Hex.Cell(4, 1), "**");
+    ASSERT_EQ(Cursor(Hex), TCell(4, 1));
+    const auto before = Bytes();
+    Hex.ClickCell(4, 1);
+    Hex.Paste("12");
+    ASSERT_EQ(Hex.Cell(4, 1), "12");
+    Hex.PressKey(TGridKey::Up);
+    EXPECT_EQ(Hex.Cell(4, 1), "**");
+    EXPECT_EQ(Chars.Cell(3, 1), "**");
     EXPECT_EQ(Bytes(), before);
-    EXPECT_EQ(Chars.Cell(2, 1), std::string(1, '\x03'));
-    Fill();
-    EXPECT_EQ(Hex.Cell(3, 1), "03");
 }
 
 TEST_F(HexEditTest, APairStoredThenAMoveStoresTheSamePairOnceMoreAndNothingElse)
@@ -495,6 +559,19 @@ TEST_F(HexEditViewsTest, TypingAfIntoTheHexViewStores175AndBothViewsShowIt)
     EXPECT_EQ(Chars.Cell(0, 1), "\xAF");
     EXPECT_GT(HexPaints.Count, hexBefore);
     EXPECT_GT(CharPaints.Count, charsBefore);
+}
+
+TEST_F(HexEditViewsTest, APasteOfLettersIntoTheHexViewGivesWayToTheBytesDigits)
+{
+    ReadAndFill(0x1000, 64);
+    QGuiApplication::clipboard()->setText("zz");
+    ClickOn(Form.StringGridHex, 3, 1);
+    ClickOn(Form.StringGridHex, 3, 1);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Hex.Cell(3, 1), "ZZ");
+    QTest::keyClick(Form.StringGridHex, Qt::Key_Down);
+    EXPECT_EQ(Hex.Cell(3, 1), "03");
+    EXPECT_EQ(Form.MemBlock->Data[3], 0x03);
 }
 
 TEST_F(HexEditViewsTest, AClickOnTheAddressColumnDoesNothing)

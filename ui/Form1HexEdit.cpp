@@ -110,6 +110,11 @@ void TForm1::StringGridHexSetEditText(int ACol, int ARow, const std::string& Val
 {
     if (Value.size() >= 2 && IsHexDigit(Value[0]) && IsHexDigit(Value[1]))
         MemBlock->StoreHexCell(Value + " ", ACol, ARow, *CharGridModel);
+    // Once the editor has closed, the cell shows what the block holds: a text that is no byte
+    // (one digit, letters pasted past the key filter) or a pair typed where there is no byte
+    // gives way to the byte's two digits, or to the mark.
+    if (!HexGridModel->EditorOpen())
+        MemBlock->ShowHexCell(ACol, ARow, *HexGridModel);
 }
 
 void TForm1::StringGridASCKeyPress(char& Key)
