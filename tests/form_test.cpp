@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <sys/io.h>
 
@@ -500,6 +501,29 @@ TEST_F(FormTest, AnotherPrintAnswerIsATimeout)
     Click(Form.ButtonPrintFill);
     EXPECT_EQ(Messages(), TMessages{"Error waiting for port response."});
     EXPECT_EQ(Target.PrintsDone, 0);
+}
+
+// The notice at a command's end (the demo refreshes its target window there) runs after every
+// command; a failure in it reaches the error display after the command's own and ends nothing.
+TEST_F(FormTest, AFailureAtACommandsEndIsShownAfterTheCommandsOwnAndTheWindowGoesOn)
+{
+    int ends = 0;
+    Form.OnCommandEnd = [&ends] {
+        ++ends;
+        throw std::runtime_error("The end notice failed");
+    };
+    Target.Faults.SilentAtSyncStep = 6;
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages(), (TMessages{"Error waiting for port response.", "The end notice failed."}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    Target.Faults.SilentAtSyncStep = 0;
+    Errors().Clear();
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages(), TMessages{"The end notice failed."});
+    EXPECT_EQ(ScreenRow(5).substr(5, 12), "HELLO WORLD!");
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(LiveConnections, 0);
 }
 
 TEST(FormOnTheMachinesPort, WithoutPermissionTheFirstAccessIsAPrivilegedInstruction)

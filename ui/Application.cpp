@@ -14,11 +14,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         handled = QApplication::notify(receiver, event);
     } catch (...) {
         // A failure that came through Qt's frames after all: it is shown just the same.
-        Show(std::current_exception());
+        Pending.push_back(std::current_exception());
     }
-    if (Pending) {
-        std::exception_ptr failure;
-        std::swap(failure, Pending);
+    // A box shown here runs an event loop of its own, whose events may fail too: each waits in
+    // the list for its turn.
+    while (!Pending.empty()) {
+        const std::exception_ptr failure = Pending.front();
+        Pending.erase(Pending.begin());
         Show(failure);
     }
     return handled;
@@ -34,10 +36,7 @@ void TApplication::RunHandler(const std::function<void()>& handler)
     try {
         handler();
     } catch (...) {
-        // A handler's failure ends that handler; a second one before the dispatch ends would
-        // come from a handler run after the first, so the first is the one to show.
-        if (!application->Pending)
-            application->Pending = std::current_exception();
+        application->Pending.push_back(std::current_exception());
     }
 }
 

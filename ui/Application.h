@@ -4,6 +4,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <vector>
 
 // Shows one failure: the box's caption and its text.
 using TErrorDisplay = std::function<void(const QString& caption, const QString& text)>;
@@ -21,7 +22,7 @@ public:
     // dispatch and the handler are built without exception support: an exception unwinding
     // through them skips their clean-up (it leaks, and can leave Qt's state half changed). So a
     // failure is taken here, on our side of those frames, and carried to the dispatch, which
-    // shows it once the event is done.
+    // shows it once the event is done. Every failure is shown, in the order they happened.
     static void RunHandler(const std::function<void()>& handler);
 
     // Tests replace the message box with a recorder.
@@ -34,5 +35,6 @@ private:
     void Show(const std::exception_ptr& failure);
 
     TErrorDisplay ErrorDisplay = ShowMessageBox;
-    std::exception_ptr Pending;
+    // Failures of handlers that ran inside the event being dispatched, not yet shown.
+    std::vector<std::exception_ptr> Pending;
 };

@@ -202,19 +202,17 @@ void TForm1::SetTabOrder()
 void TForm1::ConnectCommand(QPushButton* button, void (TForm1::*handler)())
 {
     connect(button, &QPushButton::clicked, this, [this, handler] {
+        // The busy pointer holds whether the command succeeds or fails; the failure itself goes
+        // on to the application's error display.
         TApplication::RunHandler([this, handler] {
-            // The busy pointer and the end notice hold whether the command succeeds or fails;
-            // the failure itself goes on to the application's error display.
-            struct TCommandEnd {
-                TForm1& Form;
-                ~TCommandEnd()
-                {
-                    if (Form.OnCommandEnd)
-                        Form.OnCommandEnd();
-                }
-            } end{*this};
             const TBusyCursor busy;
             (this->*handler)();
+        });
+        // The end notice follows every command, failed or not, as a handler of its own: its
+        // failure is shown too, after the command's.
+        TApplication::RunHandler([this] {
+            if (OnCommandEnd)
+                OnCommandEnd();
         });
     });
 }

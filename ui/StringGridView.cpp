@@ -226,6 +226,11 @@ void TStringGridView::changeEvent(QEvent* event)
 void TStringGridView::paintEvent(QPaintEvent* event)
 {
     RepaintPending = false;
+    TApplication::RunHandler([this, event] { Paint(event->rect()); });
+}
+
+void TStringGridView::Paint(const QRect& area)
+{
     QPainter painter(viewport());
     const QPalette& colours = palette();
     const QColor base = colours.color(QPalette::Base);
@@ -236,7 +241,6 @@ void TStringGridView::paintEvent(QPaintEvent* event)
     const QColor highlight = hasFocus() ? colours.color(QPalette::Highlight)
                                         : Blend(colours.color(QPalette::Highlight), base, 0.6);
     const QColor highlightText = hasFocus() ? colours.color(QPalette::HighlightedText) : textColour;
-    const QRect area = event->rect();
     painter.fillRect(area, base);
 
     const int rowHeight = Model.DefaultRowHeight;
@@ -418,8 +422,10 @@ void TStringGridView::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint at = event->position().toPoint();
-    if (const auto cell = Model.CellAt(at.x(), at.y()))
-        TApplication::RunHandler([this, cell] { Model.ClickCell(cell->Col, cell->Row); });
+    TApplication::RunHandler([this, at] {
+        if (const auto cell = Model.CellAt(at.x(), at.y()))
+            Model.ClickCell(cell->Col, cell->Row);
+    });
 }
 
 void TStringGridView::wheelEvent(QWheelEvent* event)

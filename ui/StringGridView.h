@@ -51,6 +51,8 @@ protected:
 
 private:
     void GridChanged(TGridChange change);
+    // Draws the rows that `area` touches.
+    void Paint(const QRect& area);
     // Brings the scroll bars to the grid's top row, left column and ranges.
     void FollowGrid();
     // Tells the grid the rows the view shows and keeps its left column within the width.
