@@ -12,14 +12,47 @@
 #include <string>
 
 #include "protocol/WireProtocol.h"
+#include "ui/Application.h"
 #include "ui/StringGridView.h"
 
 namespace {
 
-// The Sync steps whose wait the target can leave unanswered.
-constexpr int SyncSteps[] = {3, 6, 8, 11, 13};
+// The Sync steps whose wait the target can leave unanswered, and what the target then stops doing.
+struct TSilentStep {
+    int Step;
+    const char* Words;
+};
+constexpr TSilentStep SilentSteps[] = {
+    {3, "keeps its answer line high before the handshake (step 3)"},
+    {6, "never answers the first pattern, 0xAA (step 6)"},
+    {8, "takes 0xAA but never lowers its answer (step 8)"},
+    {11, "never answers the second pattern, 0x55 (step 11)"},
+    {13, "takes 0x55 but never lowers its answer (step 13)"},
+};
 
 } // namespace
+
+TAnswerByteBox::TAnswerByteBox(std::uint8_t acknowledgement, std::uint8_t initial, QWidget* parent)
+    : QSpinBox(parent), Acknowledgement(acknowledgement)
+{
+    setRange(0, 255);
+    setValue(initial == acknowledgement ? initial + 1 : initial);
+}
+
+void TAnswerByteBox::stepBy(int steps)
+{
+    QSpinBox::stepBy(steps);
+    if (value() == Acknowledgement)
+        QSpinBox::stepBy(steps > 0 ? 1 : -1);
+}
+
+QValidator::State TAnswerByteBox::validate(QString& text, int& position) const
+{
+    const QValidator::State state = QSpinBox::validate(text, position);
+    if (state == QValidator::Acceptable && valueFromText(text) == Acknowledgement)
+        return QValidator::Intermediate;
+    return state;
+}
 
 TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(parent), Port(port)
 {
@@ -28,6 +61,7 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
 
     Screen = new QLabel(this);
     Screen->setObjectName("TargetScreen");
+    Screen->setAccessibleName("Target screen");
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(14);
     Screen->setFont(mono);
@@ -37,24 +71,23 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
 
     SilentAtSync = new QComboBox(this);
     SilentAtSync->setObjectName("SilentAtSync");
+    SilentAtSync->setAccessibleName("Handshake");
     SilentAtSync->addItem("answers every handshake", 0);
-    for (int step : SyncSteps)
-        SilentAtSync->addItem(QString("silent at handshake step %1").arg(step), step);
+    for (const TSilentStep& silent : SilentSteps)
+        SilentAtSync->addItem(silent.Words, silent.Step);
 
-    RefuseReads = new QCheckBox("refuses reads with byte", this);
+    RefuseReads = new QCheckBox("sends no memory: refuses every read with byte", this);
     RefuseReads->setObjectName("RefuseReads");
-    ReadAnswer = new QSpinBox(this);
-    ReadAnswer->setObjectName("ReadAnswer");
-    ReadAnswer->setRange(0, 255);
     // At first each refusal is the other command's acknowledgement, the likeliest mix-up.
-    ReadAnswer->setValue(PrintAcknowledge);
+    ReadAnswer = new TAnswerByteBox(ReadAcknowledge, PrintAcknowledge, this);
+    ReadAnswer->setObjectName("ReadAnswer");
+    ReadAnswer->setAccessibleName("Byte that refuses reads");
 
-    OtherPrintAnswer = new QCheckBox("answers prints with byte", this);
+    OtherPrintAnswer = new QCheckBox("prints nothing: answers every print with byte", this);
     OtherPrintAnswer->setObjectName("OtherPrintAnswer");
-    PrintAnswer = new QSpinBox(this);
+    PrintAnswer = new TAnswerByteBox(PrintAcknowledge, ReadAcknowledge, this);
     PrintAnswer->setObjectName("PrintAnswer");
-    PrintAnswer->setRange(0, 255);
-    PrintAnswer->setValue(ReadAcknowledge);
+    PrintAnswer->setAccessibleName("Byte that refuses prints");
 
     auto* faults = new QGroupBox("The target", this);
     auto* form = new QFormLayout(faults);
@@ -72,11 +105,13 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
     layout->addWidget(Screen);
     layout->addWidget(faults);
 
-    connect(SilentAtSync, &QComboBox::currentIndexChanged, this, [this] { ApplyFaults(); });
-    connect(RefuseReads, &QCheckBox::toggled, this, [this] { ApplyFaults(); });
-    connect(ReadAnswer, &QSpinBox::valueChanged, this, [this] { ApplyFaults(); });
-    connect(OtherPrintAnswer, &QCheckBox::toggled, this, [this] { ApplyFaults(); });
-    connect(PrintAnswer, &QSpinBox::valueChanged, this, [this] { ApplyFaults(); });
+    // Slots run as handlers: a failure goes to the error display, not through Qt's frames.
+    auto apply = [this] { TApplication::RunHandler([this] { ApplyFaults(); }); };
+    connect(SilentAtSync, &QComboBox::currentIndexChanged, this, apply);
+    connect(RefuseReads, &QCheckBox::toggled, this, apply);
+    connect(ReadAnswer, &QSpinBox::valueChanged, this, apply);
+    connect(OtherPrintAnswer, &QCheckBox::toggled, this, apply);
+    connect(PrintAnswer, &QSpinBox::valueChanged, this, apply);
 
     Refresh();
 }

@@ -56,5 +56,5 @@ void TEmulatedPort::Out(std::uint16_t port, std::uint8_t value)
         State.ControlWritten = value;
         break;
     }
-    Server.OnWrite();
+    Server.OnWrite(reg);
 }

@@ -18,12 +18,32 @@ TTargetServer::TTargetServer(TLines& lines) : Lines(lines)
     std::memcpy(Memory.data() + ScreenAddress, ScreenGreeting, std::strlen(ScreenGreeting));
 }
 
-void TTargetServer::OnWrite()
+void TTargetServer::OnWrite(TRegister reg)
 {
     // A silent target wakes at the PC's next write: after a timeout that is a new connection.
-    if (Phase == TPhase::Silent)
+    // After a command the next Sync starts at its first handshake too, so that a target silent
+    // there (it keeps its answer line high) is so after any command.
+    if (Phase == TPhase::Silent || (reg == TRegister::Control && StartsSync()))
         StartSync(TPhase::SyncAwaitHigh);
     Run();
+}
+
+bool TTargetServer::StartsSync() const
+{
+    if ((Lines.ControlWritten & ControlSyncHandshake) == 0)
+        return false;
+    switch (Phase) {
+    case TPhase::TakeBytes:
+        // A byte is a strobe edge after the PC has read the acknowledgement of the byte before.
+        return ((Lines.ControlWritten & ControlStrobe) != 0) == Acknowledge || !AcknowledgeSeen;
+    case TPhase::AwaitPrepare:
+    case TPhase::SendLow:
+    case TPhase::SendHigh:
+        // While it receives, the PC writes only the data register.
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Whatever the last connection left on the target's lines (status bit 7 high after a byte cut off

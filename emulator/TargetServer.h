@@ -23,6 +23,8 @@ enum class THalf { Low, High };
 // Ways in which the target can misbehave, for tests and for trying the tool. A silent target
 // stops answering for the rest of the connection and wakes at the PC's next write, which can
 // only be the next connection's Sync since the PC gives up a connection at its first timeout.
+// Each fault holds for every connection from the next one on, whatever the connections before
+// it did.
 struct TTargetFaults {
     // The PC's Sync step (3, 6, 8, 11 or 13) whose wait the target never answers; 0 for none.
     int SilentAtSyncStep = 0;
@@ -64,7 +66,7 @@ public:
     explicit TTargetServer(TLines& lines);
 
     // The PC has written a register.
-    void OnWrite();
+    void OnWrite(TRegister reg);
     // The PC has read a register.
     void OnRead(TRegister reg)
     {
@@ -120,6 +122,9 @@ private:
     bool Ready(int& pollsLeft);
     bool DropSyncAnswer();
     bool SilentHere(bool fault);
+    // A control write with the handshake bit high that carries no byte: the first handshake of
+    // the PC's next Sync, after a command that ended or that the PC gave up.
+    bool StartsSync() const;
     bool AcknowledgeShown() const
     {
         return ((Lines.ControlTarget & ControlSendAcknowledge) != 0) == ((Lines.ControlWritten & ControlStrobe) != 0);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -161,6 +164,47 @@ TEST_F(EmulatorTest, ATargetStoppingInsideAByteLeavesTheHandshakeOfThatHalf)
         EXPECT_THROW(remote.ReadMemory(data, 0x2000, 8), EPortTimeout);
         EXPECT_EQ(port.Lines().Data, half == THalf::Low ? 0x80 : 0x00);
         EXPECT_EQ(data, (std::array<std::uint8_t, 8>{0x00, 0x01, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+    }
+}
+
+// A target made silent at a Sync step fails the next connection at that step, whatever the
+// connection before it did: nothing, a print, a read, a refused read, or a timeout. After a
+// command the target's answer line already reads low, so a target silent at step 3 must hold it
+// high for the wait there to run out.
+TEST_F(EmulatorTest, ASilentSyncStepFailsTheNextConnectionWhateverCameBefore)
+{
+    Port.Tracing = false;
+    const std::vector<std::pair<const char*, std::function<void()>>> befores{
+        {"nothing", [] {}},
+        {"a print", [&] { Open()->PrintAt("HI", 0, 0); }},
+        {"a read",
+         [&] {
+             std::array<std::uint8_t, 4> bytes{};
+             Open()->ReadMemory(bytes, 0x100, 4);
+         }},
+        {"a refused read",
+         [&] {
+             Target.Faults.ReadAnswer = 0x11;
+             std::array<std::uint8_t, 4> bytes{};
+             EXPECT_THROW(Open()->ReadMemory(bytes, 0x100, 4), EPortTimeout);
+             Target.Faults.ReadAnswer = ReadAcknowledge;
+         }},
+        {"a timeout", [&] {
+             Target.Faults.SilentAtByteFromPc = 2;
+             EXPECT_THROW(Open()->PrintAt("HI", 0, 0), EPortTimeout);
+             Target.Faults.SilentAtByteFromPc = -1;
+         }}};
+    for (const int step : {3, 6, 8, 11, 13}) {
+        for (const auto& [name, before] : befores) {
+            before();
+            Target.Faults.SilentAtSyncStep = step;
+            const std::uint64_t accesses = Port.AccessCount;
+            EXPECT_THROW(Open(), EPortTimeout) << "step " << step << " after " << name;
+            // The wait that runs out is the step's own: its reads come after the steps before.
+            EXPECT_GE(Port.AccessCount - accesses, static_cast<std::uint64_t>(PortTries)) << step << " " << name;
+            Target.Faults.SilentAtSyncStep = 0;
+            EXPECT_NO_THROW(Open()->PrintAt("OK", 0, 1)) << "step " << step << " after " << name;
+        }
     }
 }
 

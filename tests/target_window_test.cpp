@@ -4,9 +4,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <algorithm>
+
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "demo/TargetWindow.h"
 #include "remote/Remote64.h"
+#include "support/ErrorRecorder.h"
+#include "ui/Form1.h"
 
 namespace {
 
@@ -54,5 +63,90 @@ TEST_F(TargetWindowTest, TheControlsSetTheTargetsFaultsAndClearThemAgain)
     Window.OtherPrintAnswer->setChecked(false);
     EXPECT_EQ(Target.Faults.PrintAnswer, 0xA3);
 }
+
+TEST_F(TargetWindowTest, TheAnswerBytesNeverHoldTheAcknowledgements)
+{
+    Window.ReadAnswer->setValue(ReadAcknowledge - 1);
+    Window.ReadAnswer->stepUp();
+    EXPECT_EQ(Window.ReadAnswer->value(), ReadAcknowledge + 1);
+    Window.ReadAnswer->stepDown();
+    EXPECT_EQ(Window.ReadAnswer->value(), ReadAcknowledge - 1);
+    Window.PrintAnswer->setValue(PrintAcknowledge + 1);
+    Window.PrintAnswer->stepDown();
+    EXPECT_EQ(Window.PrintAnswer->value(), PrintAcknowledge - 1);
+
+    // Typed, the acknowledgement is not taken either.
+    Window.PrintAnswer->setValue(7);
+    Window.PrintAnswer->setFocus();
+    Window.PrintAnswer->selectAll();
+    QTest::keyClicks(Window.PrintAnswer, QString::number(PrintAcknowledge));
+    QTest::keyClick(Window.PrintAnswer, Qt::Key_Return);
+    EXPECT_NE(Window.PrintAnswer->value(), PrintAcknowledge);
+}
+
+TEST_F(TargetWindowTest, EachControlHasItsOwnAccessibleName)
+{
+    const std::vector<QWidget*> controls{Window.SilentAtSync, Window.RefuseReads, Window.ReadAnswer,
+                                         Window.OtherPrintAnswer, Window.PrintAnswer};
+    std::vector<QString> names;
+    for (QWidget* control : controls) {
+        const QString name = control->accessibleName().isEmpty() ? control->property("text").toString()
+                                                                 : control->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << control->objectName().toStdString();
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name.toStdString();
+        names.push_back(name);
+    }
+}
+
+// Each switch of the window makes the next command that it concerns fail with the window's
+// message, after commands that went through.
+struct TSwitchCase {
+    std::string Name;
+    std::function<void(TTargetWindow&)> Set;
+    bool Reads;
+    std::string Message;
+};
+
+void PrintTo(const TSwitchCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class TargetWindowSwitch : public TargetWindowTest, public ::testing::WithParamInterface<TSwitchCase> {
+protected:
+    TForm1 Form{[this] { return std::make_unique<TRemote64>(Port, [](int) {}); }};
+};
+
+TEST_P(TargetWindowSwitch, FailsTheNextCommandWhateverCameBefore)
+{
+    Errors().Clear();
+    QTest::mouseClick(Form.ButtonPrintPrint, Qt::LeftButton);
+    QTest::mouseClick(Form.ButtonReadRead, Qt::LeftButton);
+    ASSERT_EQ(Errors().Texts, std::vector<std::string>{});
+    GetParam().Set(Window);
+    QTest::mouseClick(GetParam().Reads ? Form.ButtonReadRead : Form.ButtonPrintPrint, Qt::LeftButton);
+    EXPECT_EQ(Errors().Texts, std::vector<std::string>{GetParam().Message});
+}
+
+std::vector<TSwitchCase> SwitchCases()
+{
+    const std::string timeout = "Error waiting for port response.";
+    std::vector<TSwitchCase> cases;
+    for (const int step : {3, 6, 8, 11, 13})
+        for (const bool reads : {false, true})
+            cases.push_back({"SilentAtStep" + std::to_string(step) + (reads ? "Read" : "Print"),
+                             [step](TTargetWindow& window) {
+                                 window.SilentAtSync->setCurrentIndex(window.SilentAtSync->findData(step));
+                             },
+                             reads, timeout});
+    cases.push_back({"RefusedRead", [](TTargetWindow& window) { window.RefuseReads->setChecked(true); }, true,
+                     "(163) Error waiting for port response."});
+    cases.push_back({"OtherPrintAnswer", [](TTargetWindow& window) { window.OtherPrintAnswer->setChecked(true); },
+                     false, timeout});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, TargetWindowSwitch, ::testing::ValuesIn(SwitchCases()),
+                         [](const auto& info) { return info.param.Name; });
 
 } // namespace
