@@ -4,10 +4,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "emulator/EmulatedPort.h"
 #include "link/HardwarePort.h"
 #include "support/ErrorRecorder.h"
+#include "ui/Application.h"
 #include "ui/Form1.h"
 #include "ui/StringGridView.h"
 
@@ -524,6 +527,45 @@ TEST_F(FormTest, AFailureAtACommandsEndIsShownAfterTheCommandsOwnAndTheWindowGoe
     EXPECT_EQ(ScreenRow(5).substr(5, 12), "HELLO WORLD!");
     EXPECT_EQ(ends, 2);
     EXPECT_EQ(LiveConnections, 0);
+}
+
+// The message box stands centred over the tool's window, also when another window (the demo's
+// target window) was the last one clicked.
+TEST_F(FormTest, TheMessageBoxStandsCentredOverTheWindowWhicheverWasActive)
+{
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    QWidget other;
+    other.setGeometry(800, 500, 200, 150);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    ASSERT_EQ(QApplication::activeWindow(), &other);
+
+    auto* application = static_cast<TApplication*>(QCoreApplication::instance());
+    application->SetErrorDisplay(TApplication::ShowMessageBox);
+    bool seen = false;
+    QPoint boxCentre;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        EXPECT_EQ(box->parentWidget(), &Form);
+        EXPECT_EQ(box->text(), "Error waiting for port response.");
+        boxCentre = box->frameGeometry().center();
+        box->accept();
+    });
+    Target.Faults.SilentAtSyncStep = 6;
+    Click(Form.ButtonPrintPrint);
+    application->SetErrorDisplay([](const QString& caption, const QString& text) {
+        Errors().Captions.push_back(caption.toStdString());
+        Errors().Texts.push_back(text.toStdString());
+    });
+    ASSERT_TRUE(seen);
+    const QPoint formCentre = Form.frameGeometry().center();
+    EXPECT_LE((boxCentre - formCentre).manhattanLength(), 4) << boxCentre.x() << "," << boxCentre.y() << " against "
+                                                             << formCentre.x() << "," << formCentre.y();
 }
 
 TEST(FormOnTheMachinesPort, WithoutPermissionTheFirstAccessIsAPrivilegedInstruction)

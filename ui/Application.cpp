@@ -53,8 +53,22 @@ void TApplication::Show(const std::exception_ptr& failure)
     ErrorDisplay(applicationName(), FromLatin1(ErrorText(message)));
 }
 
+void TApplication::SetMainWindow(QWidget* window)
+{
+    if (auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance()))
+        application->Main = window;
+}
+
+QWidget* TApplication::MainWindow()
+{
+    auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance());
+    return application != nullptr ? application->Main.data() : nullptr;
+}
+
 void TApplication::ShowMessageBox(const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, activeWindow());
+    // A box with a parent window is centred over it.
+    QWidget* over = MainWindow() != nullptr ? MainWindow() : activeWindow();
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, over);
     box.exec();
 }

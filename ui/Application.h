@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -28,13 +30,19 @@ public:
     // Tests replace the message box with a recorder.
     void SetErrorDisplay(TErrorDisplay display) { ErrorDisplay = std::move(display); }
 
-    // A modal critical box with one OK button.
+    // The tool's window, over which every message box stands, whichever window was active.
+    static void SetMainWindow(QWidget* window);
+    static QWidget* MainWindow();
+
+    // A modal critical box with one OK button, centred over the main window (over the active
+    // window while there is none).
     static void ShowMessageBox(const QString& caption, const QString& text);
 
 private:
     void Show(const std::exception_ptr& failure);
 
     TErrorDisplay ErrorDisplay = ShowMessageBox;
+    QPointer<QWidget> Main;
     // Failures of handlers that ran inside the event being dispatched, not yet shown.
     std::vector<std::exception_ptr> Pending;
 };

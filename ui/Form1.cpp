@@ -107,6 +107,8 @@ TForm1::TForm1(TRemoteFactory newRemote, QWidget* parent) : QWidget(parent), New
     BuildTextTab();
     SetTabOrder();
     PageControl1->setCurrentWidget(TabSheetText);
+    // The application's main window: its message boxes stand over it.
+    TApplication::SetMainWindow(this);
 
     FormCreate();
 }
