@@ -10,6 +10,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The connection's deadline passed while the link waited for the target.
+class EPortDeadline : public EPortTimeout {
+public:
+    EPortDeadline() : EPortTimeout("The command did not end before its deadline") {}
+};
+
 // The process may not use the port: its first access faulted.
 class EPrivilege : public std::runtime_error {
 public:

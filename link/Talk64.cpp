@@ -25,20 +25,6 @@ struct AllBitsClear {
     throw EPortTimeout(PortTimeoutMessage);
 }
 
-template <typename Test>
-inline void WaitFor(TTalk64& talk, std::uint16_t port, std::uint8_t mask, std::int32_t tries, Test test)
-{
-    // Tries 0 means "no bound": the remaining count then never decreases.
-    std::int32_t remaining = tries == 0 ? 1 : tries;
-    while (remaining > 0) {
-        if (test(talk.PortIn(port), mask)) [[likely]]
-            return;
-        if (tries != 0)
-            --remaining;
-    }
-    ThrowTimeout();
-}
-
 void CheckCount(std::size_t size, std::int32_t count)
 {
     if (count > 0 && static_cast<std::size_t>(count) > size)
@@ -48,31 +34,60 @@ void CheckCount(std::size_t size, std::int32_t count)
 
 } // namespace
 
-TTalk64::TTalk64(TPortIo& port) : Port(port) {}
+TTalk64::TTalk64(TPortIo& port, std::uint16_t portBase) : PortBase(portBase), Port(port) {}
+
+template <typename TTest>
+inline void TTalk64::WaitFor(std::uint16_t port, std::uint8_t mask, std::int32_t tries, TTest test)
+{
+    // Tries 0 means "no bound": the remaining count then never decreases. The count of reads
+    // lives in a register during the wait, so that it costs the port access next to nothing.
+    std::int32_t remaining = tries == 0 ? 1 : tries;
+    std::uint32_t polls = Polls;
+    while (remaining > 0) {
+        if ((++polls % ClockCheckPolls) == 0 && Deadline) [[unlikely]] {
+            Polls = polls;
+            CheckDeadline();
+        }
+        if (test(PortIn(port), mask)) [[likely]] {
+            Polls = polls;
+            return;
+        }
+        if (tries != 0)
+            --remaining;
+    }
+    Polls = polls;
+    ThrowTimeout();
+}
+
+void TTalk64::CheckDeadline() const
+{
+    if (std::chrono::steady_clock::now() >= *Deadline)
+        throw EPortDeadline();
+}
 
 void TTalk64::WaitSet(std::uint16_t port, std::uint8_t mask, std::int32_t tries)
 {
-    WaitFor(*this, port, mask, tries, AnyBitSet{});
+    WaitFor(port, mask, tries, AnyBitSet{});
 }
 
 void TTalk64::WaitClear(std::uint16_t port, std::uint8_t mask, std::int32_t tries)
 {
-    WaitFor(*this, port, mask, tries, AllBitsClear{});
+    WaitFor(port, mask, tries, AllBitsClear{});
 }
 
 void TTalk64::Sync()
 {
     PortOut(Data(), 0x00);
     PortOut(Control(), ControlSyncHandshake);
-    WaitClear(Control(), ControlSyncAnswer, PortTries);
+    WaitClear(Control(), ControlSyncAnswer, Tries);
     // The same handshake twice: the pattern on the data register, control bit 2 low, the target
     // answers with bit 3 high; then bit 2 high again and the target drops bit 3.
     for (std::uint8_t pattern : SyncPatterns) {
         PortOut(Data(), pattern);
         PortOut(Control(), ControlSyncLow);
-        WaitSet(Control(), ControlSyncAnswer, PortTries);
+        WaitSet(Control(), ControlSyncAnswer, Tries);
         PortOut(Control(), ControlSyncHandshake);
-        WaitClear(Control(), ControlSyncAnswer, PortTries);
+        WaitClear(Control(), ControlSyncAnswer, Tries);
     }
 }
 
@@ -84,11 +99,11 @@ void TTalk64::SendBytes(std::span<const std::uint8_t> bytes, std::int32_t count)
     for (std::int32_t i = 0; i < count; ++i) {
         // Before each byte the target's acknowledgement (bit 1) must equal the strobe (bit 0).
         if (strobeClear) {
-            WaitClear(Control(), ControlSendAcknowledge, PortTries);
+            WaitClear(Control(), ControlSendAcknowledge, Tries);
             PortOut(Data(), bytes[static_cast<std::size_t>(i)]);
             PortOut(Control(), ControlStrobeHigh);
         } else {
-            WaitSet(Control(), ControlSendAcknowledge, PortTries);
+            WaitSet(Control(), ControlSendAcknowledge, Tries);
             PortOut(Data(), bytes[static_cast<std::size_t>(i)]);
             PortOut(Control(), ControlStrobeLow);
         }
@@ -107,12 +122,14 @@ void TTalk64::ReceiveBytes(std::span<std::uint8_t> bytes, std::int32_t count)
     PortOut(Data(), ReceiveHandshake);
     for (std::int32_t k = 0; k < count; ++k) {
         // Each half comes from a fresh read after its wait, low half first.
-        WaitSet(Status(), ReceiveHandshake, PortTries);
+        WaitSet(Status(), ReceiveHandshake, Tries);
         const std::uint8_t low = (PortIn(Status()) & StatusNibble) >> StatusNibbleShift;
         PortOut(Data(), 0x00);
-        WaitClear(Status(), ReceiveHandshake, PortTries);
+        WaitClear(Status(), ReceiveHandshake, Tries);
         const std::uint8_t high = static_cast<std::uint8_t>((PortIn(Status()) & StatusNibble) << (4 - StatusNibbleShift));
         bytes[static_cast<std::size_t>(k)] = high | low;
         PortOut(Data(), ReceiveHandshake);
+        if (OnReceiveProgress && ((k + 1) % ProgressBytes == 0 || k + 1 == count)) [[unlikely]]
+            OnReceiveProgress(k + 1, count);
     }
 }

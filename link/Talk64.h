@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 
 #include "link/PortIo.h"
@@ -17,13 +20,25 @@ inline constexpr std::int32_t PortTries = 800000;
 class TTalk64 {
 public:
     // The port is always named: the machine's own (HardwarePort(), in the program's main only),
-    // the emulated target's, or a test's.
-    explicit TTalk64(TPortIo& port);
+    // the emulated target's, or a test's. The base is the parallel port's first register: the
+    // legacy 0x378 unless a card sits elsewhere.
+    explicit TTalk64(TPortIo& port, std::uint16_t portBase = DefaultPortBase);
 
     TTalk64(const TTalk64&) = delete;
     TTalk64& operator=(const TTalk64&) = delete;
 
-    const std::uint16_t PortBase = DefaultPortBase;
+    const std::uint16_t PortBase;
+
+    // The bound of every wait of Sync, SendBytes and ReceiveBytes, in reads.
+    std::int32_t Tries = PortTries;
+    // A time by which the connection's work must be done: the waits look at the clock every
+    // ClockCheckPolls reads, and a wait past it raises EPortDeadline. None by default.
+    std::optional<std::chrono::steady_clock::time_point> Deadline;
+    static constexpr std::uint32_t ClockCheckPolls = 1024;
+    // Told how many bytes of the current ReceiveBytes have arrived: every ProgressBytes bytes and
+    // after the last one. None by default.
+    std::function<void(std::int32_t received, std::int32_t count)> OnReceiveProgress;
+    static constexpr std::int32_t ProgressBytes = 256;
 
     // Port access: exactly one call of the port interface each, nothing cached.
     std::uint8_t PortIn(std::uint16_t port) { return Port.In(port); }
@@ -47,9 +62,15 @@ public:
     TPortIo& PortIo() const { return Port; }
 
 private:
+    template <typename TTest>
+    void WaitFor(std::uint16_t port, std::uint8_t mask, std::int32_t tries, TTest test);
+    [[gnu::cold, gnu::noinline]] void CheckDeadline() const;
+
     std::uint16_t Data() const { return static_cast<std::uint16_t>(PortBase + DataRegister); }
     std::uint16_t Status() const { return static_cast<std::uint16_t>(PortBase + StatusRegister); }
     std::uint16_t Control() const { return static_cast<std::uint16_t>(PortBase + ControlRegister); }
 
     TPortIo& Port;
+    // Reads made by the waits, for the deadline's look at the clock.
+    std::uint32_t Polls = 0;
 };

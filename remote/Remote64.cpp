@@ -7,7 +7,10 @@
 #include "link/LinkErrors.h"
 #include "protocol/WireProtocol.h"
 
-TRemote64::TRemote64(TPortIo& port, TPause pause) : Talk(port), Pause(std::move(pause)) {}
+TRemote64::TRemote64(TPortIo& port, TPause pause, std::uint16_t portBase)
+    : Talk(port, portBase), Pause(std::move(pause))
+{
+}
 
 TRemote64::~TRemote64()
 {

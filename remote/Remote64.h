@@ -24,8 +24,8 @@ inline constexpr std::size_t MaxPrintLength = RemoteBufferSize - 1;
 class TRemote64 {
 public:
     // The port is always named, so that no forgotten argument reaches the machine's hardware;
-    // tests also replace the pause.
-    explicit TRemote64(TPortIo& port, TPause pause = SleepMilliseconds);
+    // tests also replace the pause. The base is the parallel port's first register.
+    explicit TRemote64(TPortIo& port, TPause pause = SleepMilliseconds, std::uint16_t portBase = DefaultPortBase);
     ~TRemote64();
 
     TRemote64(const TRemote64&) = delete;
