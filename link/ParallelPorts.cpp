@@ -1,0 +1,62 @@
+#include "link/ParallelPorts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+// The first number of a base-addr file ("888\t1912"): the port's base. Nothing for anything else.
+bool ReadBase(const std::filesystem::path& file, std::uint16_t& base)
+{
+    std::ifstream in(file);
+    long long value = -1;
+    if (!(in >> value) || value < 0 || value > 0xFFFF - 2)
+        return false;
+    base = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+} // namespace
+
+std::vector<TParallelPort> ParallelPorts(const std::filesystem::path& procRoot)
+{
+    std::vector<TParallelPort> listed;
+    std::error_code error;
+    const std::filesystem::path folder = procRoot / "sys" / "dev" / "parport";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        std::uint16_t base = 0;
+        if (name.rfind("parport", 0) == 0 && ReadBase(entry.path() / "base-addr", base))
+            listed.push_back({base, name, false});
+    }
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+
+    std::vector<TParallelPort> ports;
+    for (const std::uint16_t base : LegacyPortBases) {
+        const auto found = std::find_if(listed.begin(), listed.end(), [base](const auto& p) { return p.Base == base; });
+        ports.push_back({base, found == listed.end() ? std::string() : found->Name, true});
+    }
+    for (const TParallelPort& port : listed)
+        if (std::none_of(ports.begin(), ports.end(), [&port](const auto& p) { return p.Base == port.Base; }))
+            ports.push_back(port);
+    return ports;
+}
+
+std::uint16_t CheckParallelPort(std::uint16_t base, const std::vector<TParallelPort>& ports)
+{
+    if (std::any_of(ports.begin(), ports.end(), [base](const auto& port) { return port.Base == base; }))
+        return base;
+    std::string known;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        known += (i == 0 ? "" : i + 1 == ports.size() ? " and " : ", ") + PortBaseText(ports[i].Base);
+    throw EPortChoice("The I/O ports at " + PortBaseText(base) + " are no parallel port: the parallel ports here are "
+                      + known);
+}
+
+std::string PortBaseText(std::uint16_t base)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(base));
+    return text;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The parallel ports that a program of the tool may reach, and no other I/O ports: the three
+// legacy bases, and the ports that the kernel lists under sys/dev/parport (an add-in card's
+// registers sit wherever the system put them, such as 0xD000). A free choice of base would hand
+// out any device's ports.
+
+inline constexpr std::array<std::uint16_t, 3> LegacyPortBases{0x378, 0x278, 0x3BC};
+
+struct TParallelPort {
+    std::uint16_t Base = 0;
+    // The kernel's name for it ("parport0"), or empty where the kernel lists no port there.
+    std::string Name;
+    bool Legacy = false;
+
+    bool Listed() const { return !Name.empty(); }
+    bool operator==(const TParallelPort&) const = default;
+};
+
+// A base that is no parallel port. The message names the base and the ports there are.
+class EPortChoice : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The legacy bases in their order, each with the kernel's name where it lists it, then every
+// other base that the kernel lists, by its name. `procRoot` is "/proc" but for tests. A proc tree
+// without parport entries lists nothing; an entry that cannot be read or is no base is left out.
+std::vector<TParallelPort> ParallelPorts(const std::filesystem::path& procRoot = "/proc");
+
+// Returns the base when it is one of `ports`, and otherwise throws EPortChoice.
+std::uint16_t CheckParallelPort(std::uint16_t base, const std::vector<TParallelPort>& ports);
+
+// "0x378": how the tool writes a port base.
+std::string PortBaseText(std::uint16_t base);

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <stdlib.h>
+#include <string>
+
+#include "link/ParallelPorts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A proc tree of the test's own, with the parport entries that it writes.
+class ParallelPortsTest : public ::testing::Test {
+protected:
+    ParallelPortsTest()
+    {
+        char folder[] = "/tmp/lpt-proc-XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+            throw std::runtime_error("cannot make a folder for the proc tree");
+        Root = folder;
+    }
+    ~ParallelPortsTest() override { fs::remove_all(Root); }
+
+    void Port(const std::string& name, const std::string& baseAddr)
+    {
+        const fs::path folder = Root / "sys" / "dev" / "parport" / name;
+        fs::create_directories(folder);
+        std::ofstream(folder / "base-addr") << baseAddr;
+    }
+
+    fs::path Root;
+};
+
+TEST_F(ParallelPortsTest, WithoutAnyListedPortOnlyTheLegacyBasesStandUnlisted)
+{
+    const auto ports = ParallelPorts(Root);
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0], (TParallelPort{0x378, "", true}));
+    EXPECT_EQ(ports[1], (TParallelPort{0x278, "", true}));
+    EXPECT_EQ(ports[2], (TParallelPort{0x3BC, "", true}));
+}
+
+TEST_F(ParallelPortsTest, TheKernelsPortsComeWithTheirNamesAndCardsAfterTheLegacyBases)
+{
+    Port("parport0", "888\t1912\n");
+    Port("parport2", "56320\t56328\n"); // 0xDC00, a card
+    Port("parport1", "53248\t53256\n"); // 0xD000
+    Port("parport3", "-1\t-1\n");       // no base: left out
+    Port("parport4", "garbage\n");
+    fs::create_directories(Root / "sys" / "dev" / "parport" / "default");
+    const auto ports = ParallelPorts(Root);
+    ASSERT_EQ(ports.size(), 5u);
+    EXPECT_EQ(ports[0], (TParallelPort{0x378, "parport0", true}));
+    EXPECT_FALSE(ports[1].Listed());
+    EXPECT_EQ(ports[3], (TParallelPort{0xD000, "parport1", false}));
+    EXPECT_EQ(ports[4], (TParallelPort{0xDC00, "parport2", false}));
+}
+
+TEST_F(ParallelPortsTest, OnlyAParallelPortsBaseIsTaken)
+{
+    Port("parport1", "53248 53256");
+    const auto ports = ParallelPorts(Root);
+    EXPECT_EQ(CheckParallelPort(0x378, ports), 0x378);
+    EXPECT_EQ(CheckParallelPort(0x3BC, ports), 0x3BC);
+    EXPECT_EQ(CheckParallelPort(0xD000, ports), 0xD000);
+    for (const std::uint16_t other : {0x60, 0x379, 0xD001, 0x3F8}) {
+        try {
+            CheckParallelPort(other, ports);
+            ADD_FAILURE() << "taken: " << other;
+        } catch (const EPortChoice& error) {
+            EXPECT_EQ(std::string(error.what()), "The I/O ports at " + PortBaseText(other)
+                                                     + " are no parallel port: the parallel ports here are "
+                                                       "0x378, 0x278, 0x3BC and 0xD000");
+        }
+    }
+}
+
+} // namespace
