@@ -258,24 +258,25 @@ TCaller PortGroupMember(gid_t portGroup = TestGroup, std::vector<cap_value_t> ca
 // In a child process of this root process: becomes `caller`, or ends with 124.
 void Become(const TCaller& caller)
 {
+    const auto check = [](bool done, const char* step) {
+        if (!done) {
+            std::fprintf(stderr, "cannot become the caller: %s: %s\n", step, std::strerror(errno));
+            _exit(124);
+        }
+    };
     const TCapabilities held(cap_init());
+    check(held != nullptr, "cap_init");
     const int count = static_cast<int>(caller.Capabilities.size());
-    const bool become = held && (count == 0
-                                 || (cap_set_flag(held.get(), CAP_EFFECTIVE, count, caller.Capabilities.data(), CAP_SET)
-                                         == 0
-                                     && cap_set_flag(held.get(), CAP_PERMITTED, count, caller.Capabilities.data(),
-                                                     CAP_SET)
-                                            == 0))
-                        // The permitted set survives the change of user ids only so.
-                        && prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) == 0
-                        && setgroups(caller.Groups.size(), caller.Groups.data()) == 0
-                        && setresgid(caller.Group, caller.Group, caller.Group) == 0
-                        && setresuid(caller.RealUser, caller.EffectiveUser, caller.EffectiveUser) == 0
-                        && cap_set_proc(held.get()) == 0;
-    if (!become) {
-        std::fprintf(stderr, "cannot become the caller: %s\n", std::strerror(errno));
-        _exit(124);
+    if (count > 0) {
+        check(cap_set_flag(held.get(), CAP_EFFECTIVE, count, caller.Capabilities.data(), CAP_SET) == 0, "cap_set_flag");
+        check(cap_set_flag(held.get(), CAP_PERMITTED, count, caller.Capabilities.data(), CAP_SET) == 0, "cap_set_flag");
     }
+    // The permitted set survives the change of user ids only so.
+    check(prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) == 0, "PR_SET_KEEPCAPS");
+    check(setgroups(caller.Groups.size(), caller.Groups.data()) == 0, "setgroups");
+    check(setresgid(caller.Group, caller.Group, caller.Group) == 0, "setresgid");
+    check(setresuid(caller.RealUser, caller.EffectiveUser, caller.EffectiveUser) == 0, "setresuid");
+    check(cap_set_proc(held.get()) == 0, "cap_set_proc");
 }
 
 // Runs `body` in a child process as `caller`, with the child's streams as RunChild gives them.
@@ -553,48 +554,63 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The window's environment ------------------------------------------------------------------------
 
-// What a caller's session may hold: what a desktop window needs, and what would make Qt, GTK or
-// the loader run code from the caller's folders.
-const std::vector<std::string> CallersEnvironment{
-    "LD_PRELOAD=/home/someone/evil.so",
-    "QT_PLUGIN_PATH=/home/someone/plugins",
-    "QT_QPA_PLATFORM_PLUGIN_PATH=/home/someone/plugins/platforms",
-    "QT_QPA_PLATFORMTHEME=evil",
-    "QT_STYLE_OVERRIDE=evil",
-    "XDG_CONFIG_DIRS=/home/someone/config",
-    "XDG_DATA_DIRS=/home/someone/data",
-    "GTK_MODULES=evil",
-    "PATH=/home/someone/bin:/usr/bin",
-    "DISPLAY=:7",
-    "WAYLAND_DISPLAY=wayland-7",
-    "XAUTHORITY=/home/someone/.Xauthority",
-    "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
-    "XDG_RUNTIME_DIR=/run/user/1000",
-    "HOME=/home/someone",
-    "LANG=de_DE.UTF-8",
-    "LANGUAGE=de:en",
-    "LC_TIME=en_DK.UTF-8",
-    "LC_MESSAGES=/home/someone/locale",
-    "QT_QPA_PLATFORM=offscreen",
-    "DISPLAY=:8",
-    "A line without an equals sign",
+enum class TReach { Window, Nowhere };
+
+struct TVariable {
+    std::string Text;
+    TReach Reach;
 };
 
-// What of it reaches the window: the first of each variable that a desktop window needs, a
-// locale without a path, one of Qt's own platforms, and a fixed PATH.
-const std::vector<std::string> WindowsEnvironment{
-    "DISPLAY=:7",
-    "WAYLAND_DISPLAY=wayland-7",
-    "XAUTHORITY=/home/someone/.Xauthority",
-    "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
-    "XDG_RUNTIME_DIR=/run/user/1000",
-    "HOME=/home/someone",
-    "LANG=de_DE.UTF-8",
-    "LANGUAGE=de:en",
-    "LC_TIME=en_DK.UTF-8",
-    "QT_QPA_PLATFORM=offscreen",
-    "PATH=/usr/bin:/bin",
+// What a caller's session may hold: what a desktop window needs, and what would make the loader,
+// Qt or GTK run code from the caller's folders. The first of each variable counts, and a locale
+// reaches the window only without a path.
+const std::vector<TVariable> SessionVariables{
+    {"LD_PRELOAD=/home/someone/evil.so", TReach::Nowhere},
+    {"QT_PLUGIN_PATH=/home/someone/plugins", TReach::Nowhere},
+    {"QT_QPA_PLATFORM_PLUGIN_PATH=/home/someone/plugins/platforms", TReach::Nowhere},
+    {"QT_QPA_PLATFORMTHEME=evil", TReach::Nowhere},
+    {"QT_STYLE_OVERRIDE=evil", TReach::Nowhere},
+    {"XDG_CONFIG_DIRS=/home/someone/config", TReach::Nowhere},
+    {"XDG_DATA_DIRS=/home/someone/data", TReach::Nowhere},
+    {"GTK_MODULES=evil", TReach::Nowhere},
+    {"PATH=/home/someone/bin:/usr/bin", TReach::Nowhere},
+    {"DISPLAY=:7", TReach::Window},
+    {"WAYLAND_DISPLAY=wayland-7", TReach::Window},
+    {"XAUTHORITY=/home/someone/.Xauthority", TReach::Window},
+    {"DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", TReach::Window},
+    {"XDG_RUNTIME_DIR=/run/user/1000", TReach::Window},
+    {"HOME=/home/someone", TReach::Window},
+    {"LANG=de_DE.UTF-8", TReach::Window},
+    {"LANGUAGE=de:en", TReach::Window},
+    {"LC_TIME=en_DK.UTF-8", TReach::Window},
+    {"LC_MESSAGES=/home/someone/locale", TReach::Nowhere},
+    {"QT_QPA_PLATFORM=offscreen", TReach::Window},
+    {"DISPLAY=:8", TReach::Nowhere},
+    {"A line without an equals sign", TReach::Nowhere},
 };
+
+// Every variable of the session, as the caller passes them on.
+std::vector<std::string> CallersVariables()
+{
+    std::vector<std::string> texts;
+    for (const TVariable& variable : SessionVariables)
+        texts.push_back(variable.Text);
+    return texts;
+}
+
+// Those that reach the window, followed by the window's fixed PATH.
+std::vector<std::string> WindowsVariables()
+{
+    std::vector<std::string> texts;
+    for (const TVariable& variable : SessionVariables)
+        if (variable.Reach == TReach::Window)
+            texts.push_back(variable.Text);
+    texts.push_back("PATH=/usr/bin:/bin");
+    return texts;
+}
+
+const std::vector<std::string> CallersEnvironment = CallersVariables();
+const std::vector<std::string> WindowsEnvironment = WindowsVariables();
 
 TEST_F(LaunchTest, TheWindowGetsOnlyWhatADesktopWindowNeedsAndAFixedPath)
 {
@@ -641,19 +657,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The window's file -----------------------------------------------------------------------------
 
-// The folder of a test, its copy of the probe and the file that stands for the launcher's own.
+// The folder of a test and its copy of the probe.
 struct TWindowFiles {
     fs::path Folder;
     fs::path Window;
-    fs::path Launcher;
 };
 
 struct TWindowFileCase {
     const char* Name;
-    // Makes the file that the launch is to start, out of the files, and returns its path.
-    fs::path (*Prepare)(const TWindowFiles& files);
     // What follows "cannot start PATH: ", or empty where the window starts.
     std::string Reason;
+    // The owners and the mode of the window's copy of the probe, and the launcher file's owner.
+    uid_t Owner = 0;
+    int Mode = 0755;
+    uid_t LauncherOwner = 0;
+    // Where the launch is to start another file than that copy: makes it and returns its path.
+    fs::path (*MakeOther)(const TWindowFiles& files) = nullptr;
     std::vector<cap_value_t> CallerCapabilities = InstalledCapabilities;
 };
 
@@ -666,92 +685,77 @@ class WindowFile : public LaunchTest, public ::testing::WithParamInterface<TWind
 
 TEST_P(WindowFile, StartsOnlyARegularFileOfRootsOrTheLaunchersOwnersThatNobodyElseMayWrite)
 {
-    const fs::path program = GetParam().Prepare(TWindowFiles{Folder, Window, LauncherFile});
-    const TChildRun run = LaunchAs(PortGroupMember(TestGroup, GetParam().CallerCapabilities), Launch(0, program));
-    if (GetParam().Reason.empty()) {
+    const TWindowFileCase& file = GetParam();
+    ChangeOwner(Window, file.Owner, file.Owner);
+    fs::permissions(Window, fs::perms(file.Mode));
+    ChangeOwner(LauncherFile, file.LauncherOwner, file.LauncherOwner);
+    const fs::path program = file.MakeOther ? file.MakeOther(TWindowFiles{Folder, Window}) : Window;
+    const TChildRun run = LaunchAs(PortGroupMember(TestGroup, file.CallerCapabilities), Launch(0, program));
+    if (file.Reason.empty()) {
         ExpectNoCapabilityLeft(run, true);
         EXPECT_EQ(ParseProbe(run.Output).Field("Executable"), program.string());
     } else {
         // The ports were asked for and the capabilities dropped before the file was looked at.
         EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) != 0) << "status " << run.Status;
         EXPECT_EQ(run.Output, AskedLine);
-        EXPECT_EQ(run.Errors, "cannot start " + program.string() + ": " + GetParam().Reason + "\n");
+        EXPECT_EQ(run.Errors, "cannot start " + program.string() + ": " + file.Reason + "\n");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WindowFile,
     ::testing::Values(
-        TWindowFileCase{"RootsFile", [](const TWindowFiles& files) { return files.Window; }, ""},
-        TWindowFileCase{"TheLauncherOwnersFile",
-                        [](const TWindowFiles& files) {
-                            ChangeOwner(files.Launcher, SomeoneElse, SomeoneElse);
-                            ChangeOwner(files.Window, SomeoneElse, SomeoneElse);
-                            return files.Window;
-                        },
-                        ""},
-        TWindowFileCase{"ExecuteOnly",
-                        [](const TWindowFiles& files) {
-                            fs::permissions(files.Window, fs::perms(0711));
-                            return files.Window;
-                        },
-                        ""},
-        TWindowFileCase{"TheCallersFile",
-                        [](const TWindowFiles& files) {
-                            ChangeOwner(files.Window, Nobody, NoGroup);
-                            return files.Window;
-                        },
-                        "it belongs to user 65534, not to root or to the launcher's owner (user 0)"},
-        TWindowFileCase{"AnotherUsersFile",
-                        [](const TWindowFiles& files) {
-                            ChangeOwner(files.Window, SomeoneElse, SomeoneElse);
-                            return files.Window;
-                        },
-                        "it belongs to user 4321, not to root or to the launcher's owner (user 0)"},
-        TWindowFileCase{"WritableByItsGroup",
-                        [](const TWindowFiles& files) {
-                            fs::permissions(files.Window, fs::perms(0775));
-                            return files.Window;
-                        },
-                        "its group or others may write it (mode 0775)"},
-        TWindowFileCase{"WritableByOthers",
-                        [](const TWindowFiles& files) {
-                            fs::permissions(files.Window, fs::perms(0757));
-                            return files.Window;
-                        },
-                        "its group or others may write it (mode 0757)"},
-        TWindowFileCase{"ASymbolicLinkToIt",
-                        [](const TWindowFiles& files) {
-                            fs::create_symlink(files.Window, files.Folder / "link");
-                            return files.Folder / "link";
-                        },
-                        "it is a symbolic link, which the launcher does not follow"},
-        TWindowFileCase{"AFolder",
-                        [](const TWindowFiles& files) {
-                            fs::create_directory(files.Folder / "folder");
-                            return files.Folder / "folder";
-                        },
-                        "it is a directory, not a regular file"},
-        TWindowFileCase{"APipe",
-                        [](const TWindowFiles& files) {
-                            if (mkfifo((files.Folder / "pipe").c_str(), 0755) != 0)
-                                throw std::system_error(errno, std::generic_category(), "mkfifo");
-                            return files.Folder / "pipe";
-                        },
-                        "it is not a regular file"},
-        TWindowFileCase{"Missing", [](const TWindowFiles& files) { return files.Folder / "missing"; },
-                        "No such file or directory"},
+        TWindowFileCase{.Name = "RootsFile", .Reason = ""},
+        TWindowFileCase{.Name = "TheLauncherOwnersFile", .Reason = "", .Owner = SomeoneElse,
+                        .LauncherOwner = SomeoneElse},
+        TWindowFileCase{.Name = "ExecuteOnly", .Reason = "", .Mode = 0711},
+        TWindowFileCase{.Name = "TheCallersFile",
+                        .Reason = "it belongs to user 65534, not to root or to the launcher's owner (user 0)",
+                        .Owner = Nobody},
+        TWindowFileCase{.Name = "AnotherUsersFile",
+                        .Reason = "it belongs to user 4321, not to root or to the launcher's owner (user 0)",
+                        .Owner = SomeoneElse},
+        TWindowFileCase{.Name = "WritableByItsGroup", .Reason = "its group or others may write it (mode 0775)",
+                        .Mode = 0775},
+        TWindowFileCase{.Name = "WritableByOthers", .Reason = "its group or others may write it (mode 0757)",
+                        .Mode = 0757},
+        TWindowFileCase{.Name = "ASymbolicLinkToIt",
+                        .Reason = "it is a symbolic link, which the launcher does not follow",
+                        .MakeOther =
+                            [](const TWindowFiles& files) {
+                                fs::create_symlink(files.Window, files.Folder / "link");
+                                return files.Folder / "link";
+                            }},
+        TWindowFileCase{.Name = "AFolder",
+                        .Reason = "it is a directory, not a regular file",
+                        .MakeOther =
+                            [](const TWindowFiles& files) {
+                                fs::create_directory(files.Folder / "folder");
+                                return files.Folder / "folder";
+                            }},
+        TWindowFileCase{.Name = "APipe",
+                        .Reason = "it is not a regular file",
+                        .MakeOther =
+                            [](const TWindowFiles& files) {
+                                if (mkfifo((files.Folder / "pipe").c_str(), 0755) != 0)
+                                    throw std::system_error(errno, std::generic_category(), "mkfifo");
+                                return files.Folder / "pipe";
+                            }},
+        TWindowFileCase{.Name = "Missing",
+                        .Reason = "No such file or directory",
+                        .MakeOther = [](const TWindowFiles& files) { return files.Folder / "missing"; }},
         // The caller's capabilities would let the launcher reach the file; it opens it only after
         // it has dropped them.
-        TWindowFileCase{"BehindAFolderOnlyACapabilityOpens",
-                        [](const TWindowFiles& files) {
-                            fs::create_directory(files.Folder / "private");
-                            fs::permissions(files.Folder / "private", fs::perms(0700));
-                            CopyProgram(files.Window, files.Folder / "private" / "window");
-                            return files.Folder / "private" / "window";
-                        },
-                        "Permission denied",
-                        {CAP_SYS_RAWIO, CAP_SETPCAP, CAP_DAC_READ_SEARCH}}),
+        TWindowFileCase{.Name = "BehindAFolderOnlyACapabilityOpens",
+                        .Reason = "Permission denied",
+                        .MakeOther =
+                            [](const TWindowFiles& files) {
+                                fs::create_directory(files.Folder / "private");
+                                fs::permissions(files.Folder / "private", fs::perms(0700));
+                                CopyProgram(files.Window, files.Folder / "private" / "window");
+                                return files.Folder / "private" / "window";
+                            },
+                        .CallerCapabilities = {CAP_SYS_RAWIO, CAP_SETPCAP, CAP_DAC_READ_SEARCH}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(LaunchTest, TheFileThatRunsIsTheFileThatWasChecked)
