@@ -7,15 +7,18 @@
 #ifndef LPT_WINDOW_PROGRAM
 #error "LPT_WINDOW_PROGRAM names the window program; the build fixes it"
 #endif
+#ifndef LPT_PORT_GROUP
+#error "LPT_PORT_GROUP names the group whose members may use the port; the build fixes it"
+#endif
 
-// lptremote-launch: starts the window with the parallel port granted and no capability. It takes
-// no options of its own and hands every argument on to the window. The window's path is fixed
-// when the launcher is built, and it is executed by that path, so nothing the caller sets
-// chooses another program.
+// lptremote-launch: starts the window with the parallel port granted and no capability, for a
+// member of the port group who is not root. It takes no options of its own and hands every
+// argument on to the window. The window's path and the group are fixed when the launcher is
+// built, so nothing the caller sets chooses another program or another group.
 int main(int, char** argv)
 {
     try {
-        LaunchWindow(TLaunch{LPT_WINDOW_PROGRAM}, argv, environ);
+        LaunchWindow(TLaunch{.Program = LPT_WINDOW_PROGRAM, .PortGroup = LPT_PORT_GROUP}, argv, environ);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", LauncherName, error.what());
     }

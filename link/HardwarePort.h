@@ -52,7 +52,9 @@ public:
 
     // Gives back what the latest grant not yet given back obtained: the ports after a granted
     // ioperm, the device's handle after an opened device, nothing after a refusal. A process
-    // whose ports were granted before it started (by the port-access launcher) keeps them.
+    // whose ports were granted before it started (by the port-access launcher) keeps them. On
+    // Windows the closed handle gives no port back: the driver has opened every I/O port to the
+    // process for as long as it runs.
     void RevokeAccess(std::uint16_t first, std::uint16_t count) override;
 
 private:

@@ -1,23 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <linux/securebits.h>
+#include <grp.h>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
-#include <system_error>
 #include <string>
 #include <sys/capability.h>
 #include <sys/io.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <unistd.h>
 #include <vector>
@@ -27,13 +36,38 @@
 
 namespace {
 
-// Built beside this test: the probe that stands in for the window, and the real launcher
-// program with the probe as its window.
+namespace fs = std::filesystem;
+
+// Built beside this test: the probe that stands in for the window, the real launcher program with
+// the probe as its window, and the real window program.
 constexpr const char* ProbePath = LPT_LAUNCH_PROBE;
 constexpr const char* ProbeLauncherPath = LPT_PROBE_LAUNCHER;
+constexpr const char* WindowProgramPath = LPT_WINDOW_BINARY;
+// The group that the launcher programs were built for.
+constexpr const char* BuiltPortGroup = LPT_PORT_GROUP;
 
 constexpr const char* RefusalStart = "lptremote-launch: no access to the parallel port at 0x378: ";
 constexpr const char* ProbeErrorLine = "the probe's standard error\n";
+constexpr const char* AskedLine = "Asked: 888 3 1\n";
+
+// The ordinary caller that the tests play, and another ordinary user who owns files in some cases.
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+constexpr uid_t SomeoneElse = 4321;
+
+// The port group of the launches that the tests run through LaunchWindow: its id is injected, so
+// no group of this machine needs to have it.
+constexpr const char* TestGroupName = "lptest";
+constexpr gid_t TestGroup = 4242;
+
+const std::string RootRefusal = "refusing to run as root: a window running as user id 0 owns every file of root's "
+                                "even without a capability; start it as an ordinary user";
+
+std::string GroupRefusal(const std::string& group)
+{
+    return "only members of the group " + group + " may use the parallel port; join it with: sudo usermod -aG "
+           + group + " \"$USER\", then log in anew: a membership counts from the next login on";
+}
 
 // ---- Running a child -----------------------------------------------------------------------------
 
@@ -94,16 +128,32 @@ TChildRun RunChild(const std::function<void()>& body, const std::string& input =
     return run;
 }
 
-// What the probe printed, one "key: value" line each; arguments can repeat.
-struct TProbeReport {
-    std::map<std::string, std::string> Fields;
-    std::vector<std::string> Arguments;
+// Texts as the null-terminated array that argv and envp are.
+std::vector<const char*> Pointers(const std::vector<std::string>& texts)
+{
+    std::vector<const char*> pointers;
+    for (const std::string& text : texts)
+        pointers.push_back(text.c_str());
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
-    // The value of a line, empty where the probe printed none.
+// What the probe printed, one "key: value" line each; keys such as Argument repeat.
+struct TProbeReport {
+    std::map<std::string, std::vector<std::string>> Lines;
+
+    // The value of a key's first line, empty where the probe printed none.
     std::string Field(const std::string& key) const
     {
-        const auto found = Fields.find(key);
-        return found == Fields.end() ? std::string() : found->second;
+        const auto found = Lines.find(key);
+        return found == Lines.end() ? std::string() : found->second.front();
+    }
+
+    // The values of every line of a key, in the probe's order.
+    std::vector<std::string> All(const std::string& key) const
+    {
+        const auto found = Lines.find(key);
+        return found == Lines.end() ? std::vector<std::string>() : found->second;
     }
 };
 
@@ -115,13 +165,8 @@ TProbeReport ParseProbe(const std::string& output)
         const auto colon = line.find(':');
         if (colon == std::string::npos)
             continue;
-        const std::string key = line.substr(0, colon);
         const auto start = line.find_first_not_of(" \t", colon + 1);
-        const std::string value = start == std::string::npos ? "" : line.substr(start);
-        if (key == "Argument")
-            report.Arguments.push_back(value);
-        else
-            report.Fields.emplace(key, value);
+        report.Lines[line.substr(0, colon)].push_back(start == std::string::npos ? "" : line.substr(start));
     }
     return report;
 }
@@ -131,12 +176,16 @@ bool AllZero(const std::string& mask)
     return !mask.empty() && mask.find_first_not_of('0') == std::string::npos;
 }
 
+bool RanToItsEnd(const TChildRun& run)
+{
+    return WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0;
+}
+
 // The probe ran and holds no capability: effective, permitted, inheritable, ambient, and the
 // bounding set where the launcher could empty it; and it can gain none.
 void ExpectNoCapabilityLeft(const TChildRun& run, bool boundingEmptied)
 {
-    ASSERT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0)
-        << "the probe did not run to its end; its errors:\n" << run.Errors;
+    ASSERT_TRUE(RanToItsEnd(run)) << "the probe did not run to its end; its errors:\n" << run.Errors;
     const TProbeReport report = ParseProbe(run.Output);
     for (const char* set : {"CapEff", "CapPrm", "CapInh", "CapAmb"})
         EXPECT_TRUE(AllZero(report.Field(set))) << set << " in:\n" << run.Output;
@@ -144,6 +193,15 @@ void ExpectNoCapabilityLeft(const TChildRun& run, bool boundingEmptied)
         EXPECT_TRUE(AllZero(report.Field("CapBnd"))) << run.Output;
     }
     EXPECT_EQ(report.Field("NoNewPrivs"), "1");
+}
+
+// The launcher refused before it asked for the ports: nothing granted, nothing started, one line
+// on standard error and a failing exit.
+void ExpectRefusedBeforeTheGrant(const TChildRun& run, const std::string& line)
+{
+    EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) != 0) << "status " << run.Status;
+    EXPECT_EQ(run.Output, "");
+    EXPECT_EQ(run.Errors, line + "\n");
 }
 
 // ---- This process ---------------------------------------------------------------------------------
@@ -160,9 +218,10 @@ bool HoldsEffective(cap_value_t capability)
     return current && cap_get_flag(current.get(), capability, CAP_EFFECTIVE, &value) == 0 && value == CAP_SET;
 }
 
-std::string OwnStatusField(const std::string& key)
+// A line of a process's status in /proc ("/proc/self" or "/proc/PID"), without its key.
+std::string StatusField(const fs::path& process, const std::string& key)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status(process / "status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind(key + ":", 0) == 0)
             return line.substr(line.find_first_not_of(" \t", key.size() + 1));
@@ -175,7 +234,82 @@ int KernelIopermError()
     return ioperm(DefaultPortBase, 3, 0) == 0 ? 0 : errno;
 }
 
-// ---- The launch, with its grant answered by the test ------------------------------------------------
+// ---- The caller ---------------------------------------------------------------------------------------
+
+// Who runs a launch: the user ids, the groups, and the capabilities held effective and permitted
+// (those that its file capabilities give an installed launcher, or none).
+struct TCaller {
+    uid_t RealUser = Nobody;
+    uid_t EffectiveUser = Nobody;
+    gid_t Group = NoGroup;
+    std::vector<gid_t> Groups = {};
+    std::vector<cap_value_t> Capabilities = {};
+};
+
+// The launcher's capabilities as `setcap cap_setpcap,cap_sys_rawio+ep` gives them.
+const std::vector<cap_value_t> InstalledCapabilities{CAP_SYS_RAWIO, CAP_SETPCAP};
+
+// An ordinary user in the port group whose launcher holds `capabilities`.
+TCaller PortGroupMember(gid_t portGroup = TestGroup, std::vector<cap_value_t> capabilities = InstalledCapabilities)
+{
+    return TCaller{.Groups = {NoGroup, portGroup}, .Capabilities = std::move(capabilities)};
+}
+
+// In a child process of this root process: becomes `caller`, or ends with 124.
+void Become(const TCaller& caller)
+{
+    const auto check = [](bool done, const char* step) {
+        if (!done) {
+            std::fprintf(stderr, "cannot become the caller: %s: %s\n", step, std::strerror(errno));
+            _exit(124);
+        }
+    };
+    const TCapabilities held(cap_init());
+    check(held != nullptr, "cap_init");
+    const int count = static_cast<int>(caller.Capabilities.size());
+    if (count > 0) {
+        check(cap_set_flag(held.get(), CAP_EFFECTIVE, count, caller.Capabilities.data(), CAP_SET) == 0, "cap_set_flag");
+        check(cap_set_flag(held.get(), CAP_PERMITTED, count, caller.Capabilities.data(), CAP_SET) == 0, "cap_set_flag");
+    }
+    // The permitted set survives the change of user ids only so.
+    check(prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) == 0, "PR_SET_KEEPCAPS");
+    check(setgroups(caller.Groups.size(), caller.Groups.data()) == 0, "setgroups");
+    check(setresgid(caller.Group, caller.Group, caller.Group) == 0, "setresgid");
+    check(setresuid(caller.RealUser, caller.EffectiveUser, caller.EffectiveUser) == 0, "setresuid");
+    check(cap_set_proc(held.get()) == 0, "cap_set_proc");
+}
+
+// Runs `body` in a child process as `caller`, with the child's streams as RunChild gives them.
+TChildRun RunAs(const TCaller& caller, const std::function<void()>& body, const std::string& input = "")
+{
+    return RunChild(
+        [&] {
+            Become(caller);
+            body();
+        },
+        input);
+}
+
+// Runs LaunchWindow as `caller` in a child process.
+TChildRun LaunchAs(const TCaller& caller, const TLaunch& launch,
+                   const std::vector<std::string>& arguments = {LauncherName},
+                   const std::vector<std::string>& environment = {}, const std::string& input = "")
+{
+    const std::vector<const char*> argv = Pointers(arguments);
+    const std::vector<const char*> envp = Pointers(environment);
+    return RunAs(caller, [&] { LaunchWindow(launch, argv.data(), envp.data()); }, input);
+}
+
+// Runs a program as `caller` in a child process.
+TChildRun ExecuteAs(const TCaller& caller, const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {})
+{
+    const std::vector<const char*> argv = Pointers(arguments);
+    const std::vector<const char*> envp = Pointers(environment);
+    return RunAs(caller, [&] {
+        execve(program.c_str(), const_cast<char* const*>(argv.data()), const_cast<char* const*>(envp.data()));
+    });
+}
 
 // Answers the grant in place of ioperm, after telling on standard output what was asked for.
 TGrantPorts Answering(int error)
@@ -190,31 +324,161 @@ TGrantPorts Answering(int error)
     };
 }
 
-void LaunchProbe(const TGrantPorts& grant, const std::vector<std::string>& arguments = {"lptremote-launch"})
+std::optional<gid_t> FindingTestGroup(const std::string& name)
 {
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    LaunchWindow(TLaunch{ProbePath, grant}, argv.data(), environ);
+    return name == TestGroupName ? std::optional<gid_t>(TestGroup) : std::nullopt;
 }
 
-TEST(LaunchWindow, TheWindowReplacesTheLauncherWithTheGrantAndNoCapability)
+// ---- Files --------------------------------------------------------------------------------------------
+
+// A folder of its own under /tmp that every user may enter (mkdtemp makes it 0700).
+fs::path MakeFolder()
 {
-    const bool canEmptyBounding = HoldsEffective(CAP_SETPCAP);
-    const TChildRun run = RunChild(
-        [] { LaunchProbe(Answering(0), {"lptremote-launch", "-style", "fusion"}); }, "typed text");
-    ExpectNoCapabilityLeft(run, canEmptyBounding);
+    char name[] = "/tmp/lptremote-launch-XXXXXX";
+    if (mkdtemp(name) == nullptr)
+        throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    fs::permissions(name, fs::perms(0755));
+    return name;
+}
+
+void CopyProgram(const fs::path& from, const fs::path& to)
+{
+    fs::copy_file(from, to);
+    fs::permissions(to, fs::perms(0755));
+}
+
+void ChangeOwner(const fs::path& file, uid_t user, gid_t group)
+{
+    if (lchown(file.c_str(), user, group) != 0)
+        throw std::system_error(errno, std::generic_category(), "lchown " + file.string());
+}
+
+struct stat StatusOf(const fs::path& file)
+{
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0)
+        throw std::system_error(errno, std::generic_category(), "stat " + file.string());
+    return status;
+}
+
+// Why the ordinary caller cannot run `program` where it is, or nothing where it can.
+std::string WhyNobodyCannotRun(const std::string& program)
+{
+    const TChildRun run = RunAs(TCaller{}, [&program] { _exit(access(program.c_str(), X_OK) == 0 ? 0 : 1); });
+    if (!RanToItsEnd(run))
+        return "uid 65534 cannot execute " + program + " (every folder on its path must let others search it)";
+    return {};
+}
+
+// ---- The launch, as an ordinary caller, with its grant answered by the test -----------------------------
+
+// Tests that play an ordinary caller (uid 65534) in a child process. Each has a folder of its own
+// that the caller may enter, with a copy of the probe as the window and a file that stands for
+// the launcher's own, both root's.
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const cap_value_t needed : {CAP_SETUID, CAP_SETGID, CAP_CHOWN, CAP_SYS_RAWIO, CAP_SETPCAP})
+            if (!HoldsEffective(needed))
+                GTEST_SKIP() << "playing an ordinary caller (uid 65534) and giving files to other users need root";
+        Folder = MakeFolder();
+        Window = Folder / "window";
+        CopyProgram(ProbePath, Window);
+        LauncherFile = Folder / "launcher";
+        std::ofstream(LauncherFile) << "the launcher's file\n";
+    }
+
+    void TearDown() override
+    {
+        if (!Folder.empty())
+            fs::remove_all(Folder);
+    }
+
+    // The launch of `program` (the window in the folder by default), with the ports answered
+    // with `grantError`, for members of the test group.
+    TLaunch Launch(int grantError = 0, const fs::path& program = {}) const
+    {
+        return TLaunch{.Program = program.empty() ? Window.string() : program.string(),
+                       .PortGroup = TestGroupName,
+                       .GrantPorts = Answering(grantError),
+                       .FindGroup = FindingTestGroup,
+                       .LauncherFile = LauncherFile.string()};
+    }
+
+    fs::path Folder;
+    fs::path Window;
+    fs::path LauncherFile;
+};
+
+TEST_F(LaunchTest, TheWindowReplacesTheLauncherWithTheGrantAndNoCapability)
+{
+    const TChildRun run =
+        LaunchAs(PortGroupMember(), Launch(), {"lptremote-launch", "-style", "fusion"}, {}, "typed text");
+    ExpectNoCapabilityLeft(run, true);
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.Field("Asked"), "888 3 1");
-    // Executed in the same process, not in a forked child, by its fixed path.
+    // Executed in the same process, not in a forked child, under its fixed path.
     EXPECT_EQ(report.Field("Process"), std::to_string(run.Process));
-    EXPECT_EQ(report.Field("Program"), ProbePath);
+    EXPECT_EQ(report.Field("Program"), Window.string());
+    EXPECT_EQ(report.Field("Executable"), Window.string());
     // The launcher's arguments go on to the window; its streams are the launcher's.
-    EXPECT_EQ(report.Arguments, (std::vector<std::string>{"-style", "fusion"}));
+    EXPECT_EQ(report.All("Argument"), (std::vector<std::string>{"-style", "fusion"}));
     EXPECT_EQ(report.Field("Input"), "typed text");
     EXPECT_EQ(run.Errors, ProbeErrorLine);
 }
+
+// ---- Who may launch ---------------------------------------------------------------------------
+
+struct TCallerCase {
+    const char* Name;
+    TCaller Caller;
+    // The group that the launcher was built for.
+    std::string PortGroup;
+    // The launcher's line, or empty where the window starts.
+    std::string Refusal;
+};
+
+void PrintTo(const TCallerCase& caller, std::ostream* out)
+{
+    *out << caller.Name;
+}
+
+class LaunchCaller : public LaunchTest, public ::testing::WithParamInterface<TCallerCase> {};
+
+TEST_P(LaunchCaller, OnlyAMemberOfThePortGroupWhoIsNotRootGetsTheWindow)
+{
+    TLaunch launch = Launch();
+    launch.PortGroup = GetParam().PortGroup;
+    const TChildRun run = LaunchAs(GetParam().Caller, launch);
+    if (GetParam().Refusal.empty()) {
+        ExpectNoCapabilityLeft(run, true);
+        EXPECT_EQ(ParseProbe(run.Output).Field("Asked"), "888 3 1");
+        EXPECT_EQ(ParseProbe(run.Output).Field("Program"), Window.string());
+    } else {
+        ExpectRefusedBeforeTheGrant(run, GetParam().Refusal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, LaunchCaller,
+    ::testing::Values(
+        TCallerCase{"MemberByASupplementaryGroup", PortGroupMember(), TestGroupName, ""},
+        TCallerCase{"MemberByItsRealGroup", TCaller{.Group = TestGroup, .Capabilities = InstalledCapabilities},
+                    TestGroupName, ""},
+        TCallerCase{"NotAMember", TCaller{.Groups = {NoGroup}, .Capabilities = InstalledCapabilities},
+                    TestGroupName, GroupRefusal(TestGroupName)},
+        TCallerCase{"AGroupThatDoesNotExist", PortGroupMember(), "lpnone",
+                    "the group lpnone, whose members may use the parallel port, does not exist on this machine"},
+        TCallerCase{"Root", TCaller{.RealUser = 0, .EffectiveUser = 0, .Group = 0, .Groups = {TestGroup}},
+                    TestGroupName, RootRefusal},
+        TCallerCase{"RootByItsRealUserId", TCaller{.RealUser = 0, .Groups = {TestGroup}}, TestGroupName,
+                    RootRefusal},
+        TCallerCase{"RootByItsEffectiveUserId", TCaller{.EffectiveUser = 0, .Groups = {TestGroup}}, TestGroupName,
+                    RootRefusal}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- The ports refused ---------------------------------------------------------------------------
 
 struct TRefusalCase {
     const char* Name;
@@ -228,29 +492,18 @@ void PrintTo(const TRefusalCase& refusal, std::ostream* out)
     *out << refusal.Name;
 }
 
-class LaunchRefusal : public ::testing::TestWithParam<TRefusalCase> {};
+class LaunchRefusal : public LaunchTest, public ::testing::WithParamInterface<TRefusalCase> {};
 
 TEST_P(LaunchRefusal, IsOneLineOnStandardErrorAndTheWindowStillStarts)
 {
     const TRefusalCase& refusal = GetParam();
-    if (!refusal.WithoutRawIo && refusal.Error == EPERM && !HoldsEffective(CAP_SYS_RAWIO))
-        GTEST_SKIP() << "this test process does not hold CAP_SYS_RAWIO";
-    const bool canEmptyBounding = HoldsEffective(CAP_SETPCAP);
-    const TChildRun run = RunChild([&refusal] {
-        if (refusal.WithoutRawIo) {
-            const TCapabilities capabilities(cap_get_proc());
-            const cap_value_t rawIo[] = {CAP_SYS_RAWIO};
-            cap_set_flag(capabilities.get(), CAP_EFFECTIVE, 1, rawIo, CAP_CLEAR);
-            cap_set_flag(capabilities.get(), CAP_PERMITTED, 1, rawIo, CAP_CLEAR);
-            if (cap_set_proc(capabilities.get()) != 0)
-                _exit(124);
-        }
-        LaunchProbe(Answering(refusal.Error));
-    });
-    ExpectNoCapabilityLeft(run, canEmptyBounding);
+    const std::vector<cap_value_t> capabilities =
+        refusal.WithoutRawIo ? std::vector<cap_value_t>{CAP_SETPCAP} : InstalledCapabilities;
+    const TChildRun run = LaunchAs(PortGroupMember(TestGroup, capabilities), Launch(refusal.Error));
+    ExpectNoCapabilityLeft(run, true);
     std::string reason = refusal.Reason;
     if (refusal.WithoutRawIo)
-        reason += std::filesystem::canonical("/proc/self/exe").string();
+        reason += fs::canonical("/proc/self/exe").string();
     EXPECT_EQ(run.Errors, RefusalStart + reason + "\n" + ProbeErrorLine);
 }
 
@@ -266,15 +519,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "the kernel refuses it even with CAP_SYS_RAWIO, as a kernel in Secure Boot lockdown does"},
         TRefusalCase{"AnyOtherError", EINVAL, false, "ioperm failed: Invalid argument"}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-TEST(LaunchWindow, AWindowThatCannotBeStartedIsReported)
-{
-    const TChildRun run = RunChild([] {
-        LaunchWindow(TLaunch{"/nonexistent/lptremote", Answering(0)}, nullptr, environ);
-    });
-    EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 127);
-    EXPECT_EQ(run.Errors, "cannot start /nonexistent/lptremote: No such file or directory\n");
-}
 
 struct TLockdownCase {
     const char* Name;
@@ -308,33 +552,298 @@ INSTANTIATE_TEST_SUITE_P(
         TLockdownCase{"Unknown", "", Generic}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// ---- The real program ---------------------------------------------------------------------------
+// ---- The window's environment ------------------------------------------------------------------------
 
-// The launcher program as built (launcher/main.cpp), with the probe as its window, run by this
-// test process as it is.
-TEST(LauncherProgram, StartsItsWindowWithNoCapabilityLeft)
+enum class TReach { Window, Nowhere };
+
+struct TVariable {
+    std::string Text;
+    TReach Reach;
+};
+
+// What a caller's session may hold: what a desktop window needs, and what would make the loader,
+// Qt or GTK run code from the caller's folders. The first of each variable counts, and a locale
+// reaches the window only without a path.
+const std::vector<TVariable> SessionVariables{
+    {"LD_PRELOAD=/home/someone/evil.so", TReach::Nowhere},
+    {"QT_PLUGIN_PATH=/home/someone/plugins", TReach::Nowhere},
+    {"QT_QPA_PLATFORM_PLUGIN_PATH=/home/someone/plugins/platforms", TReach::Nowhere},
+    {"QT_QPA_PLATFORMTHEME=evil", TReach::Nowhere},
+    {"QT_STYLE_OVERRIDE=evil", TReach::Nowhere},
+    {"XDG_CONFIG_DIRS=/home/someone/config", TReach::Nowhere},
+    {"XDG_DATA_DIRS=/home/someone/data", TReach::Nowhere},
+    {"GTK_MODULES=evil", TReach::Nowhere},
+    {"PATH=/home/someone/bin:/usr/bin", TReach::Nowhere},
+    {"DISPLAY=:7", TReach::Window},
+    {"WAYLAND_DISPLAY=wayland-7", TReach::Window},
+    {"XAUTHORITY=/home/someone/.Xauthority", TReach::Window},
+    {"DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", TReach::Window},
+    {"XDG_RUNTIME_DIR=/run/user/1000", TReach::Window},
+    {"HOME=/home/someone", TReach::Window},
+    {"LANG=de_DE.UTF-8", TReach::Window},
+    {"LANGUAGE=de:en", TReach::Window},
+    {"LC_TIME=en_DK.UTF-8", TReach::Window},
+    {"LC_MESSAGES=/home/someone/locale", TReach::Nowhere},
+    {"QT_QPA_PLATFORM=offscreen", TReach::Window},
+    {"DISPLAY=:8", TReach::Nowhere},
+    {"A line without an equals sign", TReach::Nowhere},
+};
+
+// Every variable of the session, as the caller passes them on.
+std::vector<std::string> CallersVariables()
 {
-    const bool canEmptyBounding = HoldsEffective(CAP_SETPCAP);
-    const TChildRun run = RunChild([] {
-        const char* const arguments[] = {ProbeLauncherPath, "first", nullptr};
-        execv(ProbeLauncherPath, const_cast<char* const*>(arguments));
-    });
-    ExpectNoCapabilityLeft(run, canEmptyBounding);
+    std::vector<std::string> texts;
+    for (const TVariable& variable : SessionVariables)
+        texts.push_back(variable.Text);
+    return texts;
+}
+
+// Those that reach the window, followed by the window's fixed PATH.
+std::vector<std::string> WindowsVariables()
+{
+    std::vector<std::string> texts;
+    for (const TVariable& variable : SessionVariables)
+        if (variable.Reach == TReach::Window)
+            texts.push_back(variable.Text);
+    texts.push_back("PATH=/usr/bin:/bin");
+    return texts;
+}
+
+const std::vector<std::string> CallersEnvironment = CallersVariables();
+const std::vector<std::string> WindowsEnvironment = WindowsVariables();
+
+TEST_F(LaunchTest, TheWindowGetsOnlyWhatADesktopWindowNeedsAndAFixedPath)
+{
+    const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {LauncherName}, CallersEnvironment);
+    ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
+    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), WindowsEnvironment);
+}
+
+struct TPlatformCase {
+    const char* Name;
+    std::string Value;
+    bool Passes;
+};
+
+void PrintTo(const TPlatformCase& platform, std::ostream* out)
+{
+    *out << platform.Name;
+}
+
+class QtPlatform : public LaunchTest, public ::testing::WithParamInterface<TPlatformCase> {};
+
+TEST_P(QtPlatform, ReachesTheWindowOnlyWhenItNamesQtsOwnPlatforms)
+{
+    const std::string variable = "QT_QPA_PLATFORM=" + GetParam().Value;
+    const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {LauncherName}, {variable});
+    ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
+    std::vector<std::string> expected{"PATH=/usr/bin:/bin"};
+    if (GetParam().Passes)
+        expected.insert(expected.begin(), variable);
+    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, QtPlatform,
+    ::testing::Values(TPlatformCase{"Xcb", "xcb", true}, TPlatformCase{"Wayland", "wayland", true},
+                      TPlatformCase{"Offscreen", "offscreen", true},
+                      TPlatformCase{"FallbacksOfQtsOwn", "wayland;xcb", true},
+                      TPlatformCase{"APluginOfAnotherName", "evil", false},
+                      TPlatformCase{"AFallbackOfAnotherName", "wayland;evil", false},
+                      TPlatformCase{"AnEmptyFallback", "xcb;", false},
+                      TPlatformCase{"WithArguments", "offscreen:configfile=/home/someone/screens.json", false},
+                      TPlatformCase{"Empty", "", false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- The window's file -----------------------------------------------------------------------------
+
+// The folder of a test and its copy of the probe.
+struct TWindowFiles {
+    fs::path Folder;
+    fs::path Window;
+};
+
+struct TWindowFileCase {
+    const char* Name;
+    // What follows "cannot start PATH: ", or empty where the window starts.
+    std::string Reason;
+    // The owners and the mode of the window's copy of the probe, and the launcher file's owner.
+    uid_t Owner = 0;
+    int Mode = 0755;
+    uid_t LauncherOwner = 0;
+    // Where the launch is to start another file than that copy: makes it and returns its path.
+    fs::path (*MakeOther)(const TWindowFiles& files) = nullptr;
+    std::vector<cap_value_t> CallerCapabilities = InstalledCapabilities;
+};
+
+void PrintTo(const TWindowFileCase& file, std::ostream* out)
+{
+    *out << file.Name;
+}
+
+class WindowFile : public LaunchTest, public ::testing::WithParamInterface<TWindowFileCase> {};
+
+TEST_P(WindowFile, StartsOnlyARegularFileOfRootsOrTheLaunchersOwnersThatNobodyElseMayWrite)
+{
+    const TWindowFileCase& file = GetParam();
+    ChangeOwner(Window, file.Owner, file.Owner);
+    fs::permissions(Window, fs::perms(file.Mode));
+    ChangeOwner(LauncherFile, file.LauncherOwner, file.LauncherOwner);
+    const fs::path program = file.MakeOther ? file.MakeOther(TWindowFiles{Folder, Window}) : Window;
+    const TChildRun run = LaunchAs(PortGroupMember(TestGroup, file.CallerCapabilities), Launch(0, program));
+    if (file.Reason.empty()) {
+        ExpectNoCapabilityLeft(run, true);
+        EXPECT_EQ(ParseProbe(run.Output).Field("Executable"), program.string());
+    } else {
+        // The ports were asked for and the capabilities dropped before the file was looked at.
+        EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) != 0) << "status " << run.Status;
+        EXPECT_EQ(run.Output, AskedLine);
+        EXPECT_EQ(run.Errors, "cannot start " + program.string() + ": " + file.Reason + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowFile,
+    ::testing::Values(
+        TWindowFileCase{.Name = "RootsFile", .Reason = ""},
+        TWindowFileCase{.Name = "TheLauncherOwnersFile", .Reason = "", .Owner = SomeoneElse,
+                        .LauncherOwner = SomeoneElse},
+        TWindowFileCase{.Name = "ExecuteOnly", .Reason = "", .Mode = 0711},
+        TWindowFileCase{.Name = "TheCallersFile",
+                        .Reason = "it belongs to user 65534, not to root or to the launcher's owner (user 0)",
+                        .Owner = Nobody},
+        TWindowFileCase{.Name = "AnotherUsersFile",
+                        .Reason = "it belongs to user 4321, not to root or to the launcher's owner (user 0)",
+                        .Owner = SomeoneElse},
+        TWindowFileCase{.Name = "WritableByItsGroup", .Reason = "its group or others may write it (mode 0775)",
+                        .Mode = 0775},
+        TWindowFileCase{.Name = "WritableByOthers", .Reason = "its group or others may write it (mode 0757)",
+                        .Mode = 0757},
+        TWindowFileCase{.Name = "ASymbolicLinkToIt",
+                        .Reason = "it is a symbolic link, which the launcher does not follow",
+                        .MakeOther =
+                            [](const TWindowFiles& files) {
+                                fs::create_symlink(files.Window, files.Folder / "link");
+                                return files.Folder / "link";
+                            }},
+        TWindowFileCase{.Name = "AFolder",
+                        .Reason = "it is a directory, not a regular file",
+                        .MakeOther =
+                            [](const TWindowFiles& files) {
+                                fs::create_directory(files.Folder / "folder");
+                                return files.Folder / "folder";
+                            }},
+        TWindowFileCase{.Name = "APipe",
+                        .Reason = "it is not a regular file",
+                        .MakeOther =
+                            [](const TWindowFiles& files) {
+                                if (mkfifo((files.Folder / "pipe").c_str(), 0755) != 0)
+                                    throw std::system_error(errno, std::generic_category(), "mkfifo");
+                                return files.Folder / "pipe";
+                            }},
+        TWindowFileCase{.Name = "Missing",
+                        .Reason = "No such file or directory",
+                        .MakeOther = [](const TWindowFiles& files) { return files.Folder / "missing"; }},
+        // The caller's capabilities would let the launcher reach the file; it opens it only after
+        // it has dropped them.
+        TWindowFileCase{.Name = "BehindAFolderOnlyACapabilityOpens",
+                        .Reason = "Permission denied",
+                        .MakeOther =
+                            [](const TWindowFiles& files) {
+                                fs::create_directory(files.Folder / "private");
+                                fs::permissions(files.Folder / "private", fs::perms(0700));
+                                CopyProgram(files.Window, files.Folder / "private" / "window");
+                                return files.Folder / "private" / "window";
+                            },
+                        .CallerCapabilities = {CAP_SYS_RAWIO, CAP_SETPCAP, CAP_DAC_READ_SEARCH}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(LaunchTest, TheFileThatRunsIsTheFileThatWasChecked)
+{
+    // The caller may write the folder, and renames a program of its own over the window's path
+    // once the launcher has checked the window's file.
+    ChangeOwner(Folder, Nobody, NoGroup);
+    const fs::path impostor = Folder / "impostor";
+    CopyProgram(ProbePath, impostor);
+    ChangeOwner(impostor, Nobody, NoGroup);
+    const ino_t checked = StatusOf(Window).st_ino;
+    const ino_t renamed = StatusOf(impostor).st_ino;
+    TLaunch launch = Launch();
+    launch.AfterWindowChecked = [&] {
+        if (rename(impostor.c_str(), Window.c_str()) != 0)
+            _exit(123);
+    };
+    const TChildRun run = LaunchAs(PortGroupMember(), launch);
+    ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
+    ASSERT_EQ(StatusOf(Window).st_ino, renamed) << "the other program was not renamed over the window";
+    const TProbeReport report = ParseProbe(run.Output);
+    EXPECT_EQ(report.Field("ExecutableInode"), std::to_string(checked));
+    EXPECT_EQ(report.Field("Executable"), Window.string() + " (deleted)");
+}
+
+// ---- The real programs ------------------------------------------------------------------------------
+
+// Tests of the launcher program as built (launcher/main.cpp), with the probe in the build tree as
+// its window, run by members of the group it was built for.
+class LauncherProgram : public LaunchTest {
+protected:
+    void SetUp() override
+    {
+        LaunchTest::SetUp();
+        if (IsSkipped())
+            return;
+        const struct group* group = getgrnam(BuiltPortGroup);
+        if (group == nullptr)
+            GTEST_SKIP() << "this machine has no group " << BuiltPortGroup << ", which the launcher was built for";
+        PortGroup = group->gr_gid;
+        const std::string problem = WhyNobodyCannotRun(ProbePath);
+        if (!problem.empty())
+            GTEST_SKIP() << problem;
+        const struct stat probe = StatusOf(ProbePath);
+        if (probe.st_uid != 0 || (probe.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            GTEST_SKIP() << "the launcher would refuse the probe " << ProbePath
+                         << ": build as root, with umask 022, for these tests";
+    }
+
+    gid_t PortGroup = 0;
+};
+
+TEST_F(LauncherProgram, StartsItsWindowWithNoCapabilityLeftAndOnlyTheAllowedEnvironment)
+{
+    // This launcher has no file capabilities, so the loader acts on LD_PRELOAD in it.
+    std::vector<std::string> environment;
+    std::ranges::copy_if(CallersEnvironment, std::back_inserter(environment),
+                         [](const std::string& variable) { return !variable.starts_with("LD_"); });
+    const TChildRun run =
+        ExecuteAs(PortGroupMember(PortGroup, {}), ProbeLauncherPath, {ProbeLauncherPath, "first"}, environment);
+    // This launcher has no file capabilities, so it cannot empty the bounding set.
+    ExpectNoCapabilityLeft(run, false);
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.Field("Program"), ProbePath);
-    EXPECT_EQ(report.Arguments, std::vector<std::string>{"first"});
-    if (KernelIopermError() == ENOSYS) {
-        EXPECT_EQ(run.Errors, std::string(RefusalStart)
-                                  + "this kernel has no I/O port permissions (it was built without "
-                                    "CONFIG_X86_IOPL_IOPERM)\n"
-                                  + ProbeErrorLine);
-    }
+    EXPECT_EQ(report.All("Argument"), std::vector<std::string>{"first"});
+    EXPECT_EQ(report.All("Environment"), WindowsEnvironment);
+    const std::string reason = KernelIopermError() == ENOSYS
+                                   ? "this kernel has no I/O port permissions (it was built without "
+                                     "CONFIG_X86_IOPL_IOPERM)"
+                                   : "the launcher lacks the capability CAP_SYS_RAWIO; give it with: sudo setcap "
+                                     "cap_setpcap,cap_sys_rawio+ep "
+                                         + fs::canonical(ProbeLauncherPath).string();
+    EXPECT_EQ(run.Errors, RefusalStart + reason + "\n" + ProbeErrorLine);
+}
+
+TEST_F(LauncherProgram, RefusesRootAndCallersOutsideItsGroupWithOneLine)
+{
+    const TChildRun outsider = ExecuteAs(TCaller{.Groups = {NoGroup}}, ProbeLauncherPath, {ProbeLauncherPath});
+    ExpectRefusedBeforeTheGrant(outsider, std::string(LauncherName) + ": " + GroupRefusal(BuiltPortGroup));
+    const TChildRun root = ExecuteAs(TCaller{.RealUser = 0, .EffectiveUser = 0, .Group = 0}, ProbeLauncherPath,
+                                     {ProbeLauncherPath});
+    ExpectRefusedBeforeTheGrant(root, std::string(LauncherName) + ": " + RootRefusal);
 }
 
 std::string FindSetcap()
 {
     for (const char* folder : {"/usr/sbin", "/sbin", "/usr/bin", "/bin"}) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / "setcap";
+        const fs::path candidate = fs::path(folder) / "setcap";
         if (access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
@@ -352,59 +861,48 @@ void PrintTo(const TFileCapabilityCase& file, std::ostream* out)
     *out << file.Name;
 }
 
-class LauncherProgramWithSetcap : public ::testing::TestWithParam<TFileCapabilityCase> {
+// A copy of the launcher program installed as README says: root's and the port group's, mode
+// 0750, then its capabilities from setcap.
+class LauncherProgramWithSetcap : public LauncherProgram,
+                                  public ::testing::WithParamInterface<TFileCapabilityCase> {
 protected:
     void SetUp() override
     {
+        LauncherProgram::SetUp();
+        if (IsSkipped())
+            return;
         Setcap = FindSetcap();
         if (Setcap.empty())
             GTEST_SKIP() << "setcap is not installed";
-        if (geteuid() != 0 || !HoldsEffective(CAP_SETFCAP) || !HoldsEffective(CAP_SETPCAP))
-            GTEST_SKIP() << "setting file capabilities and playing an ordinary caller need root";
-        char folder[] = "/tmp/lptremote-launch-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        Folder = folder;
+        if (!HoldsEffective(CAP_SETFCAP))
+            GTEST_SKIP() << "setting file capabilities needs CAP_SETFCAP";
         Launcher = Folder / "lptremote-launch";
-        std::filesystem::copy_file(ProbeLauncherPath, Launcher);
-        std::filesystem::permissions(Launcher, std::filesystem::perms(0755));
-    }
-
-    void TearDown() override
-    {
-        if (!Folder.empty())
-            std::filesystem::remove_all(Folder);
+        fs::copy_file(ProbeLauncherPath, Launcher);
+        ChangeOwner(Launcher, 0, PortGroup);
+        fs::permissions(Launcher, fs::perms(0750));
     }
 
     std::string Setcap;
-    std::filesystem::path Folder;
-    std::filesystem::path Launcher;
+    fs::path Launcher;
 };
 
-// The copy of the launcher gets its capability from setcap, as an installed one does, and is run
-// by an ordinary caller: one with no capability, whose user id gives it none either (root with
-// its privileges switched off by the securebits, which its programs inherit).
-TEST_P(LauncherProgramWithSetcap, GivesAnOrdinaryCallerTheWindowWithNoCapability)
+TEST_P(LauncherProgramWithSetcap, GivesAMemberOfThePortGroupTheWindowWithNoCapability)
 {
     const std::string command = Setcap + " " + GetParam().Capabilities + " " + Launcher.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const TCapabilities fileCapabilities(cap_get_file(Launcher.c_str()));
     ASSERT_TRUE(fileCapabilities) << "this file system keeps no file capabilities";
 
-    const std::string launcher = Launcher.string();
-    const TChildRun run = RunChild([&launcher] {
-        if (cap_set_secbits(SECBIT_NOROOT | SECBIT_NOROOT_LOCKED) != 0)
-            _exit(124);
-        const TCapabilities none(cap_init());
-        if (cap_reset_ambient() != 0 || cap_set_proc(none.get()) != 0)
-            _exit(124);
-        const char* const arguments[] = {launcher.c_str(), nullptr};
-        execv(launcher.c_str(), const_cast<char* const*>(arguments));
-    });
+    // An ordinary member of the group, with no capability of its own and with the variables that
+    // would make the loader, Qt or GTK run code of its choice: the loader's secure mode ignores
+    // LD_PRELOAD in the launcher, and none of them reaches the window.
+    const TChildRun run = ExecuteAs(PortGroupMember(PortGroup, {}), Launcher, {Launcher}, CallersEnvironment);
     ExpectNoCapabilityLeft(run, GetParam().BoundingEmptied);
     if (!GetParam().BoundingEmptied) {
-        EXPECT_EQ(ParseProbe(run.Output).Field("CapBnd"), OwnStatusField("CapBnd"));
+        EXPECT_EQ(ParseProbe(run.Output).Field("CapBnd"), StatusField("/proc/self", "CapBnd"));
     }
     EXPECT_EQ(ParseProbe(run.Output).Field("Program"), ProbePath);
+    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), WindowsEnvironment);
 }
 
 // With CAP_SETPCAP besides CAP_SYS_RAWIO the launcher empties the bounding set too; with
@@ -414,5 +912,57 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFileCapabilityCase{"RawIoAndSetpcap", "cap_setpcap,cap_sys_rawio+ep", true},
                       TFileCapabilityCase{"RawIoAlone", "cap_sys_rawio+ep", false}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The window program as built, started as an ordinary caller (offscreen), looked at from /proc
+// while it runs: once its main has begun, its /proc entries (such as mem, through which another
+// process could write into it) belong to root, which only a non-dumpable process's do. The
+// kernel makes a process of a readable program dumpable at its start, so the change is the
+// program's own.
+class WindowProgram : public LaunchTest {};
+
+TEST_F(WindowProgram, MakesItselfNonDumpableWhileItRuns)
+{
+    const fs::path program = Folder / "lptremote";
+    CopyProgram(WindowProgramPath, program);
+    const fs::path log = Folder / "lptremote.log";
+    const int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(logFile, 0);
+    const std::vector<std::string> arguments{program.string()};
+    const std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "HOME=/nonexistent"};
+    const std::vector<const char*> argv = Pointers(arguments);
+    const std::vector<const char*> envp = Pointers(environment);
+    const pid_t window = fork();
+    if (window == 0) {
+        dup2(logFile, STDOUT_FILENO);
+        dup2(logFile, STDERR_FILENO);
+        Become(TCaller{});
+        execve(program.c_str(), const_cast<char* const*>(argv.data()), const_cast<char* const*>(envp.data()));
+        _exit(127);
+    }
+    close(logFile);
+
+    // The entries belong to root before the child has become the caller, and after the window's
+    // main has made it non-dumpable; in between, once the program runs, to the caller.
+    const fs::path entry = "/proc/" + std::to_string(window);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool started = false;
+    bool nonDumpable = false;
+    int status = 0;
+    while (!nonDumpable && std::chrono::steady_clock::now() < deadline && waitpid(window, &status, WNOHANG) == 0) {
+        std::error_code error;
+        started = started || fs::read_symlink(entry / "exe", error) == program;
+        nonDumpable = started && StatusOf(entry / "mem").st_uid == 0;
+        if (!nonDumpable)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::string user = StatusField(entry, "Uid");
+    kill(window, SIGKILL);
+    waitpid(window, &status, 0);
+    std::ifstream messages(log);
+    const std::string output{std::istreambuf_iterator<char>(messages), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(started) << "the window program did not start; its output:\n" << output;
+    EXPECT_TRUE(nonDumpable) << "its /proc entries stayed the caller's; its output:\n" << output;
+    EXPECT_EQ(user.substr(0, user.find_first_of(" \t")), std::to_string(Nobody));
+}
 
 } // namespace
