@@ -16,6 +16,9 @@ inline constexpr int PrintPauseMilliseconds = 10;
 inline constexpr int ReadPauseMilliseconds = 500;
 
 inline constexpr std::size_t RemoteBufferSize = 32768;
+// Fill Screen prints this many copies of its character from cell (0, 0): the target's whole
+// screen of 22 x 12 cells.
+inline constexpr int FillScreenLength = 264;
 // The longest text a print carries: it shares the buffer with its end byte.
 inline constexpr std::size_t MaxPrintLength = RemoteBufferSize - 1;
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Fill Screen prints this many copies of its character: the target's whole screen.
-constexpr int FillLength = 264;
-
 std::int32_t NumberIn(const QLineEdit* edit)
 {
     return StrToInt(ToLatin1(edit->text()));
@@ -48,8 +45,8 @@ void TForm1::ButtonPrintFillClick()
     remote->OpenPortDriver();
     // The fill code is converted anew for every character, all before the first port access.
     std::string text;
-    text.reserve(FillLength);
-    for (int i = 0; i < FillLength; ++i)
+    text.reserve(FillScreenLength);
+    for (int i = 0; i < FillScreenLength; ++i)
         text.push_back(static_cast<char>(LowByte(NumberIn(EditFill))));
     remote->Connect();
     remote->PrintAt(text, 0, 0);
