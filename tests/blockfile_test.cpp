@@ -57,6 +57,9 @@ std::vector<TRecordPlace> DataRecords(const std::string& text)
     return records;
 }
 
+// Names the cases of a table by their Name field.
+const auto ByName = [](const auto& info) { return std::string(info.param.Name); };
+
 // ---- Exact texts --------------------------------------------------------------------------------
 
 struct TKnownText {
@@ -109,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "FFF8  41 42 43 44 45 46 47 48 00 01 02 03 04 05 06 07  ABCDEFGH........\n"
                    "0008  20 7E 7F                                          ~.\n"},
         TKnownText{"Empty", {0x1234, {}}, ":00123400BA\n:00000001FF\n", "1234\n"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    ByName);
 
 TEST(HexDump, ShowsOnlyCodes32To126AsCharacters)
 {
@@ -255,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ThreeBytes},
         TAccepted{"ARecordThatRunsPastFFFF", ":03FFFF0041424339\n:00000001FF\n", {0xFFFF, {0x41, 0x42, 0x43}}},
         TAccepted{"TheEndRecordAlone", ":00000001FF\n", {0x0000, {}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    ByName);
 
 class HexDumpTakes : public ::testing::TestWithParam<TAccepted> {};
 
@@ -271,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TAccepted{"CrLfAndLowerCase", "0030  02 33 7a  .3z\r\n", ThreeBytes},
                       TAccepted{"ShortLinesAndBlankLines", "\n0030 02\n\n0031\n0031  33 7A   3z\n\n", ThreeBytes},
                       TAccepted{"AWrap", "FFFF  41 42  AB\n0001  43  C\n", {0xFFFF, {0x41, 0x42, 0x43}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    ByName);
 
 // ---- What the readers refuse --------------------------------------------------------------------
 
@@ -358,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"UnknownRecordType", ":0300300002337A1E\n:00000006FA\n:00000001FF\n",
                  "line 2: unknown record type 0x06", 2},
         TRefusal{"EndRecordWithData", ":0100000100FE\n", "line 1: an end-of-file record holds 0 data bytes, not 1", 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    ByName);
 
 class HexDumpRefuses : public ::testing::TestWithParam<TRefusal> {};
 
@@ -390,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"TooManyBytes", DumpOfOneByteTooMany(), "line 2127: " + TooMany, 2127},
         TRefusal{"EmptyText", "", "line 1: the text ends with no line of a dump", 1},
         TRefusal{"BlankLinesOnly", "\n \n", "line 2: the text ends with no line of a dump", 2}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    ByName);
 
 // ---- Writers ------------------------------------------------------------------------------------
 
