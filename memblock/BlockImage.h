@@ -23,7 +23,7 @@ struct TBlockImage {
 // a file that no reader would take back.
 void CheckFitsBlock(const TBlockImage& Image);
 
-// A text that is no block file of the format being read, or that holds more than one block. The
+// A text that is no block file of the format being read, or that holds more bytes than a block. The
 // message names the line and what is wrong with it, as in "line 3: bad checksum 0x4F, expected
 // 0x50"; Line() gives the line's number alone, counted from 1.
 class EBlockFormat : public std::runtime_error {

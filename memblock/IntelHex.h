@@ -11,8 +11,9 @@
 //
 // The records follow one another from the start address, 16 bytes each; a record never runs past
 // 0xFFFF, so where the block wraps a shorter record ends at 0xFFFF and the next starts at 0x0000.
-// An empty block is one data record of length 0 at its start address: a valid record that every
-// reader of the format takes as no data, and that keeps the start address for ours.
+// An empty block is one data record of length 0 at its start address: a valid record that other
+// readers of the format take as no data, and that keeps the start address for ours (the
+// end-of-file record alone would lose it).
 //
 // An image larger than a block is refused with std::length_error.
 std::string WriteIntelHex(const TBlockImage& Image);
