@@ -66,6 +66,24 @@ void TMemBlock::ReadFromRemote(std::uint16_t Address, std::uint16_t Length)
     BlockSize = Length;
 }
 
+// ---- Images -------------------------------------------------------------------------------------
+
+TBlockImage TMemBlock::GetImage() const
+{
+    if (BlockSize > Data.size())
+        throw std::length_error("The block's size of " + std::to_string(BlockSize)
+                                + " bytes is more than it holds: at most " + std::to_string(MemBlockCapacity));
+    return {StartAddress, std::vector<std::uint8_t>(Data.begin(), Data.begin() + BlockSize)};
+}
+
+void TMemBlock::TakeImage(const TBlockImage& Image)
+{
+    CheckFitsBlock(Image);
+    std::copy(Image.Bytes.begin(), Image.Bytes.end(), Data.begin());
+    StartAddress = Image.StartAddress;
+    BlockSize = static_cast<std::uint16_t>(Image.Bytes.size());
+}
+
 // ---- Modification -------------------------------------------------------------------------------
 
 void TMemBlock::StoreAscKey(char Key, std::int32_t ACol, std::int32_t ARow, TStringGrid& HexGrid)

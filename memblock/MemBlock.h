@@ -8,9 +8,8 @@
 #include <string_view>
 
 #include "grid/StringGrid.h"
+#include "memblock/BlockImage.h"
 #include "remote/Remote64.h"
-
-inline constexpr std::size_t MemBlockCapacity = 34001;
 
 // The text of a grid cell that shows no byte; the Hex Edit handlers recognise such a cell by it.
 inline constexpr const char* NoByteMark = "**";
@@ -49,6 +48,15 @@ public:
     // Replaces the block with Length bytes of target memory from Address. A failed read leaves
     // the block as it was; a read longer than the capacity is refused before any port access.
     void ReadFromRemote(std::uint16_t Address, std::uint16_t Length);
+
+    // ---- Images ----
+    // The block as its files hold it: StartAddress and the first BlockSize bytes of Data, in the
+    // target's order. A BlockSize past the capacity is refused with std::length_error.
+    TBlockImage GetImage() const;
+    // Replaces the block with Image, whole, as a read does: StartAddress, BlockSize and the first
+    // bytes of Data; the rest of Data, SwapPairs and the layout stay. An image larger than the
+    // capacity is refused with std::length_error and changes nothing.
+    void TakeImage(const TBlockImage& Image);
 
     // ---- Modification ----
     // A character typed into character cell (ACol, ARow); writes the hex cell of the same byte.

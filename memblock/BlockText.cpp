@@ -1,0 +1,88 @@
+#include "memblock/BlockText.h"
+
+#include "memblock/HexText.h"
+
+// ---- Writing ------------------------------------------------------------------------------------
+
+void AppendHex16(std::string& Text, std::uint16_t Value)
+{
+    Text += ByteHex(static_cast<std::uint8_t>(Value >> 8));
+    Text += ByteHex(static_cast<std::uint8_t>(Value & 0xFF));
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+int HexDigitValueOf(char Ch)
+{
+    if (Ch >= '0' && Ch <= '9')
+        return Ch - '0';
+    if (Ch >= 'A' && Ch <= 'F')
+        return Ch - 'A' + 10;
+    if (Ch >= 'a' && Ch <= 'f')
+        return Ch - 'a' + 10;
+    return -1;
+}
+
+bool ReadHexPair(std::string_view Text, std::uint8_t& Byte)
+{
+    if (Text.size() != 2)
+        return false;
+    const int high = HexDigitValueOf(Text[0]);
+    const int low = HexDigitValueOf(Text[1]);
+    if (high < 0 || low < 0)
+        return false;
+    Byte = static_cast<std::uint8_t>(high * 16 + low);
+    return true;
+}
+
+std::string ValueText(std::uint32_t Value, int Digits)
+{
+    return "0x" + PaddedHex(Value, Digits);
+}
+
+std::string CharacterText(char Ch)
+{
+    const auto code = static_cast<unsigned char>(Ch);
+    if (code >= 32 && code <= 126)
+        return std::string("'") + Ch + "'";
+    return "the character " + ValueText(code, 2);
+}
+
+bool TTextLines::Next()
+{
+    if (Rest.empty())
+        return false;
+    const std::size_t end = Rest.find('\n');
+    Current = Rest.substr(0, end);
+    Rest = end == std::string_view::npos ? std::string_view() : Rest.substr(end + 1);
+    const std::size_t last = Current.find_last_not_of(" \t\r");
+    Current = Current.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    ++CurrentNumber;
+    return true;
+}
+
+void TBlockAssembler::Append(int Line, std::uint16_t Address, std::span<const std::uint8_t> Bytes)
+{
+    if (!Started) {
+        Started = true;
+        Image.StartAddress = Address;
+    }
+    const std::size_t size = Image.Bytes.size();
+    const auto next = static_cast<std::uint16_t>(Image.StartAddress + size);
+    if (Address != next) {
+        // The distance from the block's start, in the target's order: below the size, the
+        // address lies among the bytes already placed.
+        const auto offset = static_cast<std::uint16_t>(Address - Image.StartAddress);
+        const auto last = static_cast<std::uint16_t>(next - 1);
+        if (offset < size)
+            throw EBlockFormat(Line, "overlap: the data starts at " + ValueText(Address, 4)
+                                         + ", inside the data from " + ValueText(Image.StartAddress, 4)
+                                         + " to " + ValueText(last, 4));
+        throw EBlockFormat(Line, "gap: the data starts at " + ValueText(Address, 4)
+                                     + ", but the next byte is at " + ValueText(next, 4));
+    }
+    if (Bytes.size() > MemBlockCapacity - size)
+        throw EBlockFormat(Line, "more than " + std::to_string(MemBlockCapacity)
+                                     + " bytes of data, the most that a block holds");
+    Image.Bytes.insert(Image.Bytes.end(), Bytes.begin(), Bytes.end());
+}
