@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+
+// How lptremote-cli ends: the status tells a script what went wrong.
+enum class TExitStatus : int {
+    Success = 0,
+    // The target failed the command: the window's message text.
+    TargetFailed = 1,
+    // A bad argument or number, named in the message.
+    BadArgument = 2,
+    // The port may not be used, with the reason.
+    PortRefused = 3,
+};
+
+// A bad argument, number, range or file named on the command line.
+class EBadArgument : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The chosen port may not be used.
+class EPortRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

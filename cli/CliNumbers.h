@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// A number of the command line, read as the window reads its edits (decimal, or hexadecimal
+// after "$") and also as hexadecimal after "0x", which script writers expect. A text that is no
+// number raises EBadArgument naming `what` and the text.
+std::int32_t CliNumber(std::string_view text, std::string_view what);
+
+// The same, and inside minimum .. maximum; otherwise EBadArgument naming the range.
+std::int32_t CliNumberIn(std::string_view text, std::string_view what, std::int32_t minimum, std::int32_t maximum);

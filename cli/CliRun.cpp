@@ -1,0 +1,323 @@
+#include "cli/CliRun.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/AtomicFile.h"
+#include "cli/CliErrors.h"
+#include "cli/CliNumbers.h"
+#include "cli/DemoState.h"
+#include "cli/ProgressBar.h"
+#include "emulator/EmulatedPort.h"
+#include "link/HardwarePort.h"
+#include "link/LinkErrors.h"
+#include "link/ParallelPorts.h"
+#include "memblock/HexDump.h"
+#include "memblock/IntelHex.h"
+#include "memblock/MemBlock.h"
+#include "remote/Remote64.h"
+#include "ui/ErrorText.h"
+
+#ifndef LPT_VERSION
+#define LPT_VERSION "0"
+#endif
+
+namespace {
+
+enum class TFormat { Raw, Hex, IntelHex };
+
+// Everything the command line says, as given; numbers are converted where they are used, so
+// that each bad one is named.
+struct TOptions {
+    std::string Port = "0x378";
+    bool Demo = false;
+    std::string DemoState;
+    bool NoPauses = false;
+    // The emulated target's faults, as the demo window offers them.
+    std::string SilentAtStep, RefuseReads, PrintAnswer, AnswerAfterPolls;
+    std::string Tries;
+    double Timeout = 0;
+
+    std::string Address, Length, Output;
+    std::string Format = "raw";
+    std::string X, Y, Text, Code;
+};
+
+// The connection of the command: the emulated target or the machine's port, at the granted
+// base, with the limits of the command line.
+class TConnections {
+public:
+    TConnections(const TOptions& options, const TPortGrant& grant) : Options(options), Grant(grant)
+    {
+        if (!options.Tries.empty())
+            Tries = CliNumberIn(options.Tries, "--tries", 0, 0x7FFFFFFF);
+        if (options.Timeout > 0)
+            Deadline = std::chrono::steady_clock::now()
+                       + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(options.Timeout));
+        if (options.Demo) {
+            Emulated = std::make_unique<TEmulatedPort>(grant.Base);
+            Emulated->Tracing = false;
+            Emulated->Target().LogBytes = false;
+            if (!options.DemoState.empty())
+                LoadTargetMemory(Emulated->Target(), options.DemoState);
+            SetFaults(options, Emulated->Target().Faults);
+        }
+    }
+
+    TRemoteFactory Factory()
+    {
+        return [this] {
+            TPause pause = SleepMilliseconds;
+            if (Options.NoPauses)
+                pause = [](int) {};
+            TPortIo& port = Emulated ? static_cast<TPortIo&>(*Emulated) : HardwarePort();
+            auto remote = std::make_unique<TRemote64>(port, pause, Grant.Base);
+            remote->Talk.Tries = Tries;
+            remote->Talk.Deadline = Deadline;
+            remote->Talk.OnReceiveProgress = OnReceiveProgress;
+            return remote;
+        };
+    }
+
+    // After the command, failed or not: the emulated target keeps its memory.
+    void Keep() const
+    {
+        if (Emulated && !Options.DemoState.empty())
+            SaveTargetMemory(Emulated->Target(), Options.DemoState);
+    }
+
+    std::function<void(std::int32_t, std::int32_t)> OnReceiveProgress;
+
+private:
+    static void SetFaults(const TOptions& options, TTargetFaults& faults)
+    {
+        if (!options.SilentAtStep.empty()) {
+            faults.SilentAtSyncStep = CliNumber(options.SilentAtStep, "--demo-silent-at-step");
+            if (std::find(std::begin(SyncSteps), std::end(SyncSteps), faults.SilentAtSyncStep) == std::end(SyncSteps))
+                throw EBadArgument("--demo-silent-at-step: " + options.SilentAtStep
+                                   + " is no waiting step of the handshake: 3, 6, 8, 11 or 13");
+        }
+        if (!options.RefuseReads.empty())
+            faults.ReadAnswer = AnswerByte(options.RefuseReads, "--demo-refuse-reads", ReadAcknowledge);
+        if (!options.PrintAnswer.empty())
+            faults.PrintAnswer = AnswerByte(options.PrintAnswer, "--demo-print-answer", PrintAcknowledge);
+        if (!options.AnswerAfterPolls.empty())
+            faults.AnswerAfterPolls = CliNumberIn(options.AnswerAfterPolls, "--demo-answer-after", 0, 0x7FFFFFFF);
+    }
+
+    // A byte in place of an acknowledgement, which the acknowledgement itself is not.
+    static std::uint8_t AnswerByte(const std::string& text, const char* what, std::uint8_t acknowledgement)
+    {
+        const auto byte = static_cast<std::uint8_t>(CliNumberIn(text, what, 0, 255));
+        if (byte == acknowledgement)
+            throw EBadArgument(std::string(what) + ": " + text + " is the acknowledgement itself, no fault");
+        return byte;
+    }
+
+    static constexpr int SyncSteps[] = {3, 6, 8, 11, 13};
+
+    const TOptions& Options;
+    const TPortGrant& Grant;
+    std::int32_t Tries = PortTries;
+    std::optional<std::chrono::steady_clock::time_point> Deadline;
+    std::unique_ptr<TEmulatedPort> Emulated;
+};
+
+std::string Formatted(const TBlockImage& image, TFormat format)
+{
+    switch (format) {
+    case TFormat::Hex: return WriteHexDump(image);
+    case TFormat::IntelHex: return WriteIntelHex(image);
+    case TFormat::Raw: break;
+    }
+    return std::string(image.Bytes.begin(), image.Bytes.end());
+}
+
+TFormat FormatOf(const std::string& name)
+{
+    return name == "hex" ? TFormat::Hex : name == "ihex" ? TFormat::IntelHex : TFormat::Raw;
+}
+
+void RunRead(const TOptions& options, TConnections& connections, const TCliStreams& streams)
+{
+    const auto address = static_cast<std::uint16_t>(CliNumberIn(options.Address, "ADDRESS", 0, 0xFFFF));
+    const auto length = static_cast<std::uint16_t>(
+        CliNumberIn(options.Length, "LENGTH", 0, static_cast<std::int32_t>(MemBlockCapacity)));
+
+    // The bar shows the memory bytes only: the acknowledgement before them starts its clock.
+    std::optional<TProgressBar> bar;
+    if (streams.ErrIsTerminal) {
+        bar.emplace(streams.Err);
+        connections.OnReceiveProgress = [&bar, acknowledged = false](std::int32_t done, std::int32_t total) mutable {
+            if (!acknowledged) {
+                acknowledged = true;
+                bar->Begin();
+                return;
+            }
+            bar->Update(done, total);
+        };
+    }
+    TMemBlock block(connections.Factory());
+    block.ReadFromRemote(address, length);
+    if (bar)
+        bar->Finish();
+
+    const TBlockImage image = block.GetImage();
+    const TFormat format = FormatOf(options.Format);
+    if (!options.Output.empty()) {
+        WriteWholeFile(options.Output, Formatted(image, format));
+        return;
+    }
+    // Raw bytes never go to a terminal: it gets the hex dump.
+    streams.Out << Formatted(image, streams.OutIsTerminal ? TFormat::Hex : format);
+    streams.Out.flush();
+}
+
+void RunPrint(const TOptions& options, TConnections& connections)
+{
+    const std::int32_t x = CliNumber(options.X, "X");
+    const std::int32_t y = CliNumber(options.Y, "Y");
+    const auto remote = connections.Factory()();
+    remote->OpenPortDriver();
+    remote->Connect();
+    remote->PrintAt(options.Text, static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF));
+}
+
+void RunFill(const TOptions& options, TConnections& connections)
+{
+    const auto code = static_cast<char>(CliNumber(options.Code, "CODE") & 0xFF);
+    const auto remote = connections.Factory()();
+    remote->OpenPortDriver();
+    remote->Connect();
+    remote->PrintAt(std::string(FillScreenLength, code), 0, 0);
+}
+
+void RunPorts(const TCliStreams& streams)
+{
+    for (const TParallelPort& port : ParallelPorts()) {
+        streams.Out << PortBaseText(port.Base) << '\t' << (port.Listed() ? port.Name : "-") << '\t'
+                    << (port.Listed() ? "present" : "not present") << (port.Legacy ? "\tlegacy base" : "") << '\n';
+    }
+    streams.Out.flush();
+}
+
+} // namespace
+
+int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCliStreams& streams)
+{
+    TOptions options;
+    CLI::App app{"Controls the target computer on the parallel port: reads its memory, prints on its screen.",
+                 "lptremote-cli"};
+    app.set_version_flag("--version", std::string("lptremote-cli ") + LPT_VERSION);
+    app.add_option("--port", options.Port,
+                   "The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that the kernel lists "
+                   "(see: ports)")
+        ->type_name("BASE");
+    auto* demo = app.add_flag("--demo", options.Demo, "Run against the emulated target instead of a port");
+    app.add_option("--demo-state", options.DemoState,
+                   "Keep the emulated target's 64 KiB in this file between runs")
+        ->type_name("FILE")
+        ->needs(demo);
+    app.add_flag("--no-pauses", options.NoPauses, "Leave out the commands' pauses (the emulated target needs none)")
+        ->needs(demo);
+    app.add_option("--demo-silent-at-step", options.SilentAtStep,
+                   "The emulated target stops answering at this step of the handshake: 3, 6, 8, 11 or 13")
+        ->type_name("NUMBER")
+        ->needs(demo);
+    app.add_option("--demo-refuse-reads", options.RefuseReads,
+                   "The emulated target refuses every read with this byte")
+        ->type_name("NUMBER")
+        ->needs(demo);
+    app.add_option("--demo-print-answer", options.PrintAnswer,
+                   "The emulated target answers every print with this byte")
+        ->type_name("NUMBER")
+        ->needs(demo);
+    app.add_option("--demo-answer-after", options.AnswerAfterPolls,
+                   "The emulated target answers each wait only after this many polls")
+        ->type_name("NUMBER")
+        ->needs(demo);
+    app.add_option("--tries", options.Tries, "How many reads each wait of the link may make (0: no bound)")
+        ->type_name("NUMBER");
+    app.add_option("--timeout", options.Timeout, "A deadline in seconds for the whole command")
+        ->type_name("SECONDS")
+        ->check(CLI::PositiveNumber);
+    app.require_subcommand(1, 1);
+    // The options above may also follow the command and its arguments.
+    app.fallthrough();
+
+    auto* read = app.add_subcommand("read", "Read LENGTH bytes of target memory from ADDRESS (at most 34001)");
+    read->add_option("ADDRESS", options.Address, "The first address, 0 to 0xFFFF")->type_name("NUMBER")->required();
+    read->add_option("LENGTH", options.Length, "How many bytes, 0 to 34001")->type_name("NUMBER")->required();
+    read->add_option("-o,--output", options.Output, "Write the bytes to this file, whole or not at all")
+        ->type_name("FILE");
+    read->add_option("--format", options.Format,
+                     "raw bytes (the default), a hex dump, or Intel HEX (keeps the address); a terminal always gets the "
+                     "hex dump")
+        ->check(CLI::IsMember({"raw", "hex", "ihex"}));
+    auto* print = app.add_subcommand("print", "Print TEXT at X, Y of the target's screen");
+    print->add_option("X", options.X, "The column; its low 8 bits count")->type_name("NUMBER")->required();
+    print->add_option("Y", options.Y, "The row; its low 8 bits count")->type_name("NUMBER")->required();
+    print->add_option("TEXT", options.Text, "The text, byte for byte")->required();
+    auto* fill = app.add_subcommand("fill", "Fill the target's screen with the character of code CODE");
+    fill->add_option("CODE", options.Code, "The character's code; its low 8 bits count")->type_name("NUMBER")->required();
+    auto* ports = app.add_subcommand("ports", "List the parallel ports that this machine has");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help, streams.Out, streams.Err);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help, streams.Out, streams.Err);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version, streams.Out, streams.Err);
+    } catch (const CLI::ParseError& error) {
+        streams.Err << "lptremote-cli: " << error.what() << '\n';
+        return static_cast<int>(TExitStatus::BadArgument);
+    }
+
+    std::optional<TConnections> connections;
+    try {
+        if (ports->parsed()) {
+            RunPorts(streams);
+            return static_cast<int>(TExitStatus::Success);
+        }
+        connections.emplace(options, grant);
+        try {
+            if (read->parsed())
+                RunRead(options, *connections, streams);
+            else if (print->parsed())
+                RunPrint(options, *connections);
+            else if (fill->parsed())
+                RunFill(options, *connections);
+        } catch (...) {
+            connections->Keep();
+            throw;
+        }
+        connections->Keep();
+        return static_cast<int>(TExitStatus::Success);
+    } catch (const EBadArgument& error) {
+        streams.Err << "lptremote-cli: " << error.what() << '\n';
+        return static_cast<int>(TExitStatus::BadArgument);
+    } catch (const std::length_error& error) {
+        streams.Err << "lptremote-cli: " << error.what() << '\n';
+        return static_cast<int>(TExitStatus::BadArgument);
+    } catch (const EPrivilege& error) {
+        streams.Err << ErrorText(error.what());
+        if (!grant.Refusal.empty())
+            streams.Err << ' ' << grant.Refusal;
+        streams.Err << '\n';
+        return static_cast<int>(TExitStatus::PortRefused);
+    } catch (const std::exception& error) {
+        streams.Err << ErrorText(error.what()) << '\n';
+        return static_cast<int>(TExitStatus::TargetFailed);
+    }
+}
