@@ -19,7 +19,7 @@ fail() {
 make_good_tree() {
   local tree=$1
   rm -rf "$tree"
-  mkdir -p "$tree"/{protocol,link,remote,emulator,grid,memblock,ui,app,demo,launcher,tests/support,bench,scripts}
+  mkdir -p "$tree"/{protocol,link,remote,emulator,grid,memblock,ui,app,demo,launcher,tests/support,bench,fuzz,scripts}
   printf '#pragma once\n#include <array>\n#include <cstdint>\n' >"$tree/protocol/WireProtocol.h"
   printf '#include "protocol/WireProtocol.h"\n#include <sys/io.h>\n#include "Talk64.h"\n' >"$tree/link/Talk64.cpp"
   printf '#include "link/Talk64.h"\n#include "protocol/WireProtocol.h"\n' >"$tree/remote/Remote64.cpp"
@@ -32,6 +32,7 @@ make_good_tree() {
   printf '#include "link/Talk64.h"\n#include "protocol/WireProtocol.h"\n#include <sys/capability.h>\n' >"$tree/launcher/PortLaunch.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QTest>\n#include "support/ScriptedPort.h"\n' >"$tree/tests/ui_test.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QPainter>\n' >"$tree/bench/paint_bench.cpp"
+  printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QEvent>\n' >"$tree/fuzz/hexedit_fuzzer.cpp"
   printf '#include "ui/Unit1.h"\n' >"$tree/scripts/not_a_source.txt"
 }
 
