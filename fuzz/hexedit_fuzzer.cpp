@@ -15,10 +15,10 @@
 //    address and changes nothing past its length.
 // 2. Both grids show the block's bytes, while the grids were last laid out by Button2 from the
 //    current block: every data cell whose position holds a byte shows it, the character cell as
-//    the one-character string of the byte, the hex cell as its two upper-case digits unless it is
-//    the open hex editor's own cell; every other data cell shows "**", except that a character
-//    typed into a "**" cell of the character grid stands there. Row 0 and the address column may
-//    be typed over.
+//    the one-character string of the byte, the hex cell as its two upper-case digits, unless it
+//    is the open editor's own cell of its grid; every other data cell shows "**", except that a
+//    character typed (or pasted alone) into a "**" cell of the character grid stands there. Row 0
+//    and the address column may be typed over.
 // 3. The cursors stay inside the cells, the hex grid's never in its address column; an editor is
 //    open only on its grid's current cell; no grid scrolls past its last full page.
 // 4. SelectSync is true between actions.
@@ -340,6 +340,14 @@ private:
                             allowed.emplace_back(*index, *value);
             CheckStores(allowed);
         }
+        // A single character pasted into the character grid's editor on a "**" cell stands there
+        // as a typed one does.
+        if (action == TAction::PasteChars && GridsCurrent && Chars.EditorOpen()) {
+            const int col = Chars.Editor().Col;
+            const int row = Chars.Editor().Row;
+            if (row >= 1 && !ByteAt(col, row) && Chars.Editor().Text().size() == 1)
+                TypedOnMarks[{col, row}] = Chars.Editor().Text()[0];
+        }
         if (action == TAction::Fill) {
             GridsCurrent = true;
             TypedOnMarks.clear();
@@ -426,6 +434,7 @@ private:
             Broken("2, the grids have " + std::to_string(Hex.RowCount()) + " and " + std::to_string(Chars.RowCount())
                    + " rows for a block of " + std::to_string(block.BlockSize) + " bytes");
         const bool hexEditorOpen = Hex.EditorOpen();
+        const bool charEditorOpen = Chars.EditorOpen();
         for (int row = 1; row < rows; ++row) {
             for (int col = 0; col < ByteColumns; ++col) {
                 const auto index = ByteAt(col, row);
@@ -442,7 +451,8 @@ private:
                     if (typed != TypedOnMarks.end() && charShown == std::string(1, typed->second))
                         charExpected = charShown;
                 }
-                if (charShown != charExpected)
+                const bool charEditorHere = charEditorOpen && Chars.Editor().Col == col && Chars.Editor().Row == row;
+                if (!charEditorHere && charShown != charExpected)
                     Broken("2, character cell (" + std::to_string(col) + ", " + std::to_string(row) + ") shows "
                            + Quoted(charShown) + " instead of " + Quoted(charExpected));
             }

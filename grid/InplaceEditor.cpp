@@ -6,6 +6,7 @@ void TInplaceEditor::Load(const std::string& text, const std::string& mask, TLoa
 {
     Content = text;
     EditMask = TEditMask(mask);
+    TextEdited = false;
     if (load == TLoad::SelectAll) {
         SelectionStart = 0;
         SelectionLength = Content.size();
@@ -42,7 +43,7 @@ bool TInplaceEditor::BlankSelection()
     return true;
 }
 
-bool TInplaceEditor::Insert(char typed)
+bool TInplaceEditor::InsertChar(char typed)
 {
     if (EditMask.Empty()) {
         BlankSelection();
@@ -61,7 +62,7 @@ bool TInplaceEditor::Insert(char typed)
     return true;
 }
 
-bool TInplaceEditor::EraseBackward()
+bool TInplaceEditor::EraseBefore()
 {
     ShapeForMask();
     if (BlankSelection())
@@ -73,7 +74,7 @@ bool TInplaceEditor::EraseBackward()
     return BlankSelection();
 }
 
-bool TInplaceEditor::EraseForward()
+bool TInplaceEditor::EraseAfter()
 {
     ShapeForMask();
     if (BlankSelection())

@@ -76,6 +76,9 @@ public:
     // Writes hex cell (ACol, ARow) of a data row as the last layout does: the two digits of its
     // byte, or the mark of a cell without one. Labels (row 0, the address column) stay as they are.
     void ShowHexCell(std::int32_t ACol, std::int32_t ARow, TStringGrid& HexGrid) const;
+    // Writes character cell (ACol, ARow) as the character of its byte and returns true; returns
+    // false, and writes nothing, for a cell that holds no byte.
+    bool ShowCharCell(std::int32_t ACol, std::int32_t ARow, TStringGrid& CharGrid) const;
 
 private:
     TRemoteFactory NewRemote;

@@ -16,6 +16,15 @@ void TMemBlock::ShowHexCell(std::int32_t ACol, std::int32_t ARow, TStringGrid& H
     HexGrid.SetCell(ACol, ARow, index ? ByteHex(Data[*index]) : NoByteMark);
 }
 
+bool TMemBlock::ShowCharCell(std::int32_t ACol, std::int32_t ARow, TStringGrid& CharGrid) const
+{
+    const auto index = IndexOfCell(ACol, ARow);
+    if (!index)
+        return false;
+    CharGrid.SetCell(ACol, ARow, std::string(1, static_cast<char>(Data[*index])));
+    return true;
+}
+
 void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
 {
     const int bytesPerRow = HexGrid.ColCount() - 1;

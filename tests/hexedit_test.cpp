@@ -168,6 +168,44 @@ TEST_F(HexEditTest, APasteIntoACellWithoutAByteLeavesItsMark)
     EXPECT_EQ(Bytes(), before);
 }
 
+// An editor opened on the old block and left as it was: a read replaces the block, and the move
+// that closes the editor must not write the old block's pair into the new one.
+TEST_F(HexEditTest, APairThatTheEditorOnlyLoadedIsNotStoredAfterARead)
+{
+    ReadAndFill(0x1000, 40);
+    Hex.ClickCell(3, 1);
+    Hex.ClickCell(3, 1);
+    ASSERT_TRUE(Hex.EditorOpen());
+    Read(0x2010, 40);
+    const auto before = Bytes();
+    Hex.PressKey(TGridKey::Down);
+    EXPECT_EQ(Bytes(), before);
+    // The closed cell shows the new block's byte at its place.
+    EXPECT_EQ(Hex.Cell(3, 1), "13");
+}
+
+// The character grid's editor takes a paste or a Delete without a store; once it closes, the
+// cell shows its byte's character again.
+TEST_F(HexEditTest, TheCharacterGridsEditorGivesWayToTheByteOnceItCloses)
+{
+    ReadAndFill(0x1000, 40);
+    const auto before = Bytes();
+    const std::vector<std::function<void()>> edits{[&] { Chars.Paste("zz"); },
+                                                   [&] { Chars.PressKey(TGridKey::Delete); }};
+    for (const auto& edit : edits) {
+        Chars.ClickCell(2, 1);
+        Chars.ClickCell(2, 1);
+        ASSERT_TRUE(Chars.EditorOpen());
+        edit();
+        EXPECT_NE(Chars.Cell(2, 1), std::string(1, '\x03'));
+        Chars.PressKey(TGridKey::Down);
+        EXPECT_FALSE(Chars.EditorOpen());
+        EXPECT_EQ(Chars.Cell(2, 1), std::string(1, '\x03'));
+        EXPECT_EQ(Bytes(), before);
+        Chars.PressKey(TGridKey::Up);
+    }
+}
+
 TEST_F(HexEditTest, APairStoredThenAMoveStoresTheSamePairOnceMoreAndNothingElse)
 {
     ReadAndFill(0x1000, 40);

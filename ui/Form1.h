@@ -89,6 +89,9 @@ public:
     void StringGridHexKeyPress(char& Key);
     void StringGridHexSetEditText(int ACol, int ARow, const std::string& Value);
     void StringGridASCKeyPress(char& Key);
+    // Not one of the tab's own nine: it mends what the character grid's editor shows once it
+    // closes on a text that no store took.
+    void StringGridASCSetEditText(int ACol, int ARow, const std::string& Value);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -50,6 +50,9 @@ void TForm1::ConnectGridEvents()
         StringGridASCSelectCell(col, row, canSelect);
     };
     CharGridModel->OnKeyPress = [this](TStringGrid&, char& key) { StringGridASCKeyPress(key); };
+    CharGridModel->OnSetEditText = [this](TStringGrid&, int col, int row, const std::string& value) {
+        StringGridASCSetEditText(col, row, value);
+    };
 }
 
 void TForm1::Button2Click()
@@ -108,13 +111,29 @@ void TForm1::StringGridHexKeyPress(char& Key)
 
 void TForm1::StringGridHexSetEditText(int ACol, int ARow, const std::string& Value)
 {
-    if (Value.size() >= 2 && IsHexDigit(Value[0]) && IsHexDigit(Value[1]))
+    // While the editor is open each report is an edit. The report at its close stores a pair
+    // the user typed there, once more; a pair that the editor only loaded is not stored: after a
+    // read it is the old block's byte, which would overwrite the new block's.
+    const bool typed = HexGridModel->EditorOpen() || HexGridModel->Editor().Edited();
+    if (typed && Value.size() >= 2 && IsHexDigit(Value[0]) && IsHexDigit(Value[1]))
         MemBlock->StoreHexCell(Value + " ", ACol, ARow, *CharGridModel);
     // Once the editor has closed, the cell shows what the block holds: a text that is no byte
     // (one digit, letters pasted past the key filter) or a pair typed where there is no byte
     // gives way to the byte's two digits, or to the mark.
     if (!HexGridModel->EditorOpen())
         MemBlock->ShowHexCell(ACol, ARow, *HexGridModel);
+}
+
+// The character grid's editor takes text past the stores (a paste, Delete, a Backspace that
+// erases where the cursor cannot move on). Once it closes, a cell with a byte shows that byte's
+// character again; a cell without one keeps a single character typed into it and otherwise
+// shows its mark.
+void TForm1::StringGridASCSetEditText(int ACol, int ARow, const std::string& Value)
+{
+    if (CharGridModel->EditorOpen() || MemBlock->ShowCharCell(ACol, ARow, *CharGridModel))
+        return;
+    if (ARow >= 1 && Value.size() != 1)
+        CharGridModel->SetCell(ACol, ARow, NoByteMark);
 }
 
 void TForm1::StringGridASCKeyPress(char& Key)
