@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <stdlib.h>
 #include <string>
 
 #include "link/ParallelPorts.h"
+#include "support/ProcTree.h"
 
 namespace {
 
@@ -24,12 +24,7 @@ protected:
     }
     ~ParallelPortsTest() override { fs::remove_all(Root); }
 
-    void Port(const std::string& name, const std::string& baseAddr)
-    {
-        const fs::path folder = Root / "sys" / "dev" / "parport" / name;
-        fs::create_directories(folder);
-        std::ofstream(folder / "base-addr") << baseAddr;
-    }
+    void Port(const std::string& name, const std::string& baseAddr) { AddParallelPort(Root, name, baseAddr); }
 
     fs::path Root;
 };
