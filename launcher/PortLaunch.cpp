@@ -28,6 +28,8 @@ struct TLauncherOptions {
     const char* const* WindowArguments = nullptr;
 };
 
+// The launcher's one option, "--port BASE" or "--port=BASE", counts only as its first argument
+// or arguments; everything after it, and everything where it does not come first, is the window's.
 TLauncherOptions ReadOptions(const char* const* arguments)
 {
     static const char* const NoArguments[] = {nullptr};
@@ -37,15 +39,14 @@ TLauncherOptions ReadOptions(const char* const* arguments)
     if (*rest == nullptr)
         return TLauncherOptions{.WindowArguments = rest};
     const std::string_view first(*rest);
-    const std::string joined = std::string(PortOption) + "=";
-    if (first == PortOption) {
+    if (first == "--port") {
         if (rest[1] == nullptr)
-            throw ELaunchRefused(std::string(PortOption) + " needs the port's base, as in " + std::string(PortOption)
-                                 + " 0x378");
+            throw ELaunchRefused("--port needs the port's base, as in --port 0x378");
         return TLauncherOptions{.Base = ParsePortBase(rest[1]), .WindowArguments = rest + 2};
     }
-    if (first.starts_with(joined))
-        return TLauncherOptions{.Base = ParsePortBase(first.substr(joined.size())), .WindowArguments = rest + 1};
+    constexpr std::string_view Joined = "--port=";
+    if (first.starts_with(Joined))
+        return TLauncherOptions{.Base = ParsePortBase(first.substr(Joined.size())), .WindowArguments = rest + 1};
     return TLauncherOptions{.WindowArguments = rest};
 }
 

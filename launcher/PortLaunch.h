@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "launcher/PortGrant.h"
@@ -38,13 +37,11 @@ struct TLaunch {
 // at its first occurrence; then a fixed PATH. Whatever else the caller sets stays behind.
 std::vector<std::string> WindowEnvironment(const char* const* environment);
 
-// The launcher's one option, only as its first argument or arguments: "--port BASE" or
-// "--port=BASE", BASE as ParsePortBase reads it.
-inline constexpr std::string_view PortOption = "--port";
-
 // The launch:
-// 1. reads the port's base from a leading --port; a missing or malformed base is refused
-//    (ELaunchRefused, EPortChoice); without the option the base is DefaultPortBase;
+// 1. reads the port's base from the launcher's one option, only as its first argument or
+//    arguments: "--port BASE" or "--port=BASE", BASE as ParsePortBase reads it. A missing or
+//    malformed base is refused (ELaunchRefused, EPortChoice); without the option the base is
+//    DefaultPortBase;
 // 2. takes the port at that base for a caller who is not root (TakePort with Root Refuse): a base
 //    that is no parallel port, root and callers outside PortGroup are refused before anything is
 //    granted; where the kernel refuses the ports, writes the outcome's line to standard error

@@ -98,6 +98,18 @@ std::string MachinesPortChoice(std::uint16_t base)
     return "the machine has a parallel port at " + PortBaseText(base);
 }
 
+// ---- Tables of cases ---------------------------------------------------------------------------------
+
+// Each table's cases carry a Name, which names the case in GoogleTest's output and test names.
+template <typename TCase>
+    requires requires(const TCase& item) { item.Name; }
+void PrintTo(const TCase& item, std::ostream* out)
+{
+    *out << item.Name;
+}
+
+constexpr auto CaseName = [](const auto& info) { return std::string(info.param.Name); };
+
 // ---- Running a child -----------------------------------------------------------------------------
 
 struct TChildRun {
@@ -481,11 +493,6 @@ struct TCallerCase {
     std::string Refusal;
 };
 
-void PrintTo(const TCallerCase& caller, std::ostream* out)
-{
-    *out << caller.Name;
-}
-
 class LaunchCaller : public LaunchTest, public ::testing::WithParamInterface<TCallerCase> {};
 
 TEST_P(LaunchCaller, OnlyAMemberOfThePortGroupWhoIsNotRootGetsTheWindow)
@@ -518,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RootRefusal},
         TCallerCase{"RootByItsEffectiveUserId", TCaller{.EffectiveUser = 0, .Groups = {TestGroup}}, TestGroupName,
                     RootRefusal}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 // ---- The ports refused ---------------------------------------------------------------------------
 
@@ -528,11 +535,6 @@ struct TRefusalCase {
     bool WithoutRawIo;
     std::string Reason;
 };
-
-void PrintTo(const TRefusalCase& refusal, std::ostream* out)
-{
-    *out << refusal.Name;
-}
 
 class LaunchRefusal : public LaunchTest, public ::testing::WithParamInterface<TRefusalCase> {};
 
@@ -560,18 +562,13 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"RefusedDespiteTheCapability", EPERM, false,
                      "the kernel refuses it even with CAP_SYS_RAWIO, as a kernel in Secure Boot lockdown does"},
         TRefusalCase{"AnyOtherError", EINVAL, false, "ioperm failed: Invalid argument"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 struct TLockdownCase {
     const char* Name;
     std::string State;
     std::string Reason;
 };
-
-void PrintTo(const TLockdownCase& lockdown, std::ostream* out)
-{
-    *out << lockdown.Name;
-}
 
 class RefusalMessageLockdown : public ::testing::TestWithParam<TLockdownCase> {};
 
@@ -592,7 +589,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "the kernel is in lockdown (confidentiality), which forbids port access even with CAP_SYS_RAWIO"},
         TLockdownCase{"None", "[none] integrity confidentiality", Generic},
         TLockdownCase{"Unknown", "", Generic}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 // ---- The privileged start that the launcher and the command line share -------------------------
 
@@ -647,11 +644,6 @@ struct TTakePortCase {
     std::string Refusal;
 };
 
-void PrintTo(const TTakePortCase& item, std::ostream* out)
-{
-    *out << item.Name;
-}
-
 class TakePortCaller : public TakePortTest, public ::testing::WithParamInterface<TTakePortCase> {};
 
 TEST_P(TakePortCaller, ChecksTheBaseThenWhoAsksThenTakesExactlyThePortsAndDropsEveryCapability)
@@ -700,7 +692,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without CAP_SYS_RAWIO nothing can be granted: the kernel guards the port itself.
         TTakePortCase{"AnOutsiderWithoutACapabilityForTheCommandLine", OutsiderWithoutACapability, TRoot::Allow,
                       CardBase, ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 struct TTakePortRefusalCase {
     const char* Name;
@@ -713,11 +705,6 @@ struct TTakePortRefusalCase {
     std::string Line;
     bool EndsWithOwnPath = false;
 };
-
-void PrintTo(const TTakePortRefusalCase& item, std::ostream* out)
-{
-    *out << item.Name;
-}
 
 class TakePortRefusal : public TakePortTest, public ::testing::WithParamInterface<TTakePortRefusalCase> {};
 
@@ -750,7 +737,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "lptremote-cli: no access to the parallel port at 0x3BC: lptremote-cli lacks the "
                              "capability CAP_SYS_RAWIO; give it with: sudo setcap cap_setpcap,cap_sys_rawio+ep ",
                              true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 // ---- The launcher's --port -----------------------------------------------------------------------
 
@@ -763,11 +750,6 @@ struct TPortOptionCase {
     std::string Variable;
     std::vector<std::string> WindowArguments;
 };
-
-void PrintTo(const TPortOptionCase& item, std::ostream* out)
-{
-    *out << item.Name;
-}
 
 class LaunchPortOption : public LaunchTest, public ::testing::WithParamInterface<TPortOptionCase> {};
 
@@ -800,7 +782,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPortOptionCase{"AfterAnotherArgument", {LauncherName, "-style", "--port", "0xD000"}, DefaultPortBase, "",
                         {"-style", "--port", "0xD000"}},
         TPortOptionCase{"None", {LauncherName}, DefaultPortBase, "", {}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 struct TPortOptionRefusalCase {
     const char* Name;
@@ -808,11 +790,6 @@ struct TPortOptionRefusalCase {
     std::vector<std::string> Arguments;
     std::string Line;
 };
-
-void PrintTo(const TPortOptionRefusalCase& item, std::ostream* out)
-{
-    *out << item.Name;
-}
 
 class LaunchPortOptionRefusal : public LaunchTest, public ::testing::WithParamInterface<TPortOptionRefusalCase> {};
 
@@ -837,7 +814,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPortOptionRefusalCase{"AnEmptyBase", PortGroupMember(), {LauncherName, "--port="}, NoPortBase("")},
         TPortOptionRefusalCase{"NoBase", PortGroupMember(), {LauncherName, "--port"},
                                "--port needs the port's base, as in --port 0x378"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 // ---- The window's environment ------------------------------------------------------------------------
 
@@ -913,11 +890,6 @@ struct TPlatformCase {
     bool Passes;
 };
 
-void PrintTo(const TPlatformCase& platform, std::ostream* out)
-{
-    *out << platform.Name;
-}
-
 class QtPlatform : public LaunchTest, public ::testing::WithParamInterface<TPlatformCase> {};
 
 TEST_P(QtPlatform, ReachesTheWindowOnlyWhenItNamesQtsOwnPlatforms)
@@ -941,7 +913,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPlatformCase{"AnEmptyFallback", "xcb;", false},
                       TPlatformCase{"WithArguments", "offscreen:configfile=/home/someone/screens.json", false},
                       TPlatformCase{"Empty", "", false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 // ---- The window's file -----------------------------------------------------------------------------
 
@@ -963,11 +935,6 @@ struct TWindowFileCase {
     fs::path (*MakeOther)(const TWindowFiles& files) = nullptr;
     std::vector<cap_value_t> CallerCapabilities = InstalledCapabilities;
 };
-
-void PrintTo(const TWindowFileCase& file, std::ostream* out)
-{
-    *out << file.Name;
-}
 
 class WindowFile : public LaunchTest, public ::testing::WithParamInterface<TWindowFileCase> {};
 
@@ -1044,7 +1011,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 return files.Folder / "private" / "window";
                             },
                         .CallerCapabilities = {CAP_SYS_RAWIO, CAP_SETPCAP, CAP_DAC_READ_SEARCH}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 TEST_F(LaunchTest, TheFileThatRunsIsTheFileThatWasChecked)
 {
@@ -1171,11 +1138,6 @@ struct TFileCapabilityCase {
     bool BoundingEmptied;
 };
 
-void PrintTo(const TFileCapabilityCase& file, std::ostream* out)
-{
-    *out << file.Name;
-}
-
 // A copy of the launcher program installed as README says: root's and the port group's, mode
 // 0750, then its capabilities from setcap.
 class LauncherProgramWithSetcap : public LauncherProgram,
@@ -1226,13 +1188,10 @@ INSTANTIATE_TEST_SUITE_P(
     FileCapabilities, LauncherProgramWithSetcap,
     ::testing::Values(TFileCapabilityCase{"RawIoAndSetpcap", "cap_setpcap,cap_sys_rawio+ep", true},
                       TFileCapabilityCase{"RawIoAlone", "cap_sys_rawio+ep", false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
-// The window program as built, started as an ordinary caller (offscreen), looked at from /proc
-// while it runs: once its main has begun, its /proc entries (such as mem, through which another
-// process could write into it) belong to root, which only a non-dumpable process's do. The
-// kernel makes a process of a readable program dumpable at its start, so the change is the
-// program's own.
+// The window program as built, started as an ordinary caller (offscreen): looked at from /proc
+// while it runs, and given the base that the launcher would tell it.
 class WindowProgram : public LaunchTest {
 protected:
     void SetUp() override
@@ -1279,6 +1238,9 @@ protected:
     fs::path Log;
 };
 
+// Once its main has begun, its /proc entries (such as mem, through which another process could
+// write into it) belong to root, which only a non-dumpable process's do. The kernel makes a
+// process of a readable program dumpable at its start, so the change is the program's own.
 TEST_F(WindowProgram, MakesItselfNonDumpableWhileItRuns)
 {
     const pid_t window = Start();
