@@ -46,7 +46,9 @@ int main(int argc, char** argv)
     if (!base)
         return EXIT_FAILURE;
     TApplication application(argc, argv);
-    TForm1 form([portBase = *base] { return std::make_unique<TRemote64>(HardwarePort(), SleepMilliseconds, portBase); });
+    TForm1 form([portBase = *base] {
+        return std::make_unique<TRemote64>(HardwarePort(), SleepMilliseconds, portBase);
+    });
     form.show();
     return application.exec();
 }
