@@ -3,116 +3,51 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <grp.h>
-#include <memory>
+#include <optional>
 #include <sstream>
 #include <string_view>
-#include <sys/capability.h>
-#include <sys/io.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
+#include "link/ParallelPorts.h"
 #include "link/Talk64.h"
-#include "protocol/WireProtocol.h"
 
 namespace {
 
-struct TCapabilitiesFree {
-    void operator()(void* capabilities) const { cap_free(capabilities); }
+// ---- The launcher's option ---------------------------------------------------------------------
+
+// What the launcher's arguments say: the base of a leading --port, and the first of the arguments
+// that go on to the window (the list ends with a null pointer).
+struct TLauncherOptions {
+    std::optional<std::uint16_t> Base = std::nullopt;
+    const char* const* WindowArguments = nullptr;
 };
-using TCapabilities = std::unique_ptr<std::remove_pointer_t<cap_t>, TCapabilitiesFree>;
 
-void Check(int result, const char* what)
+// The launcher's one option, "--port BASE" or "--port=BASE", counts only as its first argument
+// or arguments; everything after it, and everything where it does not come first, is the window's.
+TLauncherOptions ReadOptions(const char* const* arguments)
 {
-    if (result != 0)
-        throw std::system_error(errno, std::generic_category(), what);
-}
-
-bool HoldsEffective(cap_value_t capability)
-{
-    const TCapabilities current(cap_get_proc());
-    cap_flag_value_t value = CAP_CLEAR;
-    return current && cap_get_flag(current.get(), capability, CAP_EFFECTIVE, &value) == 0 && value == CAP_SET;
-}
-
-std::string ReadLockdown()
-{
-    std::ifstream file("/sys/kernel/security/lockdown");
-    std::string state;
-    std::getline(file, state);
-    return state;
-}
-
-std::string OwnPath()
-{
-    std::vector<char> path(4096);
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
-        return LauncherName;
-    return std::string(path.data(), static_cast<std::size_t>(length));
-}
-
-// The mode in brackets, as in "none [integrity] confidentiality"; empty where none is marked.
-std::string SelectedLockdown(const std::string& state)
-{
-    const auto open = state.find('[');
-    const auto close = state.find(']', open);
-    if (open == std::string::npos || close == std::string::npos)
-        return {};
-    return state.substr(open + 1, close - open - 1);
-}
-
-std::string PortsText()
-{
-    std::ostringstream text;
-    text << "0x" << std::hex << DefaultPortBase;
-    return text.str();
-}
-
-// ---- Who asks ----------------------------------------------------------------------------------
-
-// A window that runs as user id 0 owns every file of root's, capabilities or not.
-void RefuseRoot()
-{
-    if (getuid() == 0 || geteuid() == 0)
-        throw ELaunchRefused("refusing to run as root: a window running as user id 0 owns every file of root's even "
-                             "without a capability; start it as an ordinary user");
-}
-
-std::vector<gid_t> SupplementaryGroups()
-{
-    const int count = getgroups(0, nullptr);
-    if (count < 0)
-        throw std::system_error(errno, std::generic_category(), "cannot read the caller's groups");
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    if (getgroups(count, groups.data()) != count)
-        throw std::system_error(errno, std::generic_category(), "cannot read the caller's groups");
-    return groups;
-}
-
-// The port is the port group's, as /dev/parport* is: the caller's real group or one of its
-// supplementary groups must be that group.
-void RefuseOutsiders(const TLaunch& launch)
-{
-    const std::string& name = launch.PortGroup;
-    const std::optional<gid_t> group = launch.FindGroup(name);
-    if (!group)
-        throw ELaunchRefused("the group " + name + ", whose members may use the parallel port, does not exist on "
-                             "this machine");
-    const std::vector<gid_t> groups = SupplementaryGroups();
-    if (getgid() == *group || std::ranges::find(groups, *group) != groups.end())
-        return;
-    throw ELaunchRefused("only members of the group " + name + " may use the parallel port; join it with: sudo "
-                         "usermod -aG " + name + " \"$USER\", then log in anew: a membership counts from the next "
-                         "login on");
+    static const char* const NoArguments[] = {nullptr};
+    if (arguments == nullptr || arguments[0] == nullptr)
+        return TLauncherOptions{.WindowArguments = NoArguments};
+    const char* const* rest = arguments + 1;
+    if (*rest == nullptr)
+        return TLauncherOptions{.WindowArguments = rest};
+    const std::string_view first(*rest);
+    if (first == "--port") {
+        if (rest[1] == nullptr)
+            throw ELaunchRefused("--port needs the port's base, as in --port 0x378");
+        return TLauncherOptions{.Base = ParsePortBase(rest[1]), .WindowArguments = rest + 2};
+    }
+    constexpr std::string_view Joined = "--port=";
+    if (first.starts_with(Joined))
+        return TLauncherOptions{.Base = ParsePortBase(first.substr(Joined.size())), .WindowArguments = rest + 1};
+    return TLauncherOptions{.WindowArguments = rest};
 }
 
 // ---- The window's environment --------------------------------------------------------------------
@@ -235,69 +170,6 @@ void CheckWindowFile(const TLaunch& launch, int descriptor)
 
 } // namespace
 
-int SystemGrantPorts(unsigned long first, unsigned long count, int turnOn)
-{
-    return ioperm(first, count, turnOn);
-}
-
-std::optional<gid_t> SystemFindGroup(const std::string& name)
-{
-    // Large enough for any group of a few hundred members; grown where one is larger.
-    std::vector<char> buffer(16384);
-    for (;;) {
-        struct group entry {};
-        struct group* found = nullptr;
-        const int error = getgrnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found);
-        if (error == ERANGE && buffer.size() < (std::size_t{1} << 24)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (error != 0)
-            throw std::system_error(error, std::generic_category(), "cannot look up the group " + name);
-        if (found == nullptr)
-            return std::nullopt;
-        return found->gr_gid;
-    }
-}
-
-std::string RefusalMessage(const TGrantRefusal& refusal)
-{
-    std::string reason;
-    if (refusal.Error == ENOSYS) {
-        reason = "this kernel has no I/O port permissions (it was built without CONFIG_X86_IOPL_IOPERM)";
-    } else if (refusal.Error == EPERM && !refusal.HoldsRawIo) {
-        reason = "the launcher lacks the capability CAP_SYS_RAWIO; give it with: sudo setcap "
-                 "cap_setpcap,cap_sys_rawio+ep "
-                 + refusal.Launcher;
-    } else if (refusal.Error == EPERM) {
-        const std::string mode = SelectedLockdown(refusal.Lockdown);
-        if (!mode.empty() && mode != "none")
-            reason = "the kernel is in lockdown (" + mode + "), which forbids port access even with CAP_SYS_RAWIO";
-        else
-            reason = "the kernel refuses it even with CAP_SYS_RAWIO, as a kernel in Secure Boot lockdown does";
-    } else {
-        reason = std::string("ioperm failed: ") + std::strerror(refusal.Error);
-    }
-    return std::string(LauncherName) + ": no access to the parallel port at " + PortsText() + ": " + reason;
-}
-
-void DropEveryCapability()
-{
-    // The bounding set first, while CAP_SETPCAP is still effective.
-    if (HoldsEffective(CAP_SETPCAP)) {
-        for (cap_value_t capability = 0; capability < cap_max_bits(); ++capability)
-            if (CAP_IS_SUPPORTED(capability))
-                Check(cap_drop_bound(capability), "cannot empty the capability bounding set");
-    }
-    if (CAP_AMBIENT_SUPPORTED())
-        Check(cap_reset_ambient(), "cannot clear the ambient capabilities");
-    const TCapabilities none(cap_init());
-    if (!none)
-        throw std::system_error(errno, std::generic_category(), "cannot make an empty capability set");
-    Check(cap_set_proc(none.get()), "cannot drop the capabilities");
-    Check(cap_prctlw(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0, 0), "cannot forbid new privileges");
-}
-
 std::vector<std::string> WindowEnvironment(const char* const* environment)
 {
     std::vector<std::string> passed;
@@ -321,30 +193,33 @@ std::vector<std::string> WindowEnvironment(const char* const* environment)
 
 void LaunchWindow(const TLaunch& launch, const char* const* arguments, const char* const* environment)
 {
-    // Who asks, before anything is granted.
-    RefuseRoot();
-    RefuseOutsiders(launch);
-
-    if (launch.GrantPorts(DefaultPortBase, RegisterCount, 1) != 0) {
-        const int error = errno;
-        const TGrantRefusal refusal{error, HoldsEffective(CAP_SYS_RAWIO), ReadLockdown(), OwnPath()};
-        std::fprintf(stderr, "%s\n", RefusalMessage(refusal).c_str());
+    // The base is the one input read before the grant: the grant depends on it.
+    const TLauncherOptions options = ReadOptions(arguments);
+    const TPortGrantOutcome port = TakePort(TPortRequest{.Base = options.Base.value_or(DefaultPortBase),
+                                                         .PortGroup = launch.PortGroup,
+                                                         .Root = TPortRequest::TRoot::Refuse,
+                                                         .GrantPorts = launch.GrantPorts,
+                                                         .FindGroup = launch.FindGroup,
+                                                         .ProcRoot = launch.ProcRoot});
+    if (!port.Refusal.empty()) {
+        std::fprintf(stderr, "%s\n", port.Refusal.c_str());
         std::fflush(stderr);
     }
-    DropEveryCapability();
 
     // From here on the launcher holds nothing but the ports, and reads the caller's input.
     std::vector<std::string> variables = WindowEnvironment(environment);
+    // After the allow-list, which keeps the caller's own variable of that name from the window.
+    if (options.Base)
+        variables.push_back(std::string(PortBaseVariable) + "=" + PortBaseText(port.Base));
     std::vector<char*> windowEnvironment;
     for (std::string& variable : variables)
         windowEnvironment.push_back(variable.data());
     windowEnvironment.push_back(nullptr);
 
-    // The window's own name first, then whatever followed the launcher's.
+    // The window's own name first, then whatever followed the launcher's name and its option.
     std::vector<char*> windowArguments{const_cast<char*>(launch.Program.c_str())};
-    if (arguments != nullptr && arguments[0] != nullptr)
-        for (const char* const* argument = arguments + 1; *argument != nullptr; ++argument)
-            windowArguments.push_back(const_cast<char*>(*argument));
+    for (const char* const* argument = options.WindowArguments; *argument != nullptr; ++argument)
+        windowArguments.push_back(const_cast<char*>(*argument));
     windowArguments.push_back(nullptr);
 
     const TDescriptor window(OpenWindowFile(launch.Program));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -11,13 +12,52 @@ bool ReadBase(const std::filesystem::path& file, std::uint16_t& base)
 {
     std::ifstream in(file);
     long long value = -1;
-    if (!(in >> value) || value < 0 || value > 0xFFFF - 2)
+    if (!(in >> value) || value < 0 || value > HighestPortBase)
         return false;
     base = static_cast<std::uint16_t>(value);
     return true;
 }
 
+// The value of `digits` in `radix` while it stays within HighestPortBase; nothing for an empty
+// text, a character that is no digit, or a larger number.
+std::optional<std::uint16_t> PortBaseDigits(std::string_view digits, unsigned radix)
+{
+    if (digits.empty())
+        return std::nullopt;
+    unsigned value = 0;
+    for (const char c : digits) {
+        unsigned digit = radix;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        if (digit >= radix)
+            return std::nullopt;
+        value = value * radix + digit;
+        if (value > HighestPortBase)
+            return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
 } // namespace
+
+std::uint16_t ParsePortBase(std::string_view text)
+{
+    std::optional<std::uint16_t> base;
+    if (text.starts_with('$'))
+        base = PortBaseDigits(text.substr(1), 16);
+    else if (text.starts_with("0x") || text.starts_with("0X"))
+        base = PortBaseDigits(text.substr(2), 16);
+    else
+        base = PortBaseDigits(text, 10);
+    if (!base)
+        throw EPortChoice("'" + std::string(text) + "' is no port base: give a number from 0 to "
+                          + PortBaseText(HighestPortBase) + ", decimal, or hexadecimal after $ or 0x");
+    return *base;
+}
 
 std::vector<TParallelPort> ParallelPorts(const std::filesystem::path& procRoot)
 {

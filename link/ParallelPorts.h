@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The parallel ports that a program of the tool may reach, and no other I/O ports: the three
@@ -13,6 +14,14 @@
 // out any device's ports.
 
 inline constexpr std::array<std::uint16_t, 3> LegacyPortBases{0x378, 0x278, 0x3BC};
+
+// The highest base whose three registers all lie within the 16-bit port space.
+inline constexpr std::uint16_t HighestPortBase = 0xFFFD;
+
+// The variable through which the port-access launcher tells the window which parallel port it
+// granted, as PortBaseText writes it ("LPTREMOTE_PORT_BASE=0xD000"). Without it the window uses
+// the legacy 0x378.
+inline constexpr const char* PortBaseVariable = "LPTREMOTE_PORT_BASE";
 
 struct TParallelPort {
     std::uint16_t Base = 0;
@@ -24,7 +33,9 @@ struct TParallelPort {
     bool operator==(const TParallelPort&) const = default;
 };
 
-// A base that is no parallel port. The message names the base and the ports there are.
+// A choice of port that the tool refuses: a text that is no port base (the message quotes it and
+// says which forms there are), or a base that is no parallel port (the message names the base and
+// the ports there are).
 class EPortChoice : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -37,6 +48,12 @@ std::vector<TParallelPort> ParallelPorts(const std::filesystem::path& procRoot =
 
 // Returns the base when it is one of `ports`, and otherwise throws EPortChoice.
 std::uint16_t CheckParallelPort(std::uint16_t base, const std::vector<TParallelPort>& ports);
+
+// A port base as a user writes one: decimal digits ("888"), or hexadecimal digits (either case)
+// after "$" or "0x" ("$378", "0x378"), from 0 to HighestPortBase. Nothing may stand before or
+// after the number. Anything else raises EPortChoice. It says nothing of whether a parallel port
+// sits there: that is CheckParallelPort's.
+std::uint16_t ParsePortBase(std::string_view text);
 
 // "0x378": how the tool writes a port base.
 std::string PortBaseText(std::uint16_t base);

@@ -19,7 +19,7 @@ fail() {
 make_good_tree() {
   local tree=$1
   rm -rf "$tree"
-  mkdir -p "$tree"/{protocol,link,remote,emulator,grid,memblock,ui,app,demo,launcher,tests/support,bench,fuzz,scripts}
+  mkdir -p "$tree"/{protocol,link,remote,emulator,grid,memblock,ui,app,demo,launcher,cli,tests/support,bench,fuzz,scripts}
   printf '#pragma once\n#include <array>\n#include <cstdint>\n' >"$tree/protocol/WireProtocol.h"
   printf '#include "protocol/WireProtocol.h"\n#include <sys/io.h>\n#include "Talk64.h"\n' >"$tree/link/Talk64.cpp"
   printf '#include "link/Talk64.h"\n#include "protocol/WireProtocol.h"\n' >"$tree/remote/Remote64.cpp"
@@ -30,6 +30,7 @@ make_good_tree() {
   printf '#include "ui/Unit1.h"\n#include "link/HardwarePort.h"\n#include <QApplication>\n' >"$tree/app/main.cpp"
   printf '#include "ui/Unit1.h"\n#include "emulator/EmulatedPort.h"\n' >"$tree/demo/main.cpp"
   printf '#include "link/Talk64.h"\n#include "protocol/WireProtocol.h"\n#include <sys/capability.h>\n' >"$tree/launcher/PortLaunch.cpp"
+  printf '#include "launcher/PortGrant.h"\n#include "ui/StrToInt.h"\n#include "emulator/EmulatedPort.h"\n#include "memblock/MemBlock.h"\n#include <sys/io.h>\n' >"$tree/cli/main.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QTest>\n#include "support/ScriptedPort.h"\n' >"$tree/tests/ui_test.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QPainter>\n' >"$tree/bench/paint_bench.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QEvent>\n' >"$tree/fuzz/hexedit_fuzzer.cpp"
@@ -93,6 +94,12 @@ expect_fail "app to emulator" app/main.cpp '#include "emulator/EmulatedPort.h"' 
 expect_fail "launcher to remote" launcher/PortLaunch.cpp '#include "remote/Remote64.h"' \
   '"remote/Remote64.h": launcher may include only link and protocol'
 expect_fail "Qt in launcher" launcher/main.cpp '#include <QCoreApplication>' '<QCoreApplication>: Qt belongs only in'
+expect_fail "Qt in cli" cli/main.cpp '#include <QCoreApplication>' '<QCoreApplication>: Qt belongs only in'
+expect_fail "cli to demo" cli/Commands.cpp '#include "demo/TargetWindow.h"' \
+  '"demo/TargetWindow.h": cli may include only launcher, memblock, remote, link, protocol, emulator, grid and ui'
+expect_fail "launcher up to cli" launcher/PortGrant.cpp '#include "cli/Commands.h"' \
+  '"cli/Commands.h": launcher may include only link and protocol'
+expect_fail "ui to cli" ui/Unit1.cpp '#include "cli/Commands.h"' '"cli/Commands.h"'
 expect_fail "ui to demo" ui/Unit1.h '#include "demo/Demo.h"' '"demo/Demo.h"'
 expect_fail "link to tests" link/HardwarePort.cpp '#include "tests/support/ScriptedPort.h"' '"tests/support/ScriptedPort.h"'
 expect_fail "a relative path" remote/Remote64.cpp '#include "../memblock/MemBlock.h"' '"../memblock/MemBlock.h"'

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
@@ -32,7 +33,9 @@
 #include <vector>
 
 #include "launcher/PortLaunch.h"
+#include "link/ParallelPorts.h"
 #include "link/Talk64.h"
+#include "support/ProcTree.h"
 
 namespace {
 
@@ -68,6 +71,44 @@ std::string GroupRefusal(const std::string& group)
     return "only members of the group " + group + " may use the parallel port; join it with: sudo usermod -aG "
            + group + " \"$USER\", then log in anew: a membership counts from the next login on";
 }
+
+// The parallel ports of the tests' own proc tree: the legacy bases, and a card that the kernel
+// lists at 0xD000.
+constexpr std::uint16_t CardBase = 0xD000;
+const std::string TreesPorts = "0x378, 0x278, 0x3BC and 0xD000";
+
+std::string NoParallelPort(const std::string& base, const std::string& ports = TreesPorts)
+{
+    return "The I/O ports at " + base + " are no parallel port: the parallel ports here are " + ports;
+}
+
+std::string NoPortBase(const std::string& text)
+{
+    return "'" + text + "' is no port base: give a number from 0 to 0xFFFD, decimal, or hexadecimal after $ or 0x";
+}
+
+// What the programs say of `base` on this machine, whose kernel may list parallel ports of its own.
+std::string MachinesPortChoice(std::uint16_t base)
+{
+    try {
+        CheckParallelPort(base, ParallelPorts());
+    } catch (const EPortChoice& error) {
+        return error.what();
+    }
+    return "the machine has a parallel port at " + PortBaseText(base);
+}
+
+// ---- Tables of cases ---------------------------------------------------------------------------------
+
+// Each table's cases carry a Name, which names the case in GoogleTest's output and test names.
+template <typename TCase>
+    requires requires(const TCase& item) { item.Name; }
+void PrintTo(const TCase& item, std::ostream* out)
+{
+    *out << item.Name;
+}
+
+constexpr auto CaseName = [](const auto& info) { return std::string(info.param.Name); };
 
 // ---- Running a child -----------------------------------------------------------------------------
 
@@ -237,13 +278,15 @@ int KernelIopermError()
 // ---- The caller ---------------------------------------------------------------------------------------
 
 // Who runs a launch: the user ids, the groups, and the capabilities held effective and permitted
-// (those that its file capabilities give an installed launcher, or none).
+// (those that its file capabilities give an installed launcher, or none), and those held only
+// permitted.
 struct TCaller {
     uid_t RealUser = Nobody;
     uid_t EffectiveUser = Nobody;
     gid_t Group = NoGroup;
     std::vector<gid_t> Groups = {};
     std::vector<cap_value_t> Capabilities = {};
+    std::vector<cap_value_t> PermittedOnly = {};
 };
 
 // The launcher's capabilities as `setcap cap_setpcap,cap_sys_rawio+ep` gives them.
@@ -271,6 +314,10 @@ void Become(const TCaller& caller)
         check(cap_set_flag(held.get(), CAP_EFFECTIVE, count, caller.Capabilities.data(), CAP_SET) == 0, "cap_set_flag");
         check(cap_set_flag(held.get(), CAP_PERMITTED, count, caller.Capabilities.data(), CAP_SET) == 0, "cap_set_flag");
     }
+    const int permittedOnly = static_cast<int>(caller.PermittedOnly.size());
+    if (permittedOnly > 0)
+        check(cap_set_flag(held.get(), CAP_PERMITTED, permittedOnly, caller.PermittedOnly.data(), CAP_SET) == 0,
+              "cap_set_flag");
     // The permitted set survives the change of user ids only so.
     check(prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) == 0, "PR_SET_KEEPCAPS");
     check(setgroups(caller.Groups.size(), caller.Groups.data()) == 0, "setgroups");
@@ -387,6 +434,9 @@ protected:
         CopyProgram(ProbePath, Window);
         LauncherFile = Folder / "launcher";
         std::ofstream(LauncherFile) << "the launcher's file\n";
+        ProcRoot = Folder / "proc";
+        AddParallelPort(ProcRoot, "parport0", "888\t1912\n");
+        AddParallelPort(ProcRoot, "parport1", "53248\t53256\n");
     }
 
     void TearDown() override
@@ -403,12 +453,16 @@ protected:
                        .PortGroup = TestGroupName,
                        .GrantPorts = Answering(grantError),
                        .FindGroup = FindingTestGroup,
+                       .ProcRoot = ProcRoot,
                        .LauncherFile = LauncherFile.string()};
     }
 
     fs::path Folder;
     fs::path Window;
     fs::path LauncherFile;
+    // The kernel's list of parallel ports as the launches see it: parport0 at 0x378 and parport1,
+    // a card, at CardBase.
+    fs::path ProcRoot;
 };
 
 TEST_F(LaunchTest, TheWindowReplacesTheLauncherWithTheGrantAndNoCapability)
@@ -438,11 +492,6 @@ struct TCallerCase {
     // The launcher's line, or empty where the window starts.
     std::string Refusal;
 };
-
-void PrintTo(const TCallerCase& caller, std::ostream* out)
-{
-    *out << caller.Name;
-}
 
 class LaunchCaller : public LaunchTest, public ::testing::WithParamInterface<TCallerCase> {};
 
@@ -476,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RootRefusal},
         TCallerCase{"RootByItsEffectiveUserId", TCaller{.EffectiveUser = 0, .Groups = {TestGroup}}, TestGroupName,
                     RootRefusal}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 // ---- The ports refused ---------------------------------------------------------------------------
 
@@ -486,11 +535,6 @@ struct TRefusalCase {
     bool WithoutRawIo;
     std::string Reason;
 };
-
-void PrintTo(const TRefusalCase& refusal, std::ostream* out)
-{
-    *out << refusal.Name;
-}
 
 class LaunchRefusal : public LaunchTest, public ::testing::WithParamInterface<TRefusalCase> {};
 
@@ -518,18 +562,13 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"RefusedDespiteTheCapability", EPERM, false,
                      "the kernel refuses it even with CAP_SYS_RAWIO, as a kernel in Secure Boot lockdown does"},
         TRefusalCase{"AnyOtherError", EINVAL, false, "ioperm failed: Invalid argument"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 struct TLockdownCase {
     const char* Name;
     std::string State;
     std::string Reason;
 };
-
-void PrintTo(const TLockdownCase& lockdown, std::ostream* out)
-{
-    *out << lockdown.Name;
-}
 
 class RefusalMessageLockdown : public ::testing::TestWithParam<TLockdownCase> {};
 
@@ -550,7 +589,232 @@ INSTANTIATE_TEST_SUITE_P(
                       "the kernel is in lockdown (confidentiality), which forbids port access even with CAP_SYS_RAWIO"},
         TLockdownCase{"None", "[none] integrity confidentiality", Generic},
         TLockdownCase{"Unknown", "", Generic}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
+
+// ---- The privileged start that the launcher and the command line share -------------------------
+
+// Runs TakePort as `caller` in a child process. The child then tells, one "key: value" line each,
+// the outcome's base and refusal and its own capability lines and no-new-privileges as
+// /proc/self/status shows them; the injected grant has told what it was asked for before.
+TChildRun TakePortAs(const TCaller& caller, const TPortRequest& request)
+{
+    return RunAs(caller, [&request] {
+        const TPortGrantOutcome outcome = TakePort(request);
+        std::ostringstream report;
+        report << "Base: " << outcome.Base << "\nRefusal: " << outcome.Refusal << '\n';
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Cap", 0) == 0 || line.rfind("NoNewPrivs:", 0) == 0)
+                report << line << '\n';
+        const std::string text = report.str();
+        _exit(write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 125);
+    });
+}
+
+using TRoot = TPortRequest::TRoot;
+
+// The request of a program for the test group, on the tests' proc tree, with its grant answered
+// with `grantError`.
+class TakePortTest : public LaunchTest {
+protected:
+    TPortRequest Request(std::uint16_t base, TRoot root, int grantError = 0,
+                         const std::string& program = LauncherName) const
+    {
+        return TPortRequest{.Base = base,
+                            .PortGroup = TestGroupName,
+                            .Root = root,
+                            .GrantPorts = Answering(grantError),
+                            .FindGroup = FindingTestGroup,
+                            .ProcRoot = ProcRoot,
+                            .Program = program};
+    }
+};
+
+const TCaller RootWithTheCapabilities{
+    .RealUser = 0, .EffectiveUser = 0, .Group = 0, .Groups = {0}, .Capabilities = InstalledCapabilities};
+const TCaller OutsiderWithTheCapabilities{.Groups = {NoGroup}, .Capabilities = InstalledCapabilities};
+const TCaller OutsiderWithoutACapability{.Groups = {NoGroup}};
+
+struct TTakePortCase {
+    const char* Name;
+    TCaller Caller;
+    TRoot Root;
+    std::uint16_t Base;
+    // The refusal's line, or empty where the port is taken.
+    std::string Refusal;
+};
+
+class TakePortCaller : public TakePortTest, public ::testing::WithParamInterface<TTakePortCase> {};
+
+TEST_P(TakePortCaller, ChecksTheBaseThenWhoAsksThenTakesExactlyThePortsAndDropsEveryCapability)
+{
+    const TTakePortCase& item = GetParam();
+    const TChildRun run = TakePortAs(item.Caller, Request(item.Base, item.Root));
+    if (!item.Refusal.empty()) {
+        // Refused before the grant: the injected grant told nothing.
+        ExpectRefusedBeforeTheGrant(run, item.Refusal);
+        return;
+    }
+    // Only a process with CAP_SETPCAP effective can empty its bounding set.
+    ExpectNoCapabilityLeft(run, std::ranges::find(item.Caller.Capabilities, CAP_SETPCAP)
+                                    != item.Caller.Capabilities.end());
+    const TProbeReport report = ParseProbe(run.Output);
+    EXPECT_EQ(report.All("Asked"), std::vector<std::string>{std::to_string(item.Base) + " 3 1"});
+    EXPECT_EQ(report.Field("Base"), std::to_string(item.Base));
+    EXPECT_EQ(report.Field("Refusal"), "");
+    EXPECT_EQ(run.Errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, TakePortCaller,
+    ::testing::Values(
+        TTakePortCase{"AMemberAtTheLegacyBase", PortGroupMember(), TRoot::Refuse, DefaultPortBase, ""},
+        TTakePortCase{"AMemberAtACardsBase", PortGroupMember(), TRoot::Refuse, CardBase, ""},
+        TTakePortCase{"AMemberAtACardsBaseForTheCommandLine", PortGroupMember(), TRoot::Allow, CardBase, ""},
+        // No parallel port: refused before anything else, whoever asks.
+        TTakePortCase{"ASerialPortForRoot", RootWithTheCapabilities, TRoot::Refuse, 0x3F8, NoParallelPort("0x3F8")},
+        TTakePortCase{"ASerialPortForAnOutsider", OutsiderWithTheCapabilities, TRoot::Allow, 0x3F8,
+                      NoParallelPort("0x3F8")},
+        TTakePortCase{"BesideACardForAMember", PortGroupMember(), TRoot::Refuse, CardBase + 1,
+                      NoParallelPort("0xD001")},
+        TTakePortCase{"RootForTheWindow", RootWithTheCapabilities, TRoot::Refuse, DefaultPortBase, RootRefusal},
+        // Root, outside the port group, passes where it is allowed.
+        TTakePortCase{"RootForTheCommandLine", RootWithTheCapabilities, TRoot::Allow, CardBase, ""},
+        TTakePortCase{"AnOutsiderForTheWindow", OutsiderWithTheCapabilities, TRoot::Refuse, DefaultPortBase,
+                      GroupRefusal(TestGroupName)},
+        TTakePortCase{"AnOutsiderWithoutACapabilityForTheWindow", OutsiderWithoutACapability, TRoot::Refuse,
+                      DefaultPortBase, GroupRefusal(TestGroupName)},
+        TTakePortCase{"AnOutsiderWithTheCapabilityForTheCommandLine", OutsiderWithTheCapabilities, TRoot::Allow,
+                      DefaultPortBase, GroupRefusal(TestGroupName)},
+        TTakePortCase{"AnOutsiderWithTheCapabilityOnlyPermittedForTheCommandLine",
+                      TCaller{.Groups = {NoGroup}, .PermittedOnly = {CAP_SYS_RAWIO}}, TRoot::Allow, DefaultPortBase,
+                      GroupRefusal(TestGroupName)},
+        // Without CAP_SYS_RAWIO nothing can be granted: the kernel guards the port itself.
+        TTakePortCase{"AnOutsiderWithoutACapabilityForTheCommandLine", OutsiderWithoutACapability, TRoot::Allow,
+                      CardBase, ""}),
+    CaseName);
+
+struct TTakePortRefusalCase {
+    const char* Name;
+    TCaller Caller;
+    TRoot Root;
+    std::uint16_t Base;
+    int Error;
+    std::string Program;
+    // The line, but for the program's own path where it ends with the setcap command.
+    std::string Line;
+    bool EndsWithOwnPath = false;
+};
+
+class TakePortRefusal : public TakePortTest, public ::testing::WithParamInterface<TTakePortRefusalCase> {};
+
+TEST_P(TakePortRefusal, NamesTheBaseAskedForAndTheProgramAndTheStartGoesOn)
+{
+    const TTakePortRefusalCase& item = GetParam();
+    const TChildRun run = TakePortAs(item.Caller, Request(item.Base, item.Root, item.Error, item.Program));
+    ExpectNoCapabilityLeft(run, std::ranges::find(item.Caller.Capabilities, CAP_SETPCAP)
+                                    != item.Caller.Capabilities.end());
+    const TProbeReport report = ParseProbe(run.Output);
+    EXPECT_EQ(report.Field("Asked"), std::to_string(item.Base) + " 3 1");
+    EXPECT_EQ(report.Field("Base"), std::to_string(item.Base));
+    EXPECT_EQ(report.Field("Refusal"),
+              item.Line + (item.EndsWithOwnPath ? fs::canonical("/proc/self/exe").string() : std::string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, TakePortRefusal,
+    ::testing::Values(
+        TTakePortRefusalCase{"TheLaunchersAtACard", PortGroupMember(), TRoot::Refuse, CardBase, ENOSYS, LauncherName,
+                             "lptremote-launch: no access to the parallel port at 0xD000: this kernel has no I/O port "
+                             "permissions (it was built without CONFIG_X86_IOPL_IOPERM)"},
+        TTakePortRefusalCase{"TheLaunchersWithoutTheCapability", PortGroupMember(TestGroup, {CAP_SETPCAP}),
+                             TRoot::Refuse, 0x278, EPERM, LauncherName,
+                             "lptremote-launch: no access to the parallel port at 0x278: the launcher lacks the "
+                             "capability CAP_SYS_RAWIO; give it with: sudo setcap cap_setpcap,cap_sys_rawio+ep ",
+                             true},
+        TTakePortRefusalCase{"TheCommandLinesWithoutTheCapability", OutsiderWithoutACapability, TRoot::Allow, 0x3BC,
+                             EPERM, "lptremote-cli",
+                             "lptremote-cli: no access to the parallel port at 0x3BC: lptremote-cli lacks the "
+                             "capability CAP_SYS_RAWIO; give it with: sudo setcap cap_setpcap,cap_sys_rawio+ep ",
+                             true}),
+    CaseName);
+
+// ---- The launcher's --port -----------------------------------------------------------------------
+
+struct TPortOptionCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    // The base asked for, the variable's value (empty where the window gets none), and the
+    // arguments that reach the window.
+    std::uint16_t Asked;
+    std::string Variable;
+    std::vector<std::string> WindowArguments;
+};
+
+class LaunchPortOption : public LaunchTest, public ::testing::WithParamInterface<TPortOptionCase> {};
+
+TEST_P(LaunchPortOption, GrantsTheBaseItNamesAndTellsTheWindowThroughOneVariable)
+{
+    const TPortOptionCase& item = GetParam();
+    // The caller's own variable of that name never reaches the window.
+    const TChildRun run = LaunchAs(PortGroupMember(), Launch(), item.Arguments, {"LPTREMOTE_PORT_BASE=0x3F8"});
+    ExpectNoCapabilityLeft(run, true);
+    const TProbeReport report = ParseProbe(run.Output);
+    EXPECT_EQ(report.All("Asked"), std::vector<std::string>{std::to_string(item.Asked) + " 3 1"});
+    EXPECT_EQ(report.All("Argument"), item.WindowArguments);
+    std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
+    if (!item.Variable.empty())
+        environment.push_back("LPTREMOTE_PORT_BASE=" + item.Variable);
+    EXPECT_EQ(report.All("Environment"), environment);
+    EXPECT_EQ(run.Errors, ProbeErrorLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, LaunchPortOption,
+    ::testing::Values(
+        TPortOptionCase{"ACardInHexadecimal", {LauncherName, "--port", "0xD000", "-style", "fusion"}, CardBase,
+                        "0xD000", {"-style", "fusion"}},
+        TPortOptionCase{"JoinedWithTheDollarForm", {LauncherName, "--port=$d000"}, CardBase, "0xD000", {}},
+        // Only the first arguments are the launcher's: a later --port is the window's.
+        TPortOptionCase{"InDecimalThenAnotherForTheWindow", {LauncherName, "--port", "53248", "--port", "0x278"},
+                        CardBase, "0xD000", {"--port", "0x278"}},
+        TPortOptionCase{"TheLegacyBaseNamed", {LauncherName, "--port=888"}, DefaultPortBase, "0x378", {}},
+        TPortOptionCase{"AfterAnotherArgument", {LauncherName, "-style", "--port", "0xD000"}, DefaultPortBase, "",
+                        {"-style", "--port", "0xD000"}},
+        TPortOptionCase{"None", {LauncherName}, DefaultPortBase, "", {}}),
+    CaseName);
+
+struct TPortOptionRefusalCase {
+    const char* Name;
+    TCaller Caller;
+    std::vector<std::string> Arguments;
+    std::string Line;
+};
+
+class LaunchPortOptionRefusal : public LaunchTest, public ::testing::WithParamInterface<TPortOptionRefusalCase> {};
+
+TEST_P(LaunchPortOptionRefusal, IsOneLineBeforeAnythingIsGranted)
+{
+    const TChildRun run = LaunchAs(GetParam().Caller, Launch(), GetParam().Arguments);
+    ExpectRefusedBeforeTheGrant(run, GetParam().Line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, LaunchPortOptionRefusal,
+    ::testing::Values(
+        TPortOptionRefusalCase{"ASerialPort", PortGroupMember(), {LauncherName, "--port", "0x3F8"},
+                               NoParallelPort("0x3F8")},
+        TPortOptionRefusalCase{"ASerialPortForRoot", RootWithTheCapabilities, {LauncherName, "--port=0x3F8"},
+                               NoParallelPort("0x3F8")},
+        TPortOptionRefusalCase{"BesideACardForAnOutsider", OutsiderWithTheCapabilities,
+                               {LauncherName, "--port", "$D001"}, NoParallelPort("0xD001")},
+        TPortOptionRefusalCase{"NoNumber", PortGroupMember(), {LauncherName, "--port", "0xZZ"}, NoPortBase("0xZZ")},
+        TPortOptionRefusalCase{"PastThePortSpace", PortGroupMember(), {LauncherName, "--port=65534"},
+                               NoPortBase("65534")},
+        TPortOptionRefusalCase{"AnEmptyBase", PortGroupMember(), {LauncherName, "--port="}, NoPortBase("")},
+        TPortOptionRefusalCase{"NoBase", PortGroupMember(), {LauncherName, "--port"},
+                               "--port needs the port's base, as in --port 0x378"}),
+    CaseName);
 
 // ---- The window's environment ------------------------------------------------------------------------
 
@@ -585,6 +849,7 @@ const std::vector<TVariable> SessionVariables{
     {"LC_TIME=en_DK.UTF-8", TReach::Window},
     {"LC_MESSAGES=/home/someone/locale", TReach::Nowhere},
     {"QT_QPA_PLATFORM=offscreen", TReach::Window},
+    {"LPTREMOTE_PORT_BASE=0xD000", TReach::Nowhere},
     {"DISPLAY=:8", TReach::Nowhere},
     {"A line without an equals sign", TReach::Nowhere},
 };
@@ -625,11 +890,6 @@ struct TPlatformCase {
     bool Passes;
 };
 
-void PrintTo(const TPlatformCase& platform, std::ostream* out)
-{
-    *out << platform.Name;
-}
-
 class QtPlatform : public LaunchTest, public ::testing::WithParamInterface<TPlatformCase> {};
 
 TEST_P(QtPlatform, ReachesTheWindowOnlyWhenItNamesQtsOwnPlatforms)
@@ -653,7 +913,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPlatformCase{"AnEmptyFallback", "xcb;", false},
                       TPlatformCase{"WithArguments", "offscreen:configfile=/home/someone/screens.json", false},
                       TPlatformCase{"Empty", "", false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 // ---- The window's file -----------------------------------------------------------------------------
 
@@ -675,11 +935,6 @@ struct TWindowFileCase {
     fs::path (*MakeOther)(const TWindowFiles& files) = nullptr;
     std::vector<cap_value_t> CallerCapabilities = InstalledCapabilities;
 };
-
-void PrintTo(const TWindowFileCase& file, std::ostream* out)
-{
-    *out << file.Name;
-}
 
 class WindowFile : public LaunchTest, public ::testing::WithParamInterface<TWindowFileCase> {};
 
@@ -756,7 +1011,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 return files.Folder / "private" / "window";
                             },
                         .CallerCapabilities = {CAP_SYS_RAWIO, CAP_SETPCAP, CAP_DAC_READ_SEARCH}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 TEST_F(LaunchTest, TheFileThatRunsIsTheFileThatWasChecked)
 {
@@ -808,6 +1063,16 @@ protected:
     gid_t PortGroup = 0;
 };
 
+// Why the kernel refuses the ports to the launcher program as built, which holds no capability.
+std::string UngrantedReason()
+{
+    return KernelIopermError() == ENOSYS ? "this kernel has no I/O port permissions (it was built without "
+                                           "CONFIG_X86_IOPL_IOPERM)"
+                                         : "the launcher lacks the capability CAP_SYS_RAWIO; give it with: sudo setcap "
+                                           "cap_setpcap,cap_sys_rawio+ep "
+                                               + fs::canonical(ProbeLauncherPath).string();
+}
+
 TEST_F(LauncherProgram, StartsItsWindowWithNoCapabilityLeftAndOnlyTheAllowedEnvironment)
 {
     // This launcher has no file capabilities, so the loader acts on LD_PRELOAD in it.
@@ -822,13 +1087,30 @@ TEST_F(LauncherProgram, StartsItsWindowWithNoCapabilityLeftAndOnlyTheAllowedEnvi
     EXPECT_EQ(report.Field("Program"), ProbePath);
     EXPECT_EQ(report.All("Argument"), std::vector<std::string>{"first"});
     EXPECT_EQ(report.All("Environment"), WindowsEnvironment);
-    const std::string reason = KernelIopermError() == ENOSYS
-                                   ? "this kernel has no I/O port permissions (it was built without "
-                                     "CONFIG_X86_IOPL_IOPERM)"
-                                   : "the launcher lacks the capability CAP_SYS_RAWIO; give it with: sudo setcap "
-                                     "cap_setpcap,cap_sys_rawio+ep "
-                                         + fs::canonical(ProbeLauncherPath).string();
-    EXPECT_EQ(run.Errors, RefusalStart + reason + "\n" + ProbeErrorLine);
+    EXPECT_EQ(run.Errors, RefusalStart + UngrantedReason() + "\n" + ProbeErrorLine);
+}
+
+TEST_F(LauncherProgram, AsksForTheBaseOfItsOptionAndTellsItToTheWindow)
+{
+    const TChildRun run = ExecuteAs(PortGroupMember(PortGroup, {}), ProbeLauncherPath,
+                                    {ProbeLauncherPath, "--port", "$278", "first"}, {"LANG=C.UTF-8"});
+    ExpectNoCapabilityLeft(run, false);
+    const TProbeReport report = ParseProbe(run.Output);
+    EXPECT_EQ(report.All("Argument"), std::vector<std::string>{"first"});
+    EXPECT_EQ(report.All("Environment"),
+              (std::vector<std::string>{"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "LPTREMOTE_PORT_BASE=0x278"}));
+    EXPECT_EQ(run.Errors, "lptremote-launch: no access to the parallel port at 0x278: " + UngrantedReason() + "\n"
+                              + ProbeErrorLine);
+}
+
+TEST_F(LauncherProgram, RefusesABaseThatIsNoParallelPortAndABadNumberWithOneLine)
+{
+    const TChildRun serial =
+        ExecuteAs(PortGroupMember(PortGroup, {}), ProbeLauncherPath, {ProbeLauncherPath, "--port", "0x3F8"});
+    ExpectRefusedBeforeTheGrant(serial, std::string(LauncherName) + ": " + MachinesPortChoice(0x3F8));
+    const TChildRun number =
+        ExecuteAs(PortGroupMember(PortGroup, {}), ProbeLauncherPath, {ProbeLauncherPath, "--port=3F8"});
+    ExpectRefusedBeforeTheGrant(number, std::string(LauncherName) + ": " + NoPortBase("3F8"));
 }
 
 TEST_F(LauncherProgram, RefusesRootAndCallersOutsideItsGroupWithOneLine)
@@ -855,11 +1137,6 @@ struct TFileCapabilityCase {
     const char* Capabilities;
     bool BoundingEmptied;
 };
-
-void PrintTo(const TFileCapabilityCase& file, std::ostream* out)
-{
-    *out << file.Name;
-}
 
 // A copy of the launcher program installed as README says: root's and the port group's, mode
 // 0750, then its capabilities from setcap.
@@ -911,35 +1188,62 @@ INSTANTIATE_TEST_SUITE_P(
     FileCapabilities, LauncherProgramWithSetcap,
     ::testing::Values(TFileCapabilityCase{"RawIoAndSetpcap", "cap_setpcap,cap_sys_rawio+ep", true},
                       TFileCapabilityCase{"RawIoAlone", "cap_sys_rawio+ep", false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
-// The window program as built, started as an ordinary caller (offscreen), looked at from /proc
-// while it runs: once its main has begun, its /proc entries (such as mem, through which another
-// process could write into it) belong to root, which only a non-dumpable process's do. The
-// kernel makes a process of a readable program dumpable at its start, so the change is the
-// program's own.
-class WindowProgram : public LaunchTest {};
+// The window program as built, started as an ordinary caller (offscreen): looked at from /proc
+// while it runs, and given the base that the launcher would tell it.
+class WindowProgram : public LaunchTest {
+protected:
+    void SetUp() override
+    {
+        LaunchTest::SetUp();
+        if (IsSkipped())
+            return;
+        Program = Folder / "lptremote";
+        CopyProgram(WindowProgramPath, Program);
+        Log = Folder / "lptremote.log";
+    }
 
+    // Starts a copy of the window program as the ordinary caller, offscreen, with `variables`
+    // besides; its standard output and error go to Log.
+    pid_t Start(const std::vector<std::string>& variables = {}) const
+    {
+        const int logFile = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (logFile < 0)
+            throw std::system_error(errno, std::generic_category(), "open " + Log.string());
+        const std::vector<std::string> arguments{Program.string()};
+        std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "HOME=/nonexistent"};
+        environment.insert(environment.end(), variables.begin(), variables.end());
+        const std::vector<const char*> argv = Pointers(arguments);
+        const std::vector<const char*> envp = Pointers(environment);
+        const pid_t window = fork();
+        if (window == 0) {
+            dup2(logFile, STDOUT_FILENO);
+            dup2(logFile, STDERR_FILENO);
+            Become(TCaller{});
+            execve(Program.c_str(), const_cast<char* const*>(argv.data()), const_cast<char* const*>(envp.data()));
+            _exit(127);
+        }
+        close(logFile);
+        return window;
+    }
+
+    std::string Output() const
+    {
+        std::ifstream messages(Log);
+        return {std::istreambuf_iterator<char>(messages), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path Program;
+    fs::path Log;
+};
+
+// Once its main has begun, its /proc entries (such as mem, through which another process could
+// write into it) belong to root, which only a non-dumpable process's do. The kernel makes a
+// process of a readable program dumpable at its start, so the change is the program's own.
 TEST_F(WindowProgram, MakesItselfNonDumpableWhileItRuns)
 {
-    const fs::path program = Folder / "lptremote";
-    CopyProgram(WindowProgramPath, program);
-    const fs::path log = Folder / "lptremote.log";
-    const int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(logFile, 0);
-    const std::vector<std::string> arguments{program.string()};
-    const std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "HOME=/nonexistent"};
-    const std::vector<const char*> argv = Pointers(arguments);
-    const std::vector<const char*> envp = Pointers(environment);
-    const pid_t window = fork();
-    if (window == 0) {
-        dup2(logFile, STDOUT_FILENO);
-        dup2(logFile, STDERR_FILENO);
-        Become(TCaller{});
-        execve(program.c_str(), const_cast<char* const*>(argv.data()), const_cast<char* const*>(envp.data()));
-        _exit(127);
-    }
-    close(logFile);
+    const pid_t window = Start();
 
     // The entries belong to root before the child has become the caller, and after the window's
     // main has made it non-dumpable; in between, once the program runs, to the caller.
@@ -950,7 +1254,7 @@ TEST_F(WindowProgram, MakesItselfNonDumpableWhileItRuns)
     int status = 0;
     while (!nonDumpable && std::chrono::steady_clock::now() < deadline && waitpid(window, &status, WNOHANG) == 0) {
         std::error_code error;
-        started = started || fs::read_symlink(entry / "exe", error) == program;
+        started = started || fs::read_symlink(entry / "exe", error) == Program;
         nonDumpable = started && StatusOf(entry / "mem").st_uid == 0;
         if (!nonDumpable)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -958,11 +1262,48 @@ TEST_F(WindowProgram, MakesItselfNonDumpableWhileItRuns)
     const std::string user = StatusField(entry, "Uid");
     kill(window, SIGKILL);
     waitpid(window, &status, 0);
-    std::ifstream messages(log);
-    const std::string output{std::istreambuf_iterator<char>(messages), std::istreambuf_iterator<char>()};
+    const std::string output = Output();
     EXPECT_TRUE(started) << "the window program did not start; its output:\n" << output;
     EXPECT_TRUE(nonDumpable) << "its /proc entries stayed the caller's; its output:\n" << output;
     EXPECT_EQ(user.substr(0, user.find_first_of(" \t")), std::to_string(Nobody));
+}
+
+TEST_F(WindowProgram, RefusesToStartOnABaseThatIsNoParallelPortWithOneLine)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"0x3F8", MachinesPortChoice(0x3F8)}, {"$D001", MachinesPortChoice(0xD001)}, {"3F8", NoPortBase("3F8")},
+        {"", NoPortBase("")}};
+    for (const auto& [base, line] : cases) {
+        const pid_t window = Start({"LPTREMOTE_PORT_BASE=" + base});
+        int status = 0;
+        waitpid(window, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << base << ": status " << status;
+        EXPECT_EQ(Output(), "lptremote: " + line + "\n") << base;
+    }
+}
+
+TEST_F(WindowProgram, StartsOnTheParallelPortThatItsVariableNames)
+{
+    // Qt tells of the plugins it looks at as the application starts, which it does only once the
+    // window has taken its base.
+    const pid_t window = Start({"LPTREMOTE_PORT_BASE=0x278", "QT_DEBUG_PLUGINS=1"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    bool ended = false;
+    while (Output().find("qt.core.plugin") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        ended = waitpid(window, &status, WNOHANG) == window;
+        if (ended)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+        kill(window, SIGKILL);
+        waitpid(window, &status, 0);
+    }
+    const std::string output = Output();
+    EXPECT_FALSE(ended) << "the window ended; its output:\n" << output;
+    EXPECT_NE(output.find("qt.core.plugin"), std::string::npos) << output;
+    EXPECT_EQ(output.find("lptremote:"), std::string::npos) << output;
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <stdlib.h>
 #include <string>
 
 #include "link/ParallelPorts.h"
+#include "support/ProcTree.h"
 
 namespace {
 
@@ -24,12 +24,7 @@ protected:
     }
     ~ParallelPortsTest() override { fs::remove_all(Root); }
 
-    void Port(const std::string& name, const std::string& baseAddr)
-    {
-        const fs::path folder = Root / "sys" / "dev" / "parport" / name;
-        fs::create_directories(folder);
-        std::ofstream(folder / "base-addr") << baseAddr;
-    }
+    void Port(const std::string& name, const std::string& baseAddr) { AddParallelPort(Root, name, baseAddr); }
 
     fs::path Root;
 };
@@ -74,6 +69,40 @@ TEST_F(ParallelPortsTest, OnlyAParallelPortsBaseIsTaken)
             EXPECT_EQ(std::string(error.what()), "The I/O ports at " + PortBaseText(other)
                                                      + " are no parallel port: the parallel ports here are "
                                                        "0x378, 0x278, 0x3BC and 0xD000");
+        }
+    }
+}
+
+struct TPortBaseCase {
+    const char* Text;
+    // The base it stands for, or -1 where it is no base.
+    int Base;
+};
+
+TEST(ParsePortBase, TakesDecimalAndBothHexadecimalFormsUpToTheHighestBase)
+{
+    const TPortBaseCase cases[] = {
+        {"888", 0x378},      {"$378", 0x378},   {"0x378", 0x378},   {"0X378", 0x378}, {"$d000", 0xD000},
+        {"0xDc00", 0xDC00},  {"0", 0},          {"$0", 0},          {"000888", 0x378}, {"65533", 0xFFFD},
+        {"0xFFFD", 0xFFFD},  {"$0000FFFD", 0xFFFD},
+        // The last two ports would lie past the port space; the rest is no number of these forms.
+        {"65534", -1},       {"0xFFFE", -1},    {"$10000", -1},     {"99999999999999999999", -1},
+        {"", -1},            {"$", -1},         {"0x", -1},         {"x378", -1},     {"-1", -1},
+        {"+888", -1},        {" 888", -1},      {"888 ", -1},       {"0x-1", -1},     {"$$378", -1},
+        {"0x0x378", -1},     {"378h", -1},      {"0b1", -1},        {"$37G", -1},     {"8.88", -1},
+    };
+    for (const TPortBaseCase& item : cases) {
+        if (item.Base >= 0) {
+            EXPECT_EQ(ParsePortBase(item.Text), item.Base) << item.Text;
+            continue;
+        }
+        try {
+            ParsePortBase(item.Text);
+            ADD_FAILURE() << "taken: '" << item.Text << "'";
+        } catch (const EPortChoice& error) {
+            EXPECT_EQ(std::string(error.what()), "'" + std::string(item.Text)
+                                                     + "' is no port base: give a number from 0 to 0xFFFD, "
+                                                       "decimal, or hexadecimal after $ or 0x");
         }
     }
 }
