@@ -5,18 +5,29 @@
 #include "cli/CliErrors.h"
 #include "cli/CliRun.h"
 #include "cli/PortOption.h"
+#include "launcher/PortGrant.h"
 #include "link/HardwarePort.h"
-#include "link/ParallelPorts.h"
+
+#ifndef LPT_PORT_GROUP
+#error "LPT_PORT_GROUP names the group whose members may use the port; the build fixes it"
+#endif
 
 // lptremote-cli: the tool's commands for scripts. Its privileged start looks at nothing but the
-// port's base: it checks that the base is a parallel port's, asks for its three registers and
-// drops every capability, and only then reads the rest of the command line or opens a file.
+// port's base: it checks that the base is a parallel port's and who asks, asks for the port's
+// three registers and drops every capability, and only then reads the rest of the command line
+// or opens a file. Root may run it: it loads no plugins and holds nothing that root lacks.
 int main(int argc, char** argv)
 {
     InstallPortFaultHandler();
     TPortGrant grant;
     try {
-        grant.Base = CheckParallelPort(PortOption(argc, argv), ParallelPorts());
+        TPortRequest request;
+        request.Base = PortOption(argc, argv);
+        request.PortGroup = LPT_PORT_GROUP;
+        request.Root = TPortRequest::TRoot::Allow;
+        request.Program = "lptremote-cli";
+        const TPortGrantOutcome outcome = TakePort(request);
+        grant = TPortGrant{outcome.Base, outcome.Refusal};
     } catch (const EBadArgument& error) {
         std::fprintf(stderr, "lptremote-cli: %s\n", error.what());
         return static_cast<int>(TExitStatus::BadArgument);

@@ -5,10 +5,15 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
+#include <sys/capability.h>
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <memory>
 #include <pty.h>
+#include <signal.h>
+#include <type_traits>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -306,6 +311,62 @@ TEST_F(CliTest, TheTriesBoundEveryWait)
     EXPECT_EQ(run.Exit(), 1);
     EXPECT_EQ(run.Err, Timeout + "\n");
     EXPECT_EQ(Cli(Demo({"read", "0x200", "2", "--demo-answer-after", "5000", "--tries", "6000"})).Exit(), 0);
+}
+
+// ---- The privileged start -------------------------------------------------------------------------
+
+// The program as a packager installs it: a copy with its file capabilities, run by an ordinary
+// member of the port group. While its command runs, /proc shows it with no capability left and
+// no way to gain one.
+TEST_F(CliTest, WithItsCapabilitiesItRunsItsCommandHoldingNone)
+{
+    const group* portGroup = getgrnam("lp");
+    if (geteuid() != 0 || portGroup == nullptr || access("/usr/sbin/setcap", X_OK) != 0)
+        GTEST_SKIP() << "needs root, the group lp and setcap";
+    const gid_t lp = portGroup->gr_gid;
+    const fs::path program = Folder / "lptremote-cli";
+    fs::copy_file(CliPath, program);
+    fs::permissions(Folder, fs::perms(0755));
+    const std::string command = "/usr/sbin/setcap cap_setpcap,cap_sys_rawio+ep " + program.string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::unique_ptr<std::remove_pointer_t<cap_t>, int (*)(void*)> capabilities(cap_get_file(program.c_str()),
+                                                                                     cap_free);
+    if (!capabilities)
+        GTEST_SKIP() << "this file system keeps no file capabilities";
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        if (setgroups(1, &lp) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+            _exit(125);
+        // A read that its target answers slowly, so that it is still running when /proc is read.
+        execl(program.c_str(), program.c_str(), "read", "0", "2000", "--demo", "--no-pauses", "--demo-answer-after",
+              "700000", "--timeout", "5", nullptr);
+        _exit(126);
+    }
+    std::string capEff, capPrm, noNewPrivs;
+    for (int attempt = 0; attempt < 200 && noNewPrivs != "1"; ++attempt) {
+        usleep(10000);
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            const auto value = line.substr(line.find(':') + 1);
+            const auto trimmed = value.substr(value.find_first_not_of(" \t"));
+            if (line.rfind("CapEff:", 0) == 0)
+                capEff = trimmed;
+            else if (line.rfind("CapPrm:", 0) == 0)
+                capPrm = trimmed;
+            else if (line.rfind("NoNewPrivs:", 0) == 0)
+                noNewPrivs = trimmed;
+        }
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(noNewPrivs, "1");
+    EXPECT_EQ(capEff, "0000000000000000");
+    EXPECT_EQ(capPrm, "0000000000000000");
 }
 
 // ---- The program's own --------------------------------------------------------------------------------
