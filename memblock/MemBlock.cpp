@@ -43,8 +43,11 @@ std::optional<TGridCell> TMemBlock::CellOfIndex(std::size_t Index) const
     if (BytesPerRow < 1 || Index >= std::min<std::size_t>(BlockSize, Data.size()))
         return std::nullopt;
     // The pair swap is its own inverse: the byte at Index stands at the position that shows
-    // Index's partner.
+    // Index's partner. At an odd start the first byte's partner lies before the block, and so
+    // would its cell.
     const auto position = static_cast<std::int64_t>(Index) + SwapOffset(static_cast<std::int64_t>(Index));
+    if (position < 0)
+        return std::nullopt;
     return TGridCell{static_cast<int>(position % BytesPerRow), static_cast<int>(position / BytesPerRow) + 1};
 }
 

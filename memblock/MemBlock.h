@@ -48,7 +48,8 @@ public:
     // as the character grid counts columns; the hex grid's columns are one further right.
     std::optional<std::size_t> IndexOfCell(std::int32_t col, std::int32_t row) const;
     // The character grid's cell (byte column, data row) that shows the byte at Data[Index] in the
-    // last layout; nothing for an index outside the block or before any layout.
+    // last layout; nothing for an index outside the block or before any layout, and nothing for
+    // the first byte of a block at an odd address, whose partner lies before the block.
     std::optional<TGridCell> CellOfIndex(std::size_t Index) const;
     // The index in Data of the byte at target address Address; nothing outside the block.
     std::optional<std::size_t> IndexOfAddress(std::uint16_t Address) const;

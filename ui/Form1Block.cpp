@@ -220,6 +220,9 @@ void TForm1::GoToAddress()
     }
     TStringGrid& hex = *HexGridModel;
     const auto cell = MemBlock->CellOfIndex(*index);
+    if (!cell && MemBlock->BytesPerRow > 0)
+        throw std::out_of_range("Address " + AddressText(address)
+                                + " has no cell: the grids show the bytes in pairs from even addresses on");
     if (!cell || cell->Row >= hex.RowCount() || cell->Col + 1 >= hex.ColCount())
         throw std::logic_error("The grids do not show the block yet: \"Button2\" shows it");
     // Two moves of the hex grid, whose handler brings the character grid along. The cell between
