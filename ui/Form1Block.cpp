@@ -76,9 +76,9 @@ std::string ReadWholeFile(const QString& path)
     return contents.toStdString();
 }
 
-std::string AddressText(std::int64_t address)
+std::string AddressText(std::uint16_t address)
 {
-    return "$" + PaddedHex(static_cast<std::uint32_t>(address), 4);
+    return "$" + PaddedHex(address, 4);
 }
 
 } // namespace
@@ -213,7 +213,7 @@ void TForm1::GoToAddress()
     if (!index) {
         const TMemBlock& block = *MemBlock;
         throw std::out_of_range(
-            "Address " + AddressText(address) + " is outside the block, which "
+            "Address " + ToLatin1(*text) + " is outside the block, which "
             + (block.BlockSize == 0 ? std::string("is empty")
                                     : "holds " + AddressText(block.StartAddress) + " to "
                                           + AddressText(static_cast<std::uint16_t>(block.StartAddress + block.BlockSize - 1))));
@@ -221,7 +221,7 @@ void TForm1::GoToAddress()
     TStringGrid& hex = *HexGridModel;
     const auto cell = MemBlock->CellOfIndex(*index);
     if (!cell && MemBlock->BytesPerRow > 0)
-        throw std::out_of_range("Address " + AddressText(address)
+        throw std::out_of_range("Address " + ToLatin1(*text)
                                 + " has no cell: the grids show the bytes in pairs from even addresses on");
     if (!cell || cell->Row >= hex.RowCount() || cell->Col + 1 >= hex.ColCount())
         throw std::logic_error("The grids do not show the block yet: \"Button2\" shows it");
