@@ -104,6 +104,12 @@ protected:
         QApplication::processEvents();
     }
 
+    std::string CopiedBy(QAction* copy)
+    {
+        Trigger(copy);
+        return Clipboard();
+    }
+
     std::pair<int, int> Cursor(const TStringGrid& grid) const { return {grid.Col(), grid.Row()}; }
 
     static std::string Clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
@@ -341,21 +347,16 @@ TEST_F(BlockActions, ARangeCopiesAsHexOrTextInTheCellsOrderAcrossARowEndWithoutT
     // From position 30 (row 2) to 39 (row 3).
     Hex.ClickCell(15, 2);
     Hex.ExtendTo(8, 3);
-    Trigger(Form.ActionHexCopyHex);
-    EXPECT_EQ(Clipboard(), "4D 45 4C 20 23 22 25 24 26");
-    Trigger(Form.ActionHexCopyText);
-    EXPECT_EQ(Clipboard(), "MEL #\"%$&");
+    EXPECT_EQ(CopiedBy(Form.ActionHexCopyHex), "4D 45 4C 20 23 22 25 24 26");
+    EXPECT_EQ(CopiedBy(Form.ActionHexCopyText), "MEL #\"%$&");
     // The character grid's own range, backwards from position 34 to 30.
     Chars.ClickCell(2, 3);
     Chars.ExtendTo(14, 2);
-    Trigger(Form.ActionASCCopyText);
-    EXPECT_EQ(Clipboard(), "MEL #");
-    Trigger(Form.ActionASCCopyHex);
-    EXPECT_EQ(Clipboard(), "4D 45 4C 20 23");
+    EXPECT_EQ(CopiedBy(Form.ActionASCCopyText), "MEL #");
+    EXPECT_EQ(CopiedBy(Form.ActionASCCopyHex), "4D 45 4C 20 23");
     // Without a range: the current cell's byte.
     Hex.ClickCell(16, 2);
-    Trigger(Form.ActionHexCopyHex);
-    EXPECT_EQ(Clipboard(), "45");
+    EXPECT_EQ(CopiedBy(Form.ActionHexCopyHex), "45");
     EXPECT_EQ(Errors().Texts, TTexts{});
 }
 
