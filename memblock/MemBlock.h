@@ -65,8 +65,8 @@ public:
     // target's order. A BlockSize past the capacity is refused with std::length_error.
     TBlockImage GetImage() const;
     // Replaces the block with Image, whole, as a read does: StartAddress, BlockSize and the first
-    // bytes of Data, with a new history; the rest of Data, SwapPairs and the layout stay. An image larger than the
-    // capacity is refused with std::length_error and changes nothing.
+    // bytes of Data, with a new history; the rest of Data, SwapPairs and the layout stay. An image
+    // larger than the capacity is refused with std::length_error and changes nothing.
     void TakeImage(const TBlockImage& Image);
 
     // ---- Modification ----
