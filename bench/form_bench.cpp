@@ -1,5 +1,6 @@
 // The window's own costs, offscreen: from construction to the first painted window, the Read
-// handler against the memory block's read alone, and the demo's memory across many commands.
+// handler against the memory block's read alone, saving and loading a full block, and the demo's
+// memory across many commands.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -145,6 +147,44 @@ void BM_OneCharacterTypedUntilBothViewsRepainted(benchmark::State& state)
 }
 BENCHMARK(BM_OneCharacterTypedUntilBothViewsRepainted)
     ->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A full block (34001 bytes) saved as Intel HEX and loaded back, through the window's own code:
+// its actions' handlers with the file dialogs answered, a real file in a temporary folder.
+struct TBlockFileBench {
+    TBlockFileBench()
+    {
+        Form.EditReadLength->setText(FullBlock);
+        Form.ButtonReadRead->click();
+        const TBlockFileChoice choice{Folder.filePath("block.hex"), TBlockFileFormat::IntelHex};
+        Form.ChooseSaveFile = [choice] { return choice; };
+        Form.ChooseLoadFile = [choice] { return choice; };
+        Form.SaveBlock();
+    }
+
+    QTemporaryDir Folder;
+    TDemoTarget Target;
+    TForm1 Form{Target.Factory()};
+};
+
+void BM_SaveFullBlockAsIntelHex(benchmark::State& state)
+{
+    TBlockFileBench bench;
+    for (auto _ : state)
+        bench.Form.SaveBlock();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 34001);
+}
+BENCHMARK(BM_SaveFullBlockAsIntelHex)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LoadFullBlockFromIntelHex(benchmark::State& state)
+{
+    TBlockFileBench bench;
+    for (auto _ : state)
+        bench.Form.LoadBlock();
+    if (bench.Form.MemBlock->BlockSize != 34001)
+        state.SkipWithError("the block did not load");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 34001);
+}
+BENCHMARK(BM_LoadFullBlockFromIntelHex)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 double ResidentKiB()
 {

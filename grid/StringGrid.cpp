@@ -43,6 +43,8 @@ void TStringGrid::SetRowCount(int rows)
         CurrentRow = rows - 1;
     }
     Top = cursorMoves ? TopShowingCursor(Top) : std::min(Top, MaxTopRow());
+    if (Anchor && (cursorMoves || Anchor->Row >= rows))
+        Anchor.reset();
     Changed(TGridChange::Layout);
     // The handler hears of the move but cannot refuse it: the cursor must stay inside the grid.
     if (cursorMoves)
@@ -64,6 +66,8 @@ void TStringGrid::SetFixedCols(int count)
         InplaceEditor.Open = false;
         CurrentCol = count;
     }
+    if (Anchor && (cursorMoves || Anchor->Col < count))
+        Anchor.reset();
     Changed(TGridChange::Layout);
     if (cursorMoves)
         SelectCell(CurrentCol, CurrentRow);
@@ -167,6 +171,8 @@ void TStringGrid::MakeCurrent(int col, int row)
 {
     CurrentCol = col;
     CurrentRow = row;
+    if (!KeepRange)
+        Anchor.reset();
     Changed(TGridChange::Content);
     CloseEditor();
     ScrollIntoView();
@@ -379,6 +385,7 @@ void TStringGrid::ClickCell(int col, int row)
     CheckCell(col, row);
     if (col < FixedColumns)
         return;
+    ClearRange();
     if (col == CurrentCol && row == CurrentRow)
         OpenEditor(TInplaceEditor::TLoad::SelectAll);
     else
@@ -395,4 +402,67 @@ void TStringGrid::Paste(std::string_view text)
             changed = InplaceEditor.Insert(typed) || changed;
     if (changed)
         EditorChanged();
+}
+
+// ---- The range ----------------------------------------------------------------------------------
+
+template <typename TMove>
+auto TStringGrid::KeepingRange(TMove move)
+{
+    if (!Anchor)
+        Anchor = TGridCell{CurrentCol, CurrentRow};
+    // Set back also when a handler of the move fails.
+    struct TRestore {
+        bool& Flag;
+        ~TRestore() { Flag = false; }
+    } restore{KeepRange};
+    KeepRange = true;
+    return move();
+}
+
+bool TStringGrid::ExtendKey(TGridKey key)
+{
+    return KeepingRange([this, key] { return PressKey(key); });
+}
+
+void TStringGrid::ExtendTo(int col, int row)
+{
+    CheckCell(col, row);
+    if (col < FixedColumns)
+        return;
+    KeepingRange([this, col, row] { return MoveTo(col, row); });
+}
+
+void TStringGrid::ClearRange()
+{
+    if (!Anchor)
+        return;
+    Anchor.reset();
+    Changed(TGridChange::Content);
+}
+
+TGridCell TStringGrid::RangeStart() const
+{
+    const TGridCell current{CurrentCol, CurrentRow};
+    if (!Anchor)
+        return current;
+    return IndexOf(Anchor->Col, Anchor->Row) < IndexOf(CurrentCol, CurrentRow) ? *Anchor : current;
+}
+
+TGridCell TStringGrid::RangeEnd() const
+{
+    const TGridCell current{CurrentCol, CurrentRow};
+    if (!Anchor)
+        return current;
+    return IndexOf(Anchor->Col, Anchor->Row) < IndexOf(CurrentCol, CurrentRow) ? current : *Anchor;
+}
+
+bool TStringGrid::InRange(int col, int row) const
+{
+    if (col < FixedColumns || col >= Columns || row < 0 || row >= Rows)
+        return false;
+    const TGridCell start = RangeStart();
+    const TGridCell end = RangeEnd();
+    const std::size_t at = IndexOf(col, row);
+    return at >= IndexOf(start.Col, start.Row) && at <= IndexOf(end.Col, end.Row);
 }

@@ -113,6 +113,19 @@ public:
     int LeftCol() const { return Left; }
     void SetLeftCol(int col);
 
+    // ---- The range ----
+    // A range of cells runs in reading order, across row ends, from an anchor to the current
+    // cell. A move that keeps the range (Shift with a key, a Shift+click, a drag) first sets the
+    // anchor at the current cell where there is none; any other move, or a plain click, clears it.
+    // Without an anchor the range is the current cell alone. Fixed columns are never in it.
+    bool ExtendKey(TGridKey key);
+    void ExtendTo(int col, int row);
+    bool HasRange() const { return Anchor.has_value() && !(*Anchor == TGridCell{CurrentCol, CurrentRow}); }
+    // The range's first and last cell in reading order.
+    TGridCell RangeStart() const;
+    TGridCell RangeEnd() const;
+    bool InRange(int col, int row) const;
+
     // ---- Geometry, in a view's pixels from its top left corner ----
     // The fixed columns come first, then the columns from LeftCol() on; the rows from TopRow()
     // on. A grid line belongs to the cell before it. Nothing outside the cells.
@@ -139,6 +152,10 @@ public:
 
 private:
     void CheckCell(int col, int row) const;
+    // Runs a move with the range kept, the anchor set first.
+    template <typename TMove>
+    auto KeepingRange(TMove move);
+    void ClearRange();
     std::size_t IndexOf(int col, int row) const
     {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(Columns) + static_cast<std::size_t>(col);
@@ -180,4 +197,7 @@ private:
     int ReportedTop = 0;
     int ReportedLeft = 0;
     TInplaceEditor InplaceEditor;
+    std::optional<TGridCell> Anchor;
+    // Set while a move keeps the range.
+    bool KeepRange = false;
 };

@@ -33,3 +33,15 @@ std::string SignedHex(int value)
     const auto magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     return (value < 0 ? "-" : "+") + PlainHex(magnitude);
 }
+
+std::string BytesHex(std::span<const std::uint8_t> bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (const std::uint8_t byte : bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += ByteHex(byte);
+    }
+    return text;
+}

@@ -38,6 +38,28 @@ std::optional<std::size_t> TMemBlock::IndexOfCell(std::int32_t col, std::int32_t
     return IndexAt(static_cast<std::int64_t>(row - 1) * BytesPerRow + col);
 }
 
+std::optional<TGridCell> TMemBlock::CellOfIndex(std::size_t Index) const
+{
+    if (BytesPerRow < 1 || Index >= std::min<std::size_t>(BlockSize, Data.size()))
+        return std::nullopt;
+    // The pair swap is its own inverse: the byte at Index stands at the position that shows
+    // Index's partner. At an odd start the first byte's partner lies before the block, and so
+    // would its cell.
+    const auto position = static_cast<std::int64_t>(Index) + SwapOffset(static_cast<std::int64_t>(Index));
+    if (position < 0)
+        return std::nullopt;
+    return TGridCell{static_cast<int>(position % BytesPerRow), static_cast<int>(position / BytesPerRow) + 1};
+}
+
+std::optional<std::size_t> TMemBlock::IndexOfAddress(std::uint16_t Address) const
+{
+    // Target addresses wrap from 0xFFFF to 0x0000, and so does a block.
+    const auto index = static_cast<std::uint16_t>(Address - StartAddress);
+    if (index >= std::min<std::size_t>(BlockSize, Data.size()))
+        return std::nullopt;
+    return index;
+}
+
 // ---- Reading ------------------------------------------------------------------------------------
 
 void TMemBlock::ReadFromRemote(std::uint16_t Address, std::uint16_t Length)
@@ -64,6 +86,7 @@ void TMemBlock::ReadFromRemote(std::uint16_t Address, std::uint16_t Length)
     std::copy(staging.begin(), staging.end(), Data.begin());
     StartAddress = Address;
     BlockSize = Length;
+    History.Clear();
 }
 
 // ---- Images -------------------------------------------------------------------------------------
@@ -82,6 +105,7 @@ void TMemBlock::TakeImage(const TBlockImage& Image)
     std::copy(Image.Bytes.begin(), Image.Bytes.end(), Data.begin());
     StartAddress = Image.StartAddress;
     BlockSize = static_cast<std::uint16_t>(Image.Bytes.size());
+    History.Clear();
 }
 
 // ---- Modification -------------------------------------------------------------------------------
@@ -91,7 +115,7 @@ void TMemBlock::StoreAscKey(char Key, std::int32_t ACol, std::int32_t ARow, TStr
     const auto index = IndexOfCell(ACol, ARow);
     if (!index)
         return;
-    Data[*index] = static_cast<std::uint8_t>(Key);
+    Store(*index, static_cast<std::uint8_t>(Key));
     HexGrid.SetCell(ACol + 1, ARow, ByteHex(Data[*index]));
 }
 
@@ -100,8 +124,43 @@ void TMemBlock::StoreHexCell(std::string_view Text, std::int32_t ACol, std::int3
     const auto index = IndexOfCell(ACol - 1, ARow);
     if (!index)
         return;
-    Data[*index] = HexPairToByte(Text);
+    Store(*index, HexPairToByte(Text));
     CharGrid.SetCell(ACol - 1, ARow, std::string(1, static_cast<char>(Data[*index])));
+}
+
+void TMemBlock::Store(std::size_t Index, std::uint8_t Value)
+{
+    History.Record(Index, Data[Index], Value);
+    Data[Index] = Value;
+}
+
+bool TMemBlock::Undo(TStringGrid& HexGrid, TStringGrid& CharGrid)
+{
+    const auto step = History.Undo();
+    if (step)
+        Show(step->Index, step->Before, HexGrid, CharGrid);
+    return step.has_value();
+}
+
+bool TMemBlock::Redo(TStringGrid& HexGrid, TStringGrid& CharGrid)
+{
+    const auto step = History.Redo();
+    if (step)
+        Show(step->Index, step->After, HexGrid, CharGrid);
+    return step.has_value();
+}
+
+void TMemBlock::Show(std::size_t Index, std::uint8_t Value, TStringGrid& HexGrid, TStringGrid& CharGrid)
+{
+    Data[Index] = Value;
+    const auto cell = CellOfIndex(Index);
+    if (!cell)
+        return;
+    // Grids that a newer layout has not reached yet may be smaller than the block's cells.
+    if (cell->Row < HexGrid.RowCount() && cell->Col + 1 < HexGrid.ColCount())
+        HexGrid.SetCell(cell->Col + 1, cell->Row, ByteHex(Value));
+    if (cell->Row < CharGrid.RowCount() && cell->Col < CharGrid.ColCount())
+        CharGrid.SetCell(cell->Col, cell->Row, std::string(1, static_cast<char>(Value)));
 }
 
 std::uint8_t TMemBlock::HexPairToByte(std::string_view Text)
@@ -121,6 +180,21 @@ std::uint8_t TMemBlock::HexDigitValue(char Ch)
 }
 
 // ---- Views --------------------------------------------------------------------------------------
+
+std::vector<std::uint8_t> TMemBlock::BytesInRange(const TStringGrid& Grid, std::int32_t FirstByteCol) const
+{
+    std::vector<std::uint8_t> bytes;
+    const TGridCell start = Grid.RangeStart();
+    const TGridCell end = Grid.RangeEnd();
+    for (int row = start.Row; row <= end.Row; ++row) {
+        const int firstCol = row == start.Row ? start.Col : 0;
+        const int lastCol = row == end.Row ? end.Col : Grid.ColCount() - 1;
+        for (int col = firstCol; col <= lastCol; ++col)
+            if (const auto index = IndexOfCell(col - FirstByteCol, row))
+                bytes.push_back(Data[*index]);
+    }
+    return bytes;
+}
 
 std::string TMemBlock::GetPrintableText() const
 {

@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "grid/StringGrid.h"
 #include "memblock/BlockImage.h"
+#include "memblock/EditHistory.h"
 #include "remote/Remote64.h"
 
 // The text of a grid cell that shows no byte; the Hex Edit handlers recognise such a cell by it.
@@ -32,6 +34,8 @@ public:
     bool SwapPairs = false;
     std::array<std::uint8_t, MemBlockCapacity> Data{};
     std::int32_t BytesPerRow = 0; // as laid out by the last ShowInGrids
+    // The byte edits since the last read or load, and whether any is unsaved.
+    TEditHistory History;
 
     // ---- Display positions ----
     // The swap offset of display position p: 0, or -1 / +1 for an odd / even target address.
@@ -43,10 +47,17 @@ public:
     // The same for byte column `col` (0 .. BytesPerRow - 1) of grid row `row` (data rows from 1),
     // as the character grid counts columns; the hex grid's columns are one further right.
     std::optional<std::size_t> IndexOfCell(std::int32_t col, std::int32_t row) const;
+    // The character grid's cell (byte column, data row) that shows the byte at Data[Index] in the
+    // last layout; nothing for an index outside the block or before any layout, and nothing for
+    // the first byte of a block at an odd address, whose partner lies before the block.
+    std::optional<TGridCell> CellOfIndex(std::size_t Index) const;
+    // The index in Data of the byte at target address Address; nothing outside the block.
+    std::optional<std::size_t> IndexOfAddress(std::uint16_t Address) const;
 
     // ---- Reading ----
-    // Replaces the block with Length bytes of target memory from Address. A failed read leaves
-    // the block as it was; a read longer than the capacity is refused before any port access.
+    // Replaces the block with Length bytes of target memory from Address, with a new history. A
+    // failed read leaves the block as it was; a read longer than the capacity is refused before
+    // any port access.
     void ReadFromRemote(std::uint16_t Address, std::uint16_t Length);
 
     // ---- Images ----
@@ -54,8 +65,8 @@ public:
     // target's order. A BlockSize past the capacity is refused with std::length_error.
     TBlockImage GetImage() const;
     // Replaces the block with Image, whole, as a read does: StartAddress, BlockSize and the first
-    // bytes of Data; the rest of Data, SwapPairs and the layout stay. An image larger than the
-    // capacity is refused with std::length_error and changes nothing.
+    // bytes of Data, with a new history; the rest of Data, SwapPairs and the layout stay. An image
+    // larger than the capacity is refused with std::length_error and changes nothing.
     void TakeImage(const TBlockImage& Image);
 
     // ---- Modification ----
@@ -63,6 +74,11 @@ public:
     void StoreAscKey(char Key, std::int32_t ACol, std::int32_t ARow, TStringGrid& HexGrid);
     // Two hex digits typed into hex cell (ACol, ARow); writes the character cell of the same byte.
     void StoreHexCell(std::string_view Text, std::int32_t ACol, std::int32_t ARow, TStringGrid& CharGrid);
+
+    // Takes back the last byte edit, or takes the last undone one again, showing the byte in both
+    // grids at once; false when there is nothing to take.
+    bool Undo(TStringGrid& HexGrid, TStringGrid& CharGrid);
+    bool Redo(TStringGrid& HexGrid, TStringGrid& CharGrid);
 
     static std::uint8_t HexPairToByte(std::string_view Text);
     // '0'..'9' and 'A'..'F'; anything else is refused.
@@ -80,6 +96,16 @@ public:
     // false, and writes nothing, for a cell that holds no byte.
     bool ShowCharCell(std::int32_t ACol, std::int32_t ARow, TStringGrid& CharGrid) const;
 
+    // The bytes of the cells from the grid's range start to its end, in the order the cells stand,
+    // leaving out the cells without a byte. FirstByteCol is the grid's column of byte column 0:
+    // 1 in the hex grid, 0 in the character grid.
+    std::vector<std::uint8_t> BytesInRange(const TStringGrid& Grid, std::int32_t FirstByteCol) const;
+
 private:
+    // Writes Value at Index as a store does, recording the edit.
+    void Store(std::size_t Index, std::uint8_t Value);
+    // Writes Value at Index and shows it in both grids, where they show it.
+    void Show(std::size_t Index, std::uint8_t Value, TStringGrid& HexGrid, TStringGrid& CharGrid);
+
     TRemoteFactory NewRemote;
 };

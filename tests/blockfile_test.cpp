@@ -1,4 +1,5 @@
-// The block file formats: Intel HEX and the hex dump, written and read back, their exact texts,
+// The block file formats: Intel HEX and the hex dump, the window's block files (raw bytes or
+// Intel HEX), written and read back, their exact texts,
 // and every refusal of their readers; and the block's images, which the files are made from.
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "memblock/BlockFile.h"
 #include "memblock/BlockImage.h"
 #include "memblock/HexDump.h"
 #include "memblock/HexText.h"
@@ -458,6 +460,43 @@ TEST_F(BlockImages, ABlockSizePastTheCapacityGivesNoImage)
 {
     Block.BlockSize = MemBlockCapacity + 1;
     EXPECT_THROW(Block.GetImage(), std::length_error);
+}
+
+// ---- The window's block files -------------------------------------------------------------------
+
+TEST(BlockFiles, BothFormatsGiveTheBlockBackAndOnlyIntelHexKeepsTheAddress)
+{
+    for (const TBlockImage& image : {TBlockImage{0xFFF0, Pattern(MemBlockCapacity)}, TBlockImage{0x1235, Pattern(3)},
+                                     TBlockImage{0x0400, {}}}) {
+        SCOPED_TRACE(image.Bytes.size());
+        const std::string hex = WriteBlockFile(image, TBlockFileFormat::IntelHex);
+        EXPECT_EQ(hex, WriteIntelHex(image));
+        EXPECT_EQ(ReadBlockFile(hex, TBlockFileFormat::IntelHex, 0x7777), image);
+        const std::string raw = WriteBlockFile(image, TBlockFileFormat::RawBytes);
+        EXPECT_EQ(raw, std::string(image.Bytes.begin(), image.Bytes.end()));
+        EXPECT_EQ(ReadBlockFile(raw, TBlockFileFormat::RawBytes, 0x7777), (TBlockImage{0x7777, image.Bytes}));
+    }
+}
+
+TEST(BlockFiles, MoreBytesThanTheBlockHoldsAreRefusedInBothFormats)
+{
+    const std::string raw(MemBlockCapacity + 1, 'x');
+    EXPECT_THROW(ReadBlockFile(raw, TBlockFileFormat::RawBytes, 0), std::length_error);
+    const TBlockImage tooLarge{0, Pattern(MemBlockCapacity + 1)};
+    EXPECT_THROW(WriteBlockFile(tooLarge, TBlockFileFormat::RawBytes), std::length_error);
+    EXPECT_THROW(WriteBlockFile(tooLarge, TBlockFileFormat::IntelHex), std::length_error);
+    // An Intel HEX text of one byte more than a block, written record by record.
+    std::string text = WriteIntelHex({0, Pattern(MemBlockCapacity)});
+    text.erase(text.rfind(":00000001FF"));
+    text += ":01" + PaddedHex(MemBlockCapacity, 4) + "0000";
+    const auto sum = static_cast<std::uint8_t>(0x01 + (MemBlockCapacity >> 8) + (MemBlockCapacity & 0xFF));
+    text += PaddedHex(static_cast<std::uint8_t>(0x100 - sum), 2) + "\n:00000001FF\n";
+    try {
+        ReadBlockFile(text, TBlockFileFormat::IntelHex, 0);
+        ADD_FAILURE() << "taken";
+    } catch (const EBlockFormat& refusal) {
+        EXPECT_NE(std::string(refusal.what()).find("more than 34001"), std::string::npos) << refusal.what();
+    }
 }
 
 } // namespace

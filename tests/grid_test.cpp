@@ -700,6 +700,98 @@ TEST_F(FillAfterALongerBlock, ShrinkingUnderAFarCursorFindsBothGridsWholeInEvery
 
 // Random sequences of the calls that the window, its views and the user make on two coupled
 // grids with the window's handlers. After every call, and inside every event, both are whole.
+// ---- The range ----------------------------------------------------------------------------------
+
+// A grid of 5 columns (one fixed) and 4 rows, as the hex grid is shaped.
+class GridRange : public ::testing::Test {
+protected:
+    GridRange()
+    {
+        Grid.SetFixedCols(1);
+        Grid.SetOption(TGridOption::goEditing, true);
+        Grid.SetCol(2);
+        Grid.SetRow(1);
+    }
+
+    std::vector<TGridCell> Cells() const
+    {
+        std::vector<TGridCell> cells;
+        for (int row = 0; row < Grid.RowCount(); ++row)
+            for (int col = 0; col < Grid.ColCount(); ++col)
+                if (Grid.InRange(col, row))
+                    cells.push_back({col, row});
+        return cells;
+    }
+
+    TStringGrid Grid{5, 4};
+};
+
+TEST_F(GridRange, ShiftMovesRunFromTheAnchorInReadingOrderAcrossRowEndsWithoutFixedCells)
+{
+    EXPECT_FALSE(Grid.HasRange());
+    EXPECT_EQ(Cells(), (std::vector<TGridCell>{{2, 1}})) << "the current cell alone";
+    Grid.ExtendKey(TGridKey::Down);
+    Grid.ExtendKey(TGridKey::Left);
+    EXPECT_TRUE(Grid.HasRange());
+    EXPECT_EQ(Grid.RangeStart(), (TGridCell{2, 1}));
+    EXPECT_EQ(Grid.RangeEnd(), (TGridCell{1, 2}));
+    EXPECT_EQ(Cells(), (std::vector<TGridCell>{{2, 1}, {3, 1}, {4, 1}, {1, 2}}));
+    // Back past the anchor: the range turns round it.
+    Grid.ExtendKey(TGridKey::Up);
+    Grid.ExtendKey(TGridKey::Up);
+    EXPECT_EQ(Grid.RangeStart(), (TGridCell{1, 0}));
+    EXPECT_EQ(Grid.RangeEnd(), (TGridCell{2, 1}));
+    EXPECT_EQ(Cells(), (std::vector<TGridCell>{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {1, 1}, {2, 1}}));
+}
+
+TEST_F(GridRange, EveryPlainMoveAndAPlainClickClearIt)
+{
+    const std::vector<std::function<void()>> plain{
+        [this] { Grid.PressKey(TGridKey::Right); }, [this] { Grid.SetRow(3); },
+        [this] { Grid.ClickCell(4, 0); }, [this] { Grid.ClickCell(Grid.Col(), Grid.Row()); }};
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(i);
+        Grid.ExtendTo(1, 2);
+        Grid.ExtendTo(3, 2);
+        ASSERT_TRUE(Grid.HasRange());
+        plain[i]();
+        EXPECT_FALSE(Grid.HasRange());
+        EXPECT_EQ(Cells(), (std::vector<TGridCell>{{Grid.Col(), Grid.Row()}}));
+    }
+}
+
+TEST_F(GridRange, ARefusedMoveKeepsTheAnchorAndAFixedCellOrAShrinkingGridEndsIt)
+{
+    Grid.OnSelectCell = [](TStringGrid&, int col, int, bool& canSelect) { canSelect = col != 4; };
+    Grid.ExtendTo(3, 1);
+    Grid.ExtendTo(4, 2);
+    EXPECT_EQ(Grid.RangeStart(), (TGridCell{2, 1}));
+    EXPECT_EQ(Grid.RangeEnd(), (TGridCell{3, 1}));
+    Grid.ExtendTo(0, 3);
+    EXPECT_EQ(Grid.RangeEnd(), (TGridCell{3, 1})) << "a fixed column is never in a range";
+    Grid.SetRow(3);
+    Grid.ExtendTo(1, 1);
+    Grid.SetRowCount(2);
+    EXPECT_FALSE(Grid.HasRange());
+}
+
+TEST_F(GridRange, AMoveThatAHandlerMakesInTheOtherGridClearsTheOthersRange)
+{
+    TStringGrid other{5, 4};
+    other.SetFixedCols(1);
+    other.ExtendTo(4, 3);
+    ASSERT_TRUE(other.HasRange());
+    Grid.OnSelectCell = [&other](TStringGrid&, int col, int row, bool&) {
+        other.SetCol(col);
+        other.SetRow(row);
+    };
+    Grid.ExtendTo(3, 2);
+    EXPECT_TRUE(Grid.HasRange());
+    EXPECT_FALSE(other.HasRange());
+    EXPECT_EQ(other.Col(), 3);
+    EXPECT_EQ(other.Row(), 2);
+}
+
 TEST(RandomSequences, NoSequenceOfCallsLeavesACursorOrAnEditorOutsideTheCells)
 {
     for (unsigned seed = 1; seed <= 30; ++seed) {

@@ -105,6 +105,7 @@ TForm1::TForm1(TRemoteFactory newRemote, QWidget* parent) : QWidget(parent), New
     BuildReadTab();
     BuildEditTab();
     BuildTextTab();
+    BuildActions();
     SetTabOrder();
     PageControl1->setCurrentWidget(TabSheetText);
     // The application's main window: its message boxes stand over it.

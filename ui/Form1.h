@@ -3,19 +3,35 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "grid/StringGrid.h"
+#include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
 #include "remote/Remote64.h"
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TStringGridView;
+
+// The file that the user chose to save the block to or load it from, and its format.
+struct TBlockFileChoice {
+    QString Path;
+    TBlockFileFormat Format = TBlockFileFormat::IntelHex;
+};
+
+// The answer to the question whether to save an edited block before the window closes.
+enum class TSaveAnswer { Save, Discard, Cancel };
+
+// What a copy puts on the clipboard: the bytes' hex digits, or the bytes as Latin-1 characters.
+enum class TCopyForm { Hex, Text };
 
 // The tool's one window: four tabs with the commands Print, Fill Screen, Read and Asc, and the
 // Hex Edit tab with its two grids. Every command runs to its end inside its button's handler on
@@ -71,6 +87,44 @@ public:
     // the target there).
     std::function<void()> OnCommandEnd;
 
+    // ---- The questions that the block's actions ask: Qt's dialogs, replaced in tests ----
+    // Each gives nothing when the user cancels.
+    std::function<std::optional<TBlockFileChoice>()> ChooseSaveFile;
+    std::function<std::optional<TBlockFileChoice>()> ChooseLoadFile;
+    // A number in the window's rules (decimal, or hexadecimal after "$"), asked under a title.
+    std::function<std::optional<QString>(const QString& title, const QString& prompt)> AskNumber;
+    std::function<TSaveAnswer()> AskSaveChanges;
+
+    // ---- The block's actions: the grids' context menus and the window's shortcuts ----
+    // Save (Ctrl+S) and Load (Ctrl+O) act anywhere in the window and stand in the memo's context
+    // menu too; Go to address (Ctrl+G), Undo (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) on the Hex
+    // Edit tab. Each grid has its own pair of copies; Ctrl+C copies hex in the hex grid and text
+    // in the character grid.
+    QAction* ActionSave = nullptr;
+    QAction* ActionLoad = nullptr;
+    QAction* ActionGoTo = nullptr;
+    QAction* ActionUndo = nullptr;
+    QAction* ActionRedo = nullptr;
+    QAction* ActionHexCopyHex = nullptr;
+    QAction* ActionHexCopyText = nullptr;
+    QAction* ActionASCCopyHex = nullptr;
+    QAction* ActionASCCopyText = nullptr;
+
+    // Saves the whole block to a file that the user chooses, whole or not at all; false when the
+    // user cancelled the choice.
+    bool SaveBlock();
+    // Replaces the block with a file's, once the whole file has been read and checked; a refused
+    // file leaves the block as it was. As after a read, the grids show it on the next "Button2".
+    void LoadBlock();
+    // Moves both grids' cursors to the cell of an address that the user gives.
+    void GoToAddress();
+    void UndoEdit();
+    void RedoEdit();
+    // Puts the bytes of the grid's range (or of its current cell) on the clipboard.
+    void CopyRange(const TStringGrid& grid, TCopyForm form);
+    // The memo's own context menu with Save and Load after it; the caller owns it.
+    QMenu* MemoAscContextMenu();
+
     // ---- Handlers ----
     void FormCreate();
     void ButtonPrintPrintClick();
@@ -95,6 +149,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // An edited block that has not been saved since the last read, load or save: the user
+    // chooses to save it, to discard it or to stay. A cancelled or failed save stays.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildPrintTab();
@@ -104,6 +161,9 @@ private:
     void SetTabOrder();
     void ConnectCommand(QPushButton* button, void (TForm1::*handler)());
     void ConnectGridEvents();
+    void BuildActions();
+    QAction* AddAction(QWidget* owner, const char* name, const char* caption, std::function<void()> handler);
+    bool MayClose();
     void SelectInBoth(TStringGrid& grid, TStringGrid& other, int Col, int Row, int otherCol, bool& CanSelect);
     void FitOuterSize();
 

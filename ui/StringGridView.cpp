@@ -241,6 +241,8 @@ void TStringGridView::Paint(const QRect& area)
     const QColor highlight = hasFocus() ? colours.color(QPalette::Highlight)
                                         : Blend(colours.color(QPalette::Highlight), base, 0.6);
     const QColor highlightText = hasFocus() ? colours.color(QPalette::HighlightedText) : textColour;
+    // The cells of a range besides the current one, lighter than the cursor.
+    const QColor rangeColour = Blend(colours.color(QPalette::Highlight), base, 0.7);
     painter.fillRect(area, base);
 
     const int rowHeight = Model.DefaultRowHeight;
@@ -292,6 +294,8 @@ void TStringGridView::Paint(const QRect& area)
                 continue; // drawn last, over everything
             if (current)
                 painter.fillRect(column.X, y, column.Width, rowHeight, highlight);
+            else if (Model.InRange(column.Col, row))
+                painter.fillRect(column.X, y, column.Width, rowHeight, rangeColour);
             const std::string& text = Model.Cell(column.Col, row);
             if (text.empty())
                 continue;
@@ -389,6 +393,13 @@ void TStringGridView::keyPressEvent(QKeyEvent* event)
 void TStringGridView::RouteKey(QKeyEvent* event)
 {
     if (const auto key = GridKeyOf(*event)) {
+        // Shift with a key that moves keeps the range and extends it; Shift+Tab is a key of its own.
+        const bool extends = (event->modifiers() & Qt::ShiftModifier) && *key != TGridKey::Tab
+                             && *key != TGridKey::ShiftTab && *key != TGridKey::F2 && *key != TGridKey::Delete;
+        if (extends) {
+            Model.ExtendKey(*key);
+            return;
+        }
         if (!Model.PressKey(*key))
             focusNextPrevChild(*key == TGridKey::Tab);
         return;
@@ -422,9 +433,26 @@ void TStringGridView::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint at = event->position().toPoint();
+    const bool extends = (event->modifiers() & Qt::ShiftModifier) != 0;
+    TApplication::RunHandler([this, at, extends] {
+        if (const auto cell = Model.CellAt(at.x(), at.y())) {
+            if (extends)
+                Model.ExtendTo(cell->Col, cell->Row);
+            else
+                Model.ClickCell(cell->Col, cell->Row);
+        }
+    });
+}
+
+void TStringGridView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint at = event->position().toPoint();
     TApplication::RunHandler([this, at] {
-        if (const auto cell = Model.CellAt(at.x(), at.y()))
-            Model.ClickCell(cell->Col, cell->Row);
+        const auto cell = Model.CellAt(at.x(), at.y());
+        if (cell && !(cell->Col == Model.Col() && cell->Row == Model.Row()))
+            Model.ExtendTo(cell->Col, cell->Row);
     });
 }
 

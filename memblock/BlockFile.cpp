@@ -1,0 +1,22 @@
+#include "memblock/BlockFile.h"
+
+#include "memblock/IntelHex.h"
+
+std::string WriteBlockFile(const TBlockImage& Image, TBlockFileFormat Format)
+{
+    if (Format == TBlockFileFormat::IntelHex)
+        return WriteIntelHex(Image);
+    CheckFitsBlock(Image);
+    return {Image.Bytes.begin(), Image.Bytes.end()};
+}
+
+TBlockImage ReadBlockFile(std::string_view Contents, TBlockFileFormat Format, std::uint16_t RawStartAddress)
+{
+    if (Format == TBlockFileFormat::IntelHex)
+        return ReadIntelHex(Contents);
+    // The size is checked before the bytes are copied, so that a large file costs nothing.
+    if (Contents.size() > MemBlockCapacity)
+        throw std::length_error("The file holds " + std::to_string(Contents.size())
+                                + " bytes, more than the block's " + std::to_string(MemBlockCapacity));
+    return {RawStartAddress, {Contents.begin(), Contents.end()}};
+}

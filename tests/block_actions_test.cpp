@@ -1,0 +1,597 @@
+// The block's actions in the window: save and load through the file dialogs' seam, the question
+// on closing an unsaved edit, copy, go to address, undo and redo; and that real key events, mouse
+// drags and context menus of the views reach them.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "emulator/EmulatedPort.h"
+#include "memblock/IntelHex.h"
+#include "support/ErrorRecorder.h"
+#include "ui/Form1.h"
+#include "ui/StringGridView.h"
+
+namespace {
+
+using TTexts = std::vector<std::string>;
+
+// The window on the emulated target with its questions answered by the test: each answer is
+// set beforehand, and every question asked is noted in order.
+class BlockActions : public ::testing::Test {
+protected:
+    BlockActions()
+    {
+        Errors().Clear();
+        Form.ChooseSaveFile = [this] {
+            Asked.push_back("save file");
+            return SaveChoice;
+        };
+        Form.ChooseLoadFile = [this] {
+            Asked.push_back("load file");
+            return LoadChoice;
+        };
+        Form.AskNumber = [this](const QString& title, const QString&) {
+            Asked.push_back(title.toStdString());
+            return Number;
+        };
+        Form.AskSaveChanges = [this] {
+            Asked.push_back("save changes");
+            return Answer;
+        };
+    }
+
+    void Read(int address, int length)
+    {
+        Form.EditReadAddress->setText(QString::number(address));
+        Form.EditReadLength->setText(QString::number(length));
+        QTest::mouseClick(Form.ButtonReadRead, Qt::LeftButton);
+        ASSERT_EQ(Errors().Texts, TTexts{});
+    }
+
+    void ReadAndFill(int address, int length)
+    {
+        Read(address, length);
+        QTest::mouseClick(Form.Button2, Qt::LeftButton);
+    }
+
+    QString PathOf(const char* name) const { return Folder.filePath(name); }
+
+    void WriteFile(const char* name, const std::string& contents) const
+    {
+        QFile file(PathOf(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents.data(), static_cast<qint64>(contents.size()));
+    }
+
+    std::string ReadFile(const QString& path) const
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll().toStdString();
+    }
+
+    // Types two hex digits into a hex cell, which stores its byte.
+    void TypeHex(int col, int row, const std::string& digits)
+    {
+        Hex.ClickCell(col, row);
+        for (const char digit : digits)
+            Hex.TypeChar(digit);
+    }
+
+    // Triggers the action from inside an event's dispatch, as a menu or a shortcut does, so that
+    // its failure reaches the error display.
+    void Trigger(QAction* action)
+    {
+        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+        QApplication::processEvents();
+    }
+
+    std::string CopiedBy(QAction* copy)
+    {
+        Trigger(copy);
+        return Clipboard();
+    }
+
+    std::pair<int, int> Cursor(const TStringGrid& grid) const { return {grid.Col(), grid.Row()}; }
+
+    static std::string Clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+    QTemporaryDir Folder;
+    TEmulatedPort Port;
+    TForm1 Form{[this] { return std::make_unique<TRemote64>(Port, [](int) {}); }};
+    TStringGrid& Hex = Form.HexGrid();
+    TStringGrid& Chars = Form.CharGrid();
+    TMemBlock& Block = *Form.MemBlock;
+    std::optional<TBlockFileChoice> SaveChoice;
+    std::optional<TBlockFileChoice> LoadChoice;
+    std::optional<QString> Number;
+    TSaveAnswer Answer = TSaveAnswer::Cancel;
+    TTexts Asked;
+};
+
+using TCell = std::pair<int, int>;
+
+// ---- Save and load ------------------------------------------------------------------------------
+
+struct TRoundTripCase {
+    TBlockFileFormat Format;
+    const char* StartTyped; // the start address that loading raw bytes asks for
+    std::uint16_t LoadedStart;
+    TTexts Asked;
+};
+
+class SaveAndLoad : public BlockActions, public ::testing::WithParamInterface<TRoundTripCase> {};
+
+TEST_P(SaveAndLoad, GiveTheEditedBlockBackWhichShowsOnTheNextFillAndAsc)
+{
+    ReadAndFill(0x1000, 300);
+    TypeHex(2, 1, "4d");
+    const TBlockImage saved = Block.GetImage();
+    ASSERT_EQ(saved.Bytes[0], 0x4D);
+    SaveChoice = TBlockFileChoice{PathOf("block"), GetParam().Format};
+    Trigger(Form.ActionSave);
+    EXPECT_EQ(Errors().Texts, TTexts{});
+    EXPECT_EQ(ReadFile(PathOf("block")), WriteBlockFile(saved, GetParam().Format));
+
+    // Another block, shown; the load changes the block alone.
+    ReadAndFill(0x2000, 20);
+    const std::string shownBefore = Hex.Cell(1, 1);
+    const int rowsBefore = Hex.RowCount();
+    Asked.clear();
+    LoadChoice = TBlockFileChoice{PathOf("block"), GetParam().Format};
+    Number = GetParam().StartTyped;
+    Trigger(Form.ActionLoad);
+    EXPECT_EQ(Errors().Texts, TTexts{});
+    EXPECT_EQ(Asked, GetParam().Asked);
+    EXPECT_EQ(Block.GetImage(), (TBlockImage{GetParam().LoadedStart, saved.Bytes}));
+    EXPECT_FALSE(Block.History.Modified());
+    EXPECT_EQ(Hex.Cell(1, 1), shownBefore);
+    EXPECT_EQ(Hex.RowCount(), rowsBefore);
+
+    QTest::mouseClick(Form.Button2, Qt::LeftButton);
+    EXPECT_EQ(Hex.RowCount(), 300 / 16 + 2);
+    EXPECT_EQ(Hex.Cell(2, 1), "4D");
+    QTest::mouseClick(Form.ButtonAscAsc, Qt::LeftButton);
+    const std::string memo = Form.MemoAsc->toPlainText().toStdString();
+    EXPECT_EQ(memo, Block.GetPrintableText());
+    EXPECT_EQ(memo.substr(0, 1), "M");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SaveAndLoad,
+    ::testing::Values(TRoundTripCase{TBlockFileFormat::IntelHex, "", 0x1000, {"load file"}},
+                      // Raw bytes: the start address in the window's rules, its low 16 bits.
+                      TRoundTripCase{TBlockFileFormat::RawBytes, "$12344", 0x2344, {"load file", "Load raw bytes"}},
+                      TRoundTripCase{TBlockFileFormat::RawBytes, "8192", 0x2000, {"load file", "Load raw bytes"}}));
+
+TEST_F(BlockActions, CancelledDialogsChangeNothing)
+{
+    ReadAndFill(0x1000, 16);
+    TypeHex(1, 1, "77");
+    Trigger(Form.ActionSave);
+    EXPECT_TRUE(Block.History.Modified());
+    const TBlockImage before = Block.GetImage();
+    Trigger(Form.ActionLoad);
+    WriteFile("raw", "ABC");
+    LoadChoice = TBlockFileChoice{PathOf("raw"), TBlockFileFormat::RawBytes};
+    Trigger(Form.ActionLoad); // the start address's question cancelled
+    EXPECT_EQ(Block.GetImage(), before);
+    EXPECT_EQ(Asked, (TTexts{"save file", "load file", "load file", "Load raw bytes"}));
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+struct TRefusedCase {
+    const char* Name;
+    TBlockFileFormat Format;
+    std::function<std::string()> Contents; // nothing written where empty
+    const char* Message;
+};
+
+void PrintTo(const TRefusedCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class RefusedFile : public BlockActions, public ::testing::WithParamInterface<TRefusedCase> {};
+
+TEST_P(RefusedFile, IsNamedInTheErrorDisplayAndLeavesTheBlockAsItWas)
+{
+    ReadAndFill(0x1000, 40);
+    TypeHex(3, 1, "ee");
+    const TBlockImage before = Block.GetImage();
+    const auto data = Block.Data;
+    if (GetParam().Contents)
+        WriteFile("file", GetParam().Contents());
+    LoadChoice = TBlockFileChoice{PathOf("file"), GetParam().Format};
+    Number = "0";
+    Trigger(Form.ActionLoad);
+    std::string message = "Cannot " + std::string(GetParam().Message) + ".";
+    message.replace(message.find("FILE"), 4, PathOf("file").toStdString());
+    EXPECT_EQ(Errors().Texts, TTexts{message});
+    EXPECT_EQ(Block.GetImage(), before);
+    EXPECT_EQ(Block.Data, data);
+    EXPECT_TRUE(Block.History.Modified()) << "the edit is still unsaved";
+    Form.UndoEdit();
+    EXPECT_EQ(Hex.Cell(3, 1), "03") << "and its history still there";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFile,
+    ::testing::Values(
+        TRefusedCase{"BadChecksum", TBlockFileFormat::IntelHex,
+                     [] { return std::string(":0430000001020304C1\n:00000001FF\n"); },
+                     "load 'FILE': line 1: bad checksum 0xC1, expected 0xC2"},
+        TRefusedCase{"Gap", TBlockFileFormat::IntelHex,
+                     [] { return WriteIntelHex({0x3000, {1, 2}}).substr(0, 16) + WriteIntelHex({0x3003, {4}}); },
+                     "load 'FILE': line 2: gap: the data starts at 0x3003, but the next byte is at 0x3002"},
+        TRefusedCase{"TooManyRawBytes", TBlockFileFormat::RawBytes,
+                     [] { return std::string(MemBlockCapacity + 1, 'x'); },
+                     "load 'FILE': The file holds 34002 bytes, more than the block's 34001"},
+        TRefusedCase{"Unreadable", TBlockFileFormat::IntelHex, nullptr,
+                     "open 'FILE': No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(BlockActions, AFailedSaveLeavesNoFileAndTheEditUnsaved)
+{
+    ReadAndFill(0x1000, 16);
+    TypeHex(1, 1, "77");
+    SaveChoice = TBlockFileChoice{PathOf("missing/block.hex"), TBlockFileFormat::IntelHex};
+    Trigger(Form.ActionSave);
+    ASSERT_EQ(Errors().Texts.size(), 1u);
+    EXPECT_EQ(Errors().Texts[0].rfind("Cannot save '" + PathOf("missing/block.hex").toStdString() + "': ", 0), 0u)
+        << Errors().Texts[0];
+    EXPECT_FALSE(QFile::exists(PathOf("missing/block.hex")));
+    EXPECT_TRUE(Block.History.Modified());
+}
+
+// ---- Closing ------------------------------------------------------------------------------------
+
+TEST_F(BlockActions, NothingEditedOrEverythingSavedClosesWithoutAQuestion)
+{
+    ReadAndFill(0x1000, 16);
+    TypeHex(1, 1, "01"); // the byte it held (0x1001's): no edit
+    EXPECT_TRUE(Form.close());
+    EXPECT_EQ(Asked, TTexts{});
+
+    TypeHex(1, 1, "55");
+    SaveChoice = TBlockFileChoice{PathOf("saved.hex"), TBlockFileFormat::IntelHex};
+    Trigger(Form.ActionSave);
+    EXPECT_TRUE(Form.close());
+    EXPECT_EQ(Asked, TTexts{"save file"});
+
+    // A read and a load each start clean, whatever came before.
+    TypeHex(1, 1, "66");
+    Read(0x1000, 16);
+    EXPECT_TRUE(Form.close());
+    TypeHex(1, 1, "66");
+    LoadChoice = TBlockFileChoice{PathOf("saved.hex"), TBlockFileFormat::IntelHex};
+    Trigger(Form.ActionLoad);
+    EXPECT_TRUE(Form.close());
+    EXPECT_EQ(Asked, (TTexts{"save file", "load file"}));
+}
+
+struct TCloseCase {
+    const char* Name;
+    TSaveAnswer Answer;
+    bool ChooseFile;
+    const char* File;
+    bool Closes;
+    TTexts Asked;
+    std::size_t Errors;
+};
+
+void PrintTo(const TCloseCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class CloseAfterAnEdit : public BlockActions, public ::testing::WithParamInterface<TCloseCase> {};
+
+TEST_P(CloseAfterAnEdit, AsksWhetherToSave)
+{
+    ReadAndFill(0x1000, 16);
+    TypeHex(1, 1, "55");
+    Answer = GetParam().Answer;
+    if (GetParam().ChooseFile)
+        SaveChoice = TBlockFileChoice{PathOf(GetParam().File), TBlockFileFormat::IntelHex};
+    EXPECT_EQ(Form.close(), GetParam().Closes);
+    EXPECT_EQ(Asked, GetParam().Asked);
+    EXPECT_EQ(Errors().Texts.size(), GetParam().Errors);
+    const bool saved = GetParam().Closes && GetParam().Answer == TSaveAnswer::Save;
+    EXPECT_EQ(QFile::exists(PathOf(GetParam().File)), saved);
+    EXPECT_EQ(Block.History.Modified(), !saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseAfterAnEdit,
+    ::testing::Values(TCloseCase{"Cancel", TSaveAnswer::Cancel, true, "block.hex", false, {"save changes"}, 0},
+                      TCloseCase{"Discard", TSaveAnswer::Discard, true, "block.hex", true, {"save changes"}, 0},
+                      TCloseCase{"Save", TSaveAnswer::Save, true, "block.hex", true, {"save changes", "save file"}, 0},
+                      TCloseCase{"SaveCancelled", TSaveAnswer::Save, false, "block.hex", false,
+                                 {"save changes", "save file"}, 0},
+                      TCloseCase{"SaveFailed", TSaveAnswer::Save, true, "missing/block.hex", false,
+                                 {"save changes", "save file"}, 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Copy ---------------------------------------------------------------------------------------
+
+TEST_F(BlockActions, ARangeCopiesAsHexOrTextInTheCellsOrderAcrossARowEndWithoutTheMarks)
+{
+    // 39 bytes: position 38 shows the missing partner of the last byte, which stands at 39.
+    // Positions 30, 31 and 32 show the bytes of 0x101F, 0x101E and 0x1021; elsewhere target
+    // memory holds each address's low byte.
+    Port.Target().Memory[0x101F] = 'M';
+    Port.Target().Memory[0x101E] = 'E';
+    Port.Target().Memory[0x1021] = 'L';
+    ReadAndFill(0x1000, 39);
+    ASSERT_EQ(Hex.Cell(7, 3), NoByteMark);
+    ASSERT_EQ(Hex.Cell(8, 3), "26");
+    // From position 30 (row 2) to 39 (row 3).
+    Hex.ClickCell(15, 2);
+    Hex.ExtendTo(8, 3);
+    EXPECT_EQ(CopiedBy(Form.ActionHexCopyHex), "4D 45 4C 20 23 22 25 24 26");
+    EXPECT_EQ(CopiedBy(Form.ActionHexCopyText), "MEL #\"%$&");
+    // The character grid's own range, backwards from position 34 to 30.
+    Chars.ClickCell(2, 3);
+    Chars.ExtendTo(14, 2);
+    EXPECT_EQ(CopiedBy(Form.ActionASCCopyText), "MEL #");
+    EXPECT_EQ(CopiedBy(Form.ActionASCCopyHex), "4D 45 4C 20 23");
+    // Without a range: the current cell's byte.
+    Hex.ClickCell(16, 2);
+    EXPECT_EQ(CopiedBy(Form.ActionHexCopyHex), "45");
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+// ---- Go to address ------------------------------------------------------------------------------
+
+TEST_F(BlockActions, GoToMovesBothCursorsToTheFirstOrTheLastByteAndScrollsItIntoView)
+{
+    ReadAndFill(0x1000, 34001);
+    Number = "$1000";
+    Trigger(Form.ActionGoTo);
+    // The pairs are swapped: 0x1000 stands in the second cell of row 1.
+    EXPECT_EQ(Cursor(Hex), TCell(2, 1));
+    EXPECT_EQ(Cursor(Chars), TCell(1, 1));
+    Number = "$" + QString::number(0x1000 + 34000, 16);
+    Trigger(Form.ActionGoTo);
+    // The last byte, at an even address, stands at position 34001, after its missing partner's
+    // mark: row 2126, byte column 1.
+    EXPECT_EQ(Cursor(Hex), TCell(2, 2126));
+    EXPECT_EQ(Cursor(Chars), TCell(1, 2126));
+    EXPECT_EQ(Hex.Cell(Hex.Col(), Hex.Row()), "D0");
+    EXPECT_EQ(Hex.TopRow(), Hex.MaxTopRow());
+    EXPECT_EQ(Chars.TopRow(), Hex.TopRow());
+    // Decimal, in the first row again: 0x1004 stands at position 5. The last row has no byte in
+    // that column, so the row moves first.
+    Number = "4100";
+    Trigger(Form.ActionGoTo);
+    EXPECT_EQ(Cursor(Hex), TCell(6, 1));
+    EXPECT_EQ(Cursor(Chars), TCell(5, 1));
+    EXPECT_EQ(Hex.TopRow(), 1);
+    EXPECT_EQ(Chars.TopRow(), 1);
+    EXPECT_EQ(Errors().Texts, TTexts{});
+    EXPECT_EQ(Asked, (TTexts{"Go to address", "Go to address", "Go to address"}));
+}
+
+TEST_F(BlockActions, GoToAnAddressOutsideTheBlockSaysSoAndMovesNothing)
+{
+    ReadAndFill(0xFFF8, 16);
+    Hex.ClickCell(3, 1);
+    for (const char* address : {"$FFF7", "$0008", "65536", "-1"}) {
+        SCOPED_TRACE(address);
+        Errors().Clear();
+        Number = address;
+        Trigger(Form.ActionGoTo);
+        ASSERT_EQ(Errors().Texts.size(), 1u);
+        EXPECT_NE(Errors().Texts[0].find("is outside the block, which holds $FFF8 to $0007."), std::string::npos)
+            << Errors().Texts[0];
+        EXPECT_EQ(Cursor(Hex), TCell(3, 1));
+        EXPECT_EQ(Cursor(Chars), TCell(2, 1));
+    }
+    // The block wraps: 0x0007 is its last byte, in row 1.
+    Errors().Clear();
+    Number = "$0007";
+    Trigger(Form.ActionGoTo);
+    EXPECT_EQ(Errors().Texts, TTexts{});
+    EXPECT_EQ(Cursor(Hex), TCell(15, 1)); // 0x0007 is odd: position 14
+    Number = "xyz";
+    Trigger(Form.ActionGoTo);
+    EXPECT_EQ(Errors().Texts, TTexts{"'xyz' is not a valid integer value."});
+}
+
+// ---- Undo and redo ------------------------------------------------------------------------------
+
+TEST_F(BlockActions, UndoAndRedoGoAcrossBothGridsAlsoAfterARefusedMove)
+{
+    ReadAndFill(0x1001, 20);
+    TypeHex(3, 1, "aa"); // position 2: 0x1002, index 1
+    Hex.PressKey(TGridKey::Down); // the editor closes and stores the same pair again
+    Chars.ClickCell(4, 1);
+    Chars.TypeChar('Q'); // position 4: 0x1004, index 3
+    // A refused move onto the mark.
+    Chars.ClickCell(0, 1);
+    EXPECT_EQ(Cursor(Chars), TCell(5, 1));
+    EXPECT_EQ(Block.Data[1], 0xAA);
+    EXPECT_EQ(Block.Data[3], 'Q');
+
+    Trigger(Form.ActionUndo);
+    EXPECT_EQ(Block.Data[3], 0x04);
+    EXPECT_EQ(Hex.Cell(5, 1), "04");
+    EXPECT_EQ(Chars.Cell(4, 1), "\x04");
+    Trigger(Form.ActionUndo);
+    EXPECT_EQ(Block.Data[1], 0x02);
+    EXPECT_EQ(Hex.Cell(3, 1), "02");
+    EXPECT_EQ(Chars.Cell(2, 1), "\x02");
+    EXPECT_FALSE(Block.History.Modified());
+    Trigger(Form.ActionUndo); // nothing more: one step per stored byte
+    EXPECT_EQ(Block.Data[1], 0x02);
+
+    Trigger(Form.ActionRedo);
+    EXPECT_EQ(Hex.Cell(3, 1), "AA");
+    EXPECT_EQ(Chars.Cell(2, 1), "\xAA");
+    Trigger(Form.ActionRedo);
+    EXPECT_EQ(Hex.Cell(5, 1), "51");
+    EXPECT_EQ(Chars.Cell(4, 1), "Q");
+    EXPECT_TRUE(Block.History.Modified());
+    // A read starts a new history.
+    Read(0x1001, 20);
+    Trigger(Form.ActionUndo);
+    EXPECT_EQ(Hex.Cell(5, 1), "51");
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+// ---- Keys, the mouse and the context menus ------------------------------------------------------
+
+class BlockActionsShown : public BlockActions {
+protected:
+    BlockActionsShown()
+    {
+        Form.PageControl1->setCurrentWidget(Form.TabSheetEdit);
+        Form.show();
+        Form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
+    }
+
+    void Focus(QWidget* widget)
+    {
+        widget->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(widget->hasFocus());
+    }
+
+    QPoint Middle(const TStringGrid& grid, int col, int row) const
+    {
+        const TGridRect cell = *grid.CellRect(col, row);
+        return {cell.X + cell.Width / 2, cell.Y + cell.Height / 2};
+    }
+
+    // The texts of the context menu that a right click on the widget opens; the menu is closed
+    // again as soon as it shows.
+    static TTexts ContextMenuOf(QWidget* widget)
+    {
+        TTexts texts;
+        QTimer::singleShot(0, [&texts] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            for (const QAction* action : menu->actions())
+                texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), widget->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(widget, &event);
+        return texts;
+    }
+};
+
+TEST_F(BlockActionsShown, TheShortcutsReachTheirActionsFromTheViews)
+{
+    ReadAndFill(0x1000, 64);
+    for (TStringGridView* view : {Form.StringGridHex, Form.StringGridASC}) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        Focus(view);
+        Asked.clear();
+        QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(Asked, (TTexts{"save file", "load file", "Go to address"}));
+    }
+    // Save and Load anywhere in the window, the memo included.
+    Form.PageControl1->setCurrentWidget(Form.TabSheetText);
+    Focus(Form.MemoAsc);
+    Asked.clear();
+    QTest::keyClick(Form.MemoAsc, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(Form.MemoAsc, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Asked, (TTexts{"save file", "load file"}));
+    Form.PageControl1->setCurrentWidget(Form.TabSheetEdit);
+
+    // Ctrl+C: hex in the hex grid, text in the character grid.
+    Port.Target().Memory[0x1000] = 'M';
+    Port.Target().Memory[0x1001] = 'E';
+    ReadAndFill(0x1000, 64);
+    Focus(Form.StringGridHex);
+    Hex.ClickCell(1, 1);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "45 4D");
+    Focus(Form.StringGridASC);
+    QTest::keyClick(Form.StringGridASC, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(Form.StringGridASC, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(Form.StringGridASC, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "M\x03\x02");
+
+    // Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo.
+    Focus(Form.StringGridHex);
+    TypeHex(4, 1, "11");
+    Hex.PressKey(TGridKey::Down);
+    TypeHex(4, 3, "33"); // position 35: 0x1022, which held 0x22
+    QTest::keyClick(Form.StringGridHex, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Hex.Cell(4, 3), "22");
+    EXPECT_EQ(Chars.Cell(3, 3), "\"");
+    QTest::keyClick(Form.StringGridHex, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Hex.Cell(4, 1), "02");
+    Focus(Form.StringGridASC);
+    QTest::keyClick(Form.StringGridASC, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Hex.Cell(4, 1), "11");
+    QTest::keyClick(Form.StringGridASC, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Hex.Cell(4, 3), "33");
+    EXPECT_EQ(Chars.Cell(3, 3), "3");
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+TEST_F(BlockActionsShown, AMouseDragAndAShiftClickChooseARangeThatAPlainClickEnds)
+{
+    ReadAndFill(0x1000, 64);
+    QWidget* viewport = Form.StringGridHex->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, Middle(Hex, 2, 1));
+    QMouseEvent drag(QEvent::MouseMove, Middle(Hex, 3, 2), viewport->mapToGlobal(Middle(Hex, 3, 2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drag);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, Middle(Hex, 3, 2));
+    EXPECT_EQ(Hex.RangeStart(), (TGridCell{2, 1}));
+    EXPECT_EQ(Hex.RangeEnd(), (TGridCell{3, 2}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, Middle(Hex, 5, 3));
+    EXPECT_EQ(Hex.RangeStart(), (TGridCell{2, 1}));
+    EXPECT_EQ(Hex.RangeEnd(), (TGridCell{5, 3}));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, Middle(Hex, 6, 3));
+    EXPECT_FALSE(Hex.HasRange());
+    EXPECT_EQ(Cursor(Chars), TCell(5, 3));
+}
+
+TEST_F(BlockActionsShown, TheContextMenusHoldTheActions)
+{
+    const TTexts gridMenu{"Copy as hex", "Copy as text", "-",          "Go to address...", "Undo", "Redo",
+                          "-",           "Save block...", "Load block..."};
+    EXPECT_EQ(ContextMenuOf(Form.StringGridHex->viewport()), gridMenu);
+    EXPECT_EQ(ContextMenuOf(Form.StringGridASC->viewport()), gridMenu);
+    // The copies of each grid are its own.
+    EXPECT_TRUE(Form.StringGridHex->actions().contains(Form.ActionHexCopyHex));
+    EXPECT_TRUE(Form.StringGridASC->actions().contains(Form.ActionASCCopyText));
+    EXPECT_FALSE(Form.StringGridASC->actions().contains(Form.ActionHexCopyHex));
+
+    Form.PageControl1->setCurrentWidget(Form.TabSheetText);
+    const TTexts memoMenu = ContextMenuOf(Form.MemoAsc->viewport());
+    ASSERT_GE(memoMenu.size(), 3u);
+    EXPECT_EQ(TTexts(memoMenu.end() - 3, memoMenu.end()), (TTexts{"-", "Save block...", "Load block..."}));
+    EXPECT_GT(memoMenu.size(), 3u) << "after the memo's own entries";
+}
+
+} // namespace
