@@ -114,6 +114,36 @@ void BM_Button2OnAFullBlockUntilBothViewsPainted(benchmark::State& state)
 BENCHMARK(BM_Button2OnAFullBlockUntilBothViewsPainted)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Button2's handler alone on a full block, its views attached and shown: the fill and the
+// notifications it sends the views, without the paints that follow (those run between
+// iterations, untimed, so that every fill starts from painted views).
+void BM_Button2HandlerOnAFullBlock(benchmark::State& state)
+{
+    THexEditTab tab;
+    for (auto _ : state) {
+        tab.Form.Button2->click();
+        state.PauseTiming();
+        tab.WaitForBothPaints();
+        state.ResumeTiming();
+    }
+    state.SetLabel("with views");
+}
+BENCHMARK(BM_Button2HandlerOnAFullBlock)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same block laid out in two grids of the same shape without views, for what the views add
+// to the handler.
+void BM_SameFillWithoutViews(benchmark::State& state)
+{
+    THexEditTab tab;
+    TStringGrid hex(17, 1);
+    TStringGrid chars(16, 1);
+    hex.SetFixedCols(1);
+    for (auto _ : state)
+        tab.Form.MemBlock->ShowInGrids(hex, chars);
+    state.SetLabel("without views");
+}
+BENCHMARK(BM_SameFillWithoutViews)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void SendKey(QWidget* view, Qt::Key key, const char* text)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
