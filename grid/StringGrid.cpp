@@ -45,7 +45,7 @@ void TStringGrid::SetRowCount(int rows)
     Top = cursorMoves ? TopShowingCursor(Top) : std::min(Top, MaxTopRow());
     if (Anchor && (cursorMoves || Anchor->Row >= rows))
         Anchor.reset();
-    Changed(TGridChange::Layout);
+    LayoutChanged();
     // The handler hears of the move but cannot refuse it: the cursor must stay inside the grid.
     if (cursorMoves)
         SelectCell(CurrentCol, CurrentRow);
@@ -68,7 +68,7 @@ void TStringGrid::SetFixedCols(int count)
     }
     if (Anchor && (cursorMoves || Anchor->Col < count))
         Anchor.reset();
-    Changed(TGridChange::Layout);
+    LayoutChanged();
     if (cursorMoves)
         SelectCell(CurrentCol, CurrentRow);
     ReportTopLeft();
@@ -85,7 +85,7 @@ void TStringGrid::SetColWidth(int col, int width)
 {
     CheckCell(col, 0);
     ColWidths[static_cast<std::size_t>(col)] = width;
-    Changed(TGridChange::Layout);
+    LayoutChanged();
 }
 
 void TStringGrid::SetVisibleRowCount(int rows)
@@ -96,7 +96,7 @@ void TStringGrid::SetVisibleRowCount(int rows)
     const bool cursorWasInView = CursorInView();
     Visible = rows;
     Top = cursorWasInView ? TopShowingCursor(Top) : std::min(Top, MaxTopRow());
-    Changed(TGridChange::Layout);
+    LayoutChanged();
     ReportTopLeft();
 }
 
@@ -109,6 +109,25 @@ void TStringGrid::SetOption(TGridOption option, bool on)
 int TStringGrid::MaxTopRow() const
 {
     return std::max(0, Rows - Visible);
+}
+
+void TStringGrid::Changed(TGridChange change)
+{
+    if (UpdateDepth > 0) {
+        HeldBack = std::max(HeldBack.value_or(TGridChange::Content), change.Kind);
+        return;
+    }
+    if (OnChanged)
+        OnChanged(*this, change);
+}
+
+void TStringGrid::EndUpdate()
+{
+    if (--UpdateDepth > 0 || !HeldBack)
+        return;
+    const TGridChange change{*HeldBack, std::nullopt};
+    HeldBack.reset();
+    Changed(change);
 }
 
 // ---- Data access --------------------------------------------------------------------------------
@@ -129,7 +148,7 @@ void TStringGrid::SetCell(int col, int row, std::string text)
 {
     CheckCell(col, row);
     Cells[IndexOf(col, row)] = std::move(text);
-    Changed(TGridChange::Content);
+    CellChanged(col, row);
     if (InplaceEditor.Open && InplaceEditor.Col == col && InplaceEditor.Row == row)
         LoadEditor(TInplaceEditor::TLoad::SelectAll);
 }
@@ -169,11 +188,19 @@ bool TStringGrid::SelectCell(int col, int row)
 
 void TStringGrid::MakeCurrent(int col, int row)
 {
+    const TGridCell previous{CurrentCol, CurrentRow};
     CurrentCol = col;
     CurrentRow = row;
+    const bool hadRange = Anchor.has_value();
     if (!KeepRange)
         Anchor.reset();
-    Changed(TGridChange::Content);
+    // A range that grows, shrinks or goes changes the look of every cell in it.
+    if (hadRange || Anchor) {
+        AnyCellChanged();
+    } else {
+        CellChanged(previous.Col, previous.Row);
+        CellChanged(col, row);
+    }
     CloseEditor();
     ScrollIntoView();
 }
@@ -213,7 +240,7 @@ void TStringGrid::ChangeTopLeft(int top, int left)
         return;
     Top = top;
     Left = left;
-    Changed(TGridChange::Layout);
+    LayoutChanged();
     ReportTopLeft();
 }
 
@@ -253,7 +280,7 @@ void TStringGrid::LoadEditor(TInplaceEditor::TLoad load)
     if (!InplaceEditor.Open || InplaceEditor.Col != col || InplaceEditor.Row != row)
         return;
     InplaceEditor.Load(Cells[IndexOf(col, row)], mask, load);
-    Changed(TGridChange::Content);
+    CellChanged(col, row);
 }
 
 // The editor's text goes into its cell, and then the event tells of it.
@@ -264,7 +291,7 @@ void TStringGrid::EditorChanged()
     CheckCell(col, row);
     const std::string value = InplaceEditor.Text();
     Cells[IndexOf(col, row)] = value;
-    Changed(TGridChange::Content);
+    CellChanged(col, row);
     if (OnSetEditText)
         OnSetEditText(*this, col, row, value);
 }
@@ -335,7 +362,7 @@ bool TStringGrid::PressKey(TGridKey key)
                                     : key == TGridKey::Right ? TInplaceEditor::TCaretMove::Right
                                     : key == TGridKey::Home  ? TInplaceEditor::TCaretMove::Home
                                                              : TInplaceEditor::TCaretMove::End);
-            Changed(TGridChange::Content);
+            CellChanged(InplaceEditor.Col, InplaceEditor.Row);
             return true;
         }
         if (key == TGridKey::Left)
@@ -438,7 +465,7 @@ void TStringGrid::ClearRange()
     if (!Anchor)
         return;
     Anchor.reset();
-    Changed(TGridChange::Content);
+    AnyCellChanged();
 }
 
 TGridCell TStringGrid::RangeStart() const

@@ -20,15 +20,22 @@ enum class TGridOption : unsigned { goEditing = 1, goTabs = 2 };
 
 enum class TGridKey { Up, Down, Left, Right, PageUp, PageDown, Home, End, Tab, ShiftTab, F2, Delete };
 
-// What a change touched: only what the cells show (texts, cursor, editor), or also the scroll
-// range and position (row count, column widths, fixed columns, view height, top row, left column).
-enum class TGridChange { Content, Layout };
-
 // A cell of the grid, by column and row.
 struct TGridCell {
     int Col = 0;
     int Row = 0;
     bool operator==(const TGridCell&) const = default;
+};
+
+// What a change touched. Content: only what the cells show (texts, cursor, editor); with Cell,
+// only what that one cell shows, without it, any cell. Layout: also the scroll range and
+// position (row count, column widths, fixed columns, view height, top row, left column), and so
+// every cell in view. A change compares equal to its kind.
+struct TGridChange {
+    enum TKind { Content, Layout };
+    TKind Kind = Content;
+    std::optional<TGridCell> Cell;
+    bool operator==(TKind kind) const { return Kind == kind; }
 };
 
 // A rectangle in a view's pixels: the cell's inside, without its grid lines.
@@ -61,10 +68,12 @@ public:
 
     // Called after every change of what a view shows (a cell's text, the row count, a column
     // width, the cursor, the top row or left column, the editor), whoever made it. It belongs to
-    // the view: it is not one of the grid's events, its handler must not change the grid, and it
-    // runs once per cell of a fill, so it must be cheap (mark the view dirty, nothing more). The
-    // kind tells a content change from one that moves the scroll bars.
-    std::function<void(TStringGrid&, TGridChange)> OnChanged;
+    // the view: it is not one of the grid's events, its handler must not change the grid nor
+    // throw, and it runs once per cell written outside a TGridUpdateGuard, so it must be cheap
+    // (mark the view dirty, nothing more). The change tells the one cell it touched where there
+    // is one (a text, the editor; a cursor move tells its old cell and then its new one), and a
+    // content change from one that moves the scroll bars.
+    std::function<void(TStringGrid&, const TGridChange&)> OnChanged;
 
     // ---- Layout ----
     int ColCount() const { return Columns; }
@@ -177,11 +186,14 @@ private:
     void LoadEditor(TInplaceEditor::TLoad load);
     void CloseEditor();
     void EditorChanged();
-    void Changed(TGridChange change)
-    {
-        if (OnChanged)
-            OnChanged(*this, change);
-    }
+    void Changed(TGridChange change);
+    void CellChanged(int col, int row) { Changed({TGridChange::Content, TGridCell{col, row}}); }
+    void AnyCellChanged() { Changed({TGridChange::Content, std::nullopt}); }
+    void LayoutChanged() { Changed({TGridChange::Layout, std::nullopt}); }
+    // Begun and ended by TGridUpdateGuard.
+    friend class TGridUpdateGuard;
+    void BeginUpdate() { ++UpdateDepth; }
+    void EndUpdate();
 
     int Columns;
     int Rows;
@@ -200,4 +212,23 @@ private:
     std::optional<TGridCell> Anchor;
     // Set while a move keeps the range.
     bool KeepRange = false;
+    // Guards alive, and the widest change held back by them.
+    int UpdateDepth = 0;
+    std::optional<TGridChange::TKind> HeldBack;
+};
+
+// Holds the grid's change notification (OnChanged) back while it lives: the changes made
+// meanwhile tell the view once, when the outermost guard ends, as one change of any cell (or of
+// the layout, if one of them was). A fill of many cells then costs the view one notification
+// instead of one per cell. The grid's events are not held back: they still fire, in their
+// order, as the calls raise them.
+class TGridUpdateGuard {
+public:
+    explicit TGridUpdateGuard(TStringGrid& grid) : Grid(grid) { Grid.BeginUpdate(); }
+    ~TGridUpdateGuard() { Grid.EndUpdate(); }
+    TGridUpdateGuard(const TGridUpdateGuard&) = delete;
+    TGridUpdateGuard& operator=(const TGridUpdateGuard&) = delete;
+
+private:
+    TStringGrid& Grid;
 };

@@ -31,6 +31,10 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
     if (bytesPerRow < 1 || CharGrid.ColCount() < bytesPerRow)
         throw std::invalid_argument("The hex grid needs two columns at least, and the character grid one per byte");
     BytesPerRow = bytesPerRow;
+    // Each grid tells its view once, when the fill is done, rather than once per cell. The
+    // grids' events still fire as the writes raise them.
+    const TGridUpdateGuard hexUpdate(HexGrid);
+    const TGridUpdateGuard charUpdate(CharGrid);
     HexGrid.SetColWidth(0, AddressColumnWidth);
     const int rows = BlockSize / BytesPerRow + 2;
     HexGrid.SetRowCount(rows);

@@ -1,5 +1,6 @@
 #include "ui/StringGridView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -19,6 +20,7 @@
 
 #include "ui/Application.h"
 #include "ui/Latin1.h"
+#include "ui/StringGridAccessible.h"
 
 namespace {
 
@@ -83,6 +85,9 @@ TStringGridView::TStringGridView(TStringGrid& grid, QWidget* parent) : QAbstract
     cellFont.setStyleHint(QFont::TypeWriter);
     setFont(cellFont);
     viewport()->setAutoFillBackground(false);
+    // Every paint fills all it repaints: Qt need not paint the parents below a changed cell.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallStringGridAccessibility();
     SetScrollBars(TScrollStyle::ssBoth);
 
     // Every call into the grid from Qt's input runs as a handler: the grid's events reach the
@@ -95,7 +100,9 @@ TStringGridView::TStringGridView(TStringGrid& grid, QWidget* parent) : QAbstract
         if (!FollowingGrid)
             TApplication::RunHandler([this, value] { Model.SetLeftCol(value); });
     });
-    Model.OnChanged = [this](TStringGrid&, TGridChange change) { GridChanged(change); };
+    Model.OnChanged = [this](TStringGrid&, const TGridChange& change) { GridChanged(change); };
+    ToldCursor = {Model.Col(), Model.Row()};
+    ToldRowCount = Model.RowCount();
     FollowGrid();
 }
 
@@ -115,17 +122,76 @@ void TStringGridView::SetScrollBars(TScrollStyle style)
 
 // ---- Following the grid -------------------------------------------------------------------------
 
-void TStringGridView::GridChanged(TGridChange change)
+void TStringGridView::SetHeaderRows(int rows)
 {
-    if (!RepaintPending) {
-        RepaintPending = true;
-        viewport()->update();
+    HeadingRows = std::max(0, rows);
+}
+
+void TStringGridView::GridChanged(const TGridChange& change)
+{
+    if (change == TGridChange::Content && change.Cell)
+        UpdateCell(*change.Cell);
+    else
+        UpdateAll();
+    if (!AccessibilityPending && QAccessible::isActive()) {
+        AccessibilityPending = true;
+        QMetaObject::invokeMethod(this, [this] { TellAccessibility(); }, Qt::QueuedConnection);
     }
     if (change == TGridChange::Content)
         return;
     InGridChange = true;
     FollowGrid();
     InGridChange = false;
+}
+
+void TStringGridView::UpdateAll()
+{
+    if (RepaintPending)
+        return;
+    RepaintPending = true;
+    viewport()->update();
+}
+
+void TStringGridView::UpdateCell(TGridCell cell)
+{
+    if (RepaintPending)
+        return;
+    const auto inside = Model.CellRect(cell.Col, cell.Row);
+    if (!inside)
+        return;
+    // The cell with its grid lines, as far as it lies in view.
+    const QRect rect = QRect(inside->X, inside->Y, inside->Width + TStringGrid::GridLineWidth,
+                             inside->Height + TStringGrid::GridLineWidth)
+                           .intersected(viewport()->rect());
+    if (rect.isEmpty())
+        return;
+    if (++DirtyCells > MaxDirtyCells) {
+        UpdateAll();
+        return;
+    }
+    viewport()->update(rect);
+}
+
+void TStringGridView::TellAccessibility()
+{
+    AccessibilityPending = false;
+    if (!QAccessible::isActive())
+        return;
+    if (Model.RowCount() != ToldRowCount) {
+        ToldRowCount = Model.RowCount();
+        QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&reset);
+    }
+    const TGridCell cursor{Model.Col(), Model.Row()};
+    if (cursor == ToldCursor)
+        return;
+    ToldCursor = cursor;
+    if (!hasFocus())
+        return;
+    if (QAccessibleInterface* cell = AccessibleCellOf(this, cursor)) {
+        QAccessibleEvent focus(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void TStringGridView::FollowGrid()
@@ -199,6 +265,12 @@ QString TStringGridView::DisplayText(std::string_view text, bool& marked)
     return shown;
 }
 
+QString TStringGridView::DisplayText(std::string_view text)
+{
+    bool marked = false;
+    return DisplayText(text, marked);
+}
+
 const TStringGridView::TShownText& TStringGridView::Shown(const std::string& text)
 {
     // A grid holds few distinct texts (the 256 bytes in either form, "**" and the labels), so
@@ -220,12 +292,15 @@ void TStringGridView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
         ShownTexts.clear();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        UpdateAll();
     QAbstractScrollArea::changeEvent(event);
 }
 
 void TStringGridView::paintEvent(QPaintEvent* event)
 {
     RepaintPending = false;
+    DirtyCells = 0;
     TApplication::RunHandler([this, event] { Paint(event->rect()); });
 }
 
@@ -253,7 +328,8 @@ void TStringGridView::Paint(const QRect& area)
     if (firstRow > lastRow)
         return;
 
-    // The columns in view and their left edges: the fixed ones, then from the left column on.
+    // The columns in view that `area` touches and their left edges: the fixed ones, then from the
+    // left column on.
     struct TColumn {
         int Col;
         int X;
@@ -264,7 +340,8 @@ void TStringGridView::Paint(const QRect& area)
     const int width = viewport()->width();
     auto addColumn = [&](int col) {
         const int columnWidth = Model.ColWidth(col);
-        columns.append({col, x, columnWidth});
+        if (x <= area.right() && x + columnWidth + TStringGrid::GridLineWidth > area.left())
+            columns.append({col, x, columnWidth});
         x += columnWidth + TStringGrid::GridLineWidth;
     };
     for (int col = 0; col < Model.FixedCols() && x < width; ++col)
@@ -357,15 +434,17 @@ void TStringGridView::Paint(const QRect& area)
     }
 }
 
+// The focus changes only the colours of the current cell and the editor's caret, both in the
+// current cell.
 void TStringGridView::focusInEvent(QFocusEvent* event)
 {
-    viewport()->update();
+    UpdateCell({Model.Col(), Model.Row()});
     QAbstractScrollArea::focusInEvent(event);
 }
 
 void TStringGridView::focusOutEvent(QFocusEvent* event)
 {
-    viewport()->update();
+    UpdateCell({Model.Col(), Model.Row()});
     QAbstractScrollArea::focusOutEvent(event);
 }
 

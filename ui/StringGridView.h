@@ -17,7 +17,13 @@ enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 // the scroll bars and its own height into the grid's calls, and nothing more: the cursor, the
 // editor and the scrolling all live in the grid, so every behaviour is the grid's and is tested
 // there. It repaints after every change of the grid, whoever made it, once per burst.
+//
+// It repaints only what changed: the cell that a change names (a text, the editor, the old and
+// the new cursor), and the whole view after a change of layout, a burst of many cells or a fill.
+// Assistive technology sees it as a table (see StringGridAccessible.h).
 class TStringGridView : public QAbstractScrollArea {
+    Q_OBJECT
+
 public:
     // The view takes the grid's change notification (OnChanged) for its lifetime.
     TStringGridView(TStringGrid& grid, QWidget* parent = nullptr);
@@ -35,6 +41,13 @@ public:
     // that it is drawn dimmer and cannot be taken for the character it stands for. The grid's
     // text itself stays as it is.
     static QString DisplayText(std::string_view text, bool& marked);
+    // The same, for whom the mark does not matter.
+    static QString DisplayText(std::string_view text);
+
+    // The rows from the top that label the columns (the offsets of the Hex Edit tab): assistive
+    // technology hears of them as column headers, and of the fixed columns as row headers.
+    int HeaderRows() const { return HeadingRows; }
+    void SetHeaderRows(int rows);
 
 protected:
     bool event(QEvent* event) override;
@@ -52,7 +65,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void GridChanged(TGridChange change);
+    void GridChanged(const TGridChange& change);
+    // Marks the whole view, or one cell of it, for the next paint.
+    void UpdateAll();
+    void UpdateCell(TGridCell cell);
+    // Tells assistive technology, once the burst of changes is over, where the cursor went.
+    void TellAccessibility();
     // Draws the rows that `area` touches.
     void Paint(const QRect& area);
     // Brings the scroll bars to the grid's top row, left column and ranges.
@@ -73,8 +91,19 @@ private:
 
     TStringGrid& Model;
     TScrollStyle Style = TScrollStyle::ssBoth;
-    // A repaint has been asked for and not yet made: later changes need not ask again.
+    int HeadingRows = 0;
+    // A repaint of the whole view has been asked for and not yet made: later changes need not
+    // ask again.
     bool RepaintPending = false;
+    // Cells marked since the last paint; past MaxDirtyCells the whole view is marked instead,
+    // as one rectangle costs less than a region of many.
+    int DirtyCells = 0;
+    static constexpr int MaxDirtyCells = 32;
+    // The cursor and the row count that assistive technology last heard of, and whether a
+    // notice to it is on its way.
+    TGridCell ToldCursor;
+    int ToldRowCount = 0;
+    bool AccessibilityPending = false;
     // Inside a change notification the grid must not be called; a resize then waits.
     bool InGridChange = false;
     bool ViewSizePending = false;
