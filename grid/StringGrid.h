@@ -36,6 +36,7 @@ struct TGridChange {
     TKind Kind = Content;
     std::optional<TGridCell> Cell;
     bool operator==(TKind kind) const { return Kind == kind; }
+    bool operator==(const TGridChange&) const = default;
 };
 
 // A rectangle in a view's pixels: the cell's inside, without its grid lines.

@@ -50,6 +50,17 @@ void PreferNarrowSubstitutes()
                                                 "DejaVu Sans Condensed", "FreeSans"});
 }
 
+// The label names the edit for assistive technology as well. Qt takes a buddy's label text for
+// the edit's name, colon and all, so the name is set to the label's words alone.
+void NameByLabel(QLabel* label, QLineEdit* edit)
+{
+    label->setBuddy(edit);
+    QString name = label->text();
+    if (name.endsWith(QLatin1String(" :")))
+        name.chop(2);
+    edit->setAccessibleName(name);
+}
+
 QLineEdit* PlaceEdit(QWidget* parent, const char* name, const char* text, int left, int top, int width, int height)
 {
     auto* edit = Place<QLineEdit>(parent, name, left, top, width, height);
@@ -135,6 +146,9 @@ void TForm1::BuildPrintTab()
     ButtonPrintFill = PlaceButton(Panel2, "ButtonPrintFill", "Fill Screen", 24, 8, 97, 41);
     Label3 = PlaceLabel(Panel2, "Label3", "With Char :", 8, 64, 53, 13);
     EditFill = PlaceEdit(Panel2, "EditFill", "32", 64, 64, 65, 21);
+    NameByLabel(Label1, EditPrintX);
+    NameByLabel(Label2, EditPrintY);
+    NameByLabel(Label3, EditFill);
 
     ConnectCommand(ButtonPrintPrint, &TForm1::ButtonPrintPrintClick);
     ConnectCommand(ButtonPrintFill, &TForm1::ButtonPrintFillClick);
@@ -147,6 +161,8 @@ void TForm1::BuildReadTab()
     ButtonReadRead = PlaceButton(TabSheetRead, "ButtonReadRead", "Read", 160, 88, 105, 33);
     EditReadAddress = PlaceEdit(TabSheetRead, "EditReadAddress", "0", 192, 24, 65, 21);
     EditReadLength = PlaceEdit(TabSheetRead, "EditReadLength", "1024", 192, 56, 65, 21);
+    NameByLabel(Label4, EditReadAddress);
+    NameByLabel(Label5, EditReadLength);
 
     ConnectCommand(ButtonReadRead, &TForm1::ButtonReadReadClick);
 }
@@ -174,6 +190,9 @@ void TForm1::BuildEditTab()
     StringGridASC->setObjectName("StringGridASC");
     StringGridASC->setGeometry(424, 16, 193, 273);
     StringGridASC->SetScrollBars(TScrollStyle::ssNone);
+    // Row 0 of both grids holds the offsets, which label the columns.
+    StringGridHex->SetHeaderRows(1);
+    StringGridASC->SetHeaderRows(1);
 
     Button2 = PlaceButton(TabSheetEdit, "Button2", "Button2", 152, 8, 105, 41);
     connect(Button2, &QPushButton::clicked, this, [this] { TApplication::RunHandler([this] { Button2Click(); }); });
