@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +212,116 @@ TEST_F(GridView, AChangeFromOutsideSchedulesOneRepaint)
     Grid.SetCell(1, 41, "00");
     QApplication::processEvents();
     EXPECT_EQ(paints.Count, 2);
+}
+
+// ---- Repainting what changed --------------------------------------------------------------------
+
+// The view's painted window as the screen has it, beside a fresh paint of the whole view.
+class GridViewRepaint : public GridView {
+protected:
+    GridViewRepaint()
+    {
+        for (int row = 0; row < Grid.RowCount(); ++row)
+            for (int col = 0; col < Grid.ColCount(); ++col)
+                Grid.SetCell(col, row, col == 0 ? std::to_string(row) : std::string(1, static_cast<char>('A' + col)));
+        QApplication::processEvents();
+        View->viewport()->installEventFilter(&Paints);
+    }
+
+    // The viewport's pixels as last flushed to the screen.
+    QImage OnScreen() const
+    {
+        const QPoint at = View->viewport()->mapTo(&Window, QPoint(0, 0));
+        const QSize size = View->viewport()->size();
+        return Window.screen()
+            ->grabWindow(Window.winId(), at.x(), at.y(), size.width(), size.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    QImage Fresh() const { return View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // A cell with its grid lines, in the viewport.
+    QRect Box(int col, int row) const
+    {
+        const TGridRect cell = *Grid.CellRect(col, row);
+        return {cell.X, cell.Y, cell.Width + TStringGrid::GridLineWidth, cell.Height + TStringGrid::GridLineWidth};
+    }
+
+    void Settle()
+    {
+        Paints.Count = 0;
+        Paints.Region = {};
+        QApplication::processEvents();
+    }
+
+    TPaintCounter Paints;
+};
+
+TEST_F(GridViewRepaint, AKeyRepaintsOnlyTheCellsItChanges)
+{
+    Settle();
+    QTest::keyClick(View, Qt::Key_A); // opens the editor on the current cell (1, 0)
+    Settle();
+    EXPECT_EQ(Paints.Count, 1);
+    EXPECT_EQ(Paints.Region, QRegion(Box(1, 0)));
+
+    QTest::keyClick(View, Qt::Key_Down); // the editor closes, the cursor moves a row down
+    Settle();
+    EXPECT_EQ(Paints.Count, 1);
+    EXPECT_EQ(Paints.Region, QRegion(Box(1, 0)) + Box(1, 1));
+
+    // Out of view, nothing; a fill of many cells in view, one paint of the view.
+    Grid.SetCell(5, 1000, "zz");
+    Settle();
+    EXPECT_EQ(Paints.Count, 0);
+    for (int col = 1; col < 17; ++col)
+        for (int row = 0; row < 8; ++row)
+            Grid.SetCell(col, row, "..");
+    Settle();
+    EXPECT_EQ(Paints.Count, 1);
+    EXPECT_EQ(Paints.Region, QRegion(View->viewport()->rect()));
+}
+
+// After every kind of change the screen shows what a paint of the whole view draws: no stale
+// highlight, caret or text stays behind.
+TEST_F(GridViewRepaint, TheScreenMatchesAFreshPaintAfterEachChange)
+{
+    struct TCase {
+        const char* What;
+        std::function<void()> Change;
+    };
+    QWheelEvent down(QPointF(50, 50), View->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    const TCase cases[] = {
+        {"a typed digit", [&] { QTest::keyClick(View, Qt::Key_C); }},
+        {"the second digit", [&] { QTest::keyClick(View, Qt::Key_4); }},
+        {"the caret", [&] { QTest::keyClick(View, Qt::Key_Home); }},
+        {"the editor closed by Enter", [&] { QTest::keyClick(View, Qt::Key_Return); }},
+        {"a move right", [&] { QTest::keyClick(View, Qt::Key_Right); }},
+        {"a move down", [&] { QTest::keyClick(View, Qt::Key_Down); }},
+        {"Tab", [&] { QTest::keyClick(View, Qt::Key_Tab); }},
+        {"F2", [&] { QTest::keyClick(View, Qt::Key_F2); }},
+        {"a click elsewhere", [&] { QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Middle(9, 6)); }},
+        {"a page down", [&] { QTest::keyClick(View, Qt::Key_PageDown); }},
+        {"the wheel", [&] { QApplication::sendEvent(View->viewport(), &down); }},
+        {"the scroll bar", [&] { View->verticalScrollBar()->setValue(View->verticalScrollBar()->value() - 3); }},
+        {"a cell written from outside", [&] { Grid.SetCell(4, Grid.TopRow() + 2, "\x01"); }},
+        {"the focus leaving", [&] { Next->setFocus(); }},
+        {"the focus coming back", [&] { View->setFocus(); }},
+        {"fewer rows", [&] { Grid.SetRowCount(Grid.TopRow() + 5); }},
+        {"more rows", [&] { Grid.SetRowCount(2127); }},
+        {"the editor over the fewer rows", [&] {
+             QTest::keyClick(View, Qt::Key_F2);
+             Grid.SetRowCount(Grid.Row());
+         }},
+    };
+    for (const TCase& c : cases) {
+        c.Change();
+        Settle();
+        QApplication::processEvents();
+        EXPECT_EQ(OnScreen(), Fresh()) << c.What;
+    }
 }
 
 TEST(GridViewText, ControlCodesDrawAsDimMarksAndTheRestAsLatin1)
