@@ -111,16 +111,6 @@ int TStringGrid::MaxTopRow() const
     return std::max(0, Rows - Visible);
 }
 
-void TStringGrid::Changed(TGridChange change)
-{
-    if (UpdateDepth > 0) {
-        HeldBack = std::max(HeldBack.value_or(TGridChange::Content), change.Kind);
-        return;
-    }
-    if (OnChanged)
-        OnChanged(*this, change);
-}
-
 void TStringGrid::EndUpdate()
 {
     if (--UpdateDepth > 0 || !HeldBack)

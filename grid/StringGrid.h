@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -187,7 +188,13 @@ private:
     void LoadEditor(TInplaceEditor::TLoad load);
     void CloseEditor();
     void EditorChanged();
-    void Changed(TGridChange change);
+    void Changed(const TGridChange& change)
+    {
+        if (UpdateDepth > 0)
+            HeldBack = std::max(HeldBack.value_or(TGridChange::Content), change.Kind);
+        else if (OnChanged)
+            OnChanged(*this, change);
+    }
     void CellChanged(int col, int row) { Changed({TGridChange::Content, TGridCell{col, row}}); }
     void AnyCellChanged() { Changed({TGridChange::Content, std::nullopt}); }
     void LayoutChanged() { Changed({TGridChange::Layout, std::nullopt}); }
