@@ -114,35 +114,39 @@ void BM_Button2OnAFullBlockUntilBothViewsPainted(benchmark::State& state)
 BENCHMARK(BM_Button2OnAFullBlockUntilBothViewsPainted)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Button2's handler alone on a full block, its views attached and shown: the fill and the
-// notifications it sends the views, without the paints that follow (those run between
-// iterations, untimed, so that every fill starts from painted views).
-void BM_Button2HandlerOnAFullBlock(benchmark::State& state)
+// Button2's handler alone on a full block, its views attached and shown (the fill and the
+// notifications it sends the views, without the paints that follow), beside the same block laid
+// out in two grids of the same shape without views. The two alternate in every iteration, so
+// that a machine busy with other work slows both alike; the time shown is the handler's, the
+// ratio what the views add to it. The paints run between the two, untimed.
+void BM_Button2HandlerBesideTheSameFillWithoutViews(benchmark::State& state)
 {
-    THexEditTab tab;
-    for (auto _ : state) {
-        tab.Form.Button2->click();
-        state.PauseTiming();
-        tab.WaitForBothPaints();
-        state.ResumeTiming();
-    }
-    state.SetLabel("with views");
-}
-BENCHMARK(BM_Button2HandlerOnAFullBlock)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The same block laid out in two grids of the same shape without views, for what the views add
-// to the handler.
-void BM_SameFillWithoutViews(benchmark::State& state)
-{
+    using TClock = std::chrono::steady_clock;
     THexEditTab tab;
     TStringGrid hex(17, 1);
     TStringGrid chars(16, 1);
     hex.SetFixedCols(1);
-    for (auto _ : state)
+    tab.Form.MemBlock->ShowInGrids(hex, chars);
+    std::chrono::duration<double> handler{};
+    std::chrono::duration<double> withoutViews{};
+    for (auto _ : state) {
+        const auto start = TClock::now();
+        tab.Form.Button2->click();
+        const std::chrono::duration<double> once = TClock::now() - start;
+        state.SetIterationTime(once.count());
+        handler += once;
+        tab.WaitForBothPaints();
+        const auto bareStart = TClock::now();
         tab.Form.MemBlock->ShowInGrids(hex, chars);
-    state.SetLabel("without views");
+        withoutViews += TClock::now() - bareStart;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["handler_ms"] = handler.count() * 1000 / iterations;
+    state.counters["without_views_ms"] = withoutViews.count() * 1000 / iterations;
+    state.counters["ratio"] = handler / withoutViews;
 }
-BENCHMARK(BM_SameFillWithoutViews)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Button2HandlerBesideTheSameFillWithoutViews)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void SendKey(QWidget* view, Qt::Key key, const char* text)
 {
