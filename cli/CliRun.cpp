@@ -229,22 +229,16 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
         ->needs(demo);
     app.add_flag("--no-pauses", options.NoPauses, "Leave out the commands' pauses (the emulated target needs none)")
         ->needs(demo);
-    app.add_option("--demo-silent-at-step", options.SilentAtStep,
-                   "The emulated target stops answering at this step of the handshake: 3, 6, 8, 11 or 13")
-        ->type_name("NUMBER")
-        ->needs(demo);
-    app.add_option("--demo-refuse-reads", options.RefuseReads,
-                   "The emulated target refuses every read with this byte")
-        ->type_name("NUMBER")
-        ->needs(demo);
-    app.add_option("--demo-print-answer", options.PrintAnswer,
-                   "The emulated target answers every print with this byte")
-        ->type_name("NUMBER")
-        ->needs(demo);
-    app.add_option("--demo-answer-after", options.AnswerAfterPolls,
-                   "The emulated target answers each wait only after this many polls")
-        ->type_name("NUMBER")
-        ->needs(demo);
+    // The emulated target's faults, as the demo's target window offers them.
+    auto demoFault = [&app, demo](const char* name, std::string& value, const char* help) {
+        app.add_option(name, value, help)->type_name("NUMBER")->needs(demo);
+    };
+    demoFault("--demo-silent-at-step", options.SilentAtStep,
+              "The emulated target stops answering at this step of the handshake: 3, 6, 8, 11 or 13");
+    demoFault("--demo-refuse-reads", options.RefuseReads, "The emulated target refuses every read with this byte");
+    demoFault("--demo-print-answer", options.PrintAnswer, "The emulated target answers every print with this byte");
+    demoFault("--demo-answer-after", options.AnswerAfterPolls,
+              "The emulated target answers each wait only after this many polls");
     app.add_option("--tries", options.Tries, "How many reads each wait of the link may make (0: no bound)")
         ->type_name("NUMBER");
     app.add_option("--timeout", options.Timeout, "A deadline in seconds for the whole command")

@@ -13,6 +13,7 @@
 #include "cli/CliNumbers.h"
 #include "cli/PortOption.h"
 #include "cli/ProgressBar.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -78,21 +79,13 @@ TEST(ProgressBar, TellsBytesRateAndTimeLeftAndWipesItsLine)
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    AtomicFileTest()
-    {
-        char folder[] = "/tmp/lpt-file-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        Folder = folder;
-    }
-    ~AtomicFileTest() override { fs::remove_all(Folder); }
-
     std::size_t Files() const
     {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()));
     }
 
-    fs::path Folder;
+    TTempFolder Temporary{"lpt-file"};
+    const fs::path& Folder = Temporary.Path;
 };
 
 TEST_F(AtomicFileTest, WritesTheWholeFileAndKeepsAnExistingFilesMode)

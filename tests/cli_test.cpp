@@ -22,6 +22,7 @@
 #include "emulator/TargetServer.h"
 #include "memblock/HexDump.h"
 #include "memblock/IntelHex.h"
+#include "support/TempFolder.h"
 
 // lptremote-cli as a whole program, on the emulated target without its pauses.
 
@@ -130,18 +131,10 @@ std::vector<std::uint8_t> StartMemory(std::uint16_t address, std::size_t length)
 
 class CliTest : public ::testing::Test {
 protected:
-    CliTest()
-    {
-        char folder[] = "/tmp/lpt-cli-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        Folder = folder;
-    }
-    ~CliTest() override { fs::remove_all(Folder); }
-
     std::string File(const std::string& name) const { return (Folder / name).string(); }
 
-    fs::path Folder;
+    TTempFolder Temporary{"lpt-cli"};
+    const fs::path& Folder = Temporary.Path;
 };
 
 // ---- Reading --------------------------------------------------------------------------------------

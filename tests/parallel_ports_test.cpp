@@ -6,6 +6,7 @@
 #include <string>
 
 #include "link/ParallelPorts.h"
+#include "support/TempFolder.h"
 #include "support/ProcTree.h"
 
 namespace {
@@ -15,18 +16,10 @@ namespace fs = std::filesystem;
 // A proc tree of the test's own, with the parport entries that it writes.
 class ParallelPortsTest : public ::testing::Test {
 protected:
-    ParallelPortsTest()
-    {
-        char folder[] = "/tmp/lpt-proc-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            throw std::runtime_error("cannot make a folder for the proc tree");
-        Root = folder;
-    }
-    ~ParallelPortsTest() override { fs::remove_all(Root); }
-
     void Port(const std::string& name, const std::string& baseAddr) { AddParallelPort(Root, name, baseAddr); }
 
-    fs::path Root;
+    TTempFolder Folder{"lpt-proc"};
+    const fs::path& Root = Folder.Path;
 };
 
 TEST_F(ParallelPortsTest, WithoutAnyListedPortOnlyTheLegacyBasesStandUnlisted)
