@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -76,30 +76,34 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
     for (const TSilentStep& silent : SilentSteps)
         SilentAtSync->addItem(silent.Words, silent.Step);
 
-    RefuseReads = new QCheckBox("sends no memory: refuses every read with byte", this);
+    RefuseReads = new QCheckBox("sends no memory: refuses every read", this);
     RefuseReads->setObjectName("RefuseReads");
     // At first each refusal is the other command's acknowledgement, the likeliest mix-up.
     ReadAnswer = new TAnswerByteBox(ReadAcknowledge, PrintAcknowledge, this);
     ReadAnswer->setObjectName("ReadAnswer");
     ReadAnswer->setAccessibleName("Byte that refuses reads");
 
-    OtherPrintAnswer = new QCheckBox("prints nothing: answers every print with byte", this);
+    OtherPrintAnswer = new QCheckBox("prints nothing: refuses every print", this);
     OtherPrintAnswer->setObjectName("OtherPrintAnswer");
     PrintAnswer = new TAnswerByteBox(PrintAcknowledge, ReadAcknowledge, this);
     PrintAnswer->setObjectName("PrintAnswer");
     PrintAnswer->setAccessibleName("Byte that refuses prints");
 
+    // Narrow enough to stand beside the tool's window on a screen 1024 pixels wide: the list of
+    // steps opens wide enough for its texts, the closed box shows their start.
+    SilentAtSync->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    SilentAtSync->setMinimumContentsLength(24);
+    SilentAtSync->view()->setMinimumWidth(SilentAtSync->view()->sizeHintForColumn(0) + 8);
+    connect(SilentAtSync, &QComboBox::currentTextChanged, SilentAtSync, &QWidget::setToolTip);
+    SilentAtSync->setToolTip(SilentAtSync->currentText());
+
     auto* faults = new QGroupBox("The target", this);
     auto* form = new QFormLayout(faults);
     form->addRow(SilentAtSync);
-    auto* read = new QHBoxLayout;
-    read->addWidget(RefuseReads);
-    read->addWidget(ReadAnswer);
-    form->addRow(read);
-    auto* print = new QHBoxLayout;
-    print->addWidget(OtherPrintAnswer);
-    print->addWidget(PrintAnswer);
-    form->addRow(print);
+    form->addRow(RefuseReads);
+    form->addRow("answering with byte", ReadAnswer);
+    form->addRow(OtherPrintAnswer);
+    form->addRow("answering with byte", PrintAnswer);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Screen);

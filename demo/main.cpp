@@ -1,3 +1,6 @@
+#include <QScreen>
+#include <algorithm>
+
 #include "demo/TargetWindow.h"
 #include "emulator/EmulatedPort.h"
 #include "link/HardwarePort.h"
@@ -22,7 +25,11 @@ int main(int argc, char** argv)
     form.OnCommandEnd = [&target] { target.Refresh(); };
 
     form.show();
-    target.move(form.frameGeometry().right() + 16, form.frameGeometry().top());
+    // Beside the tool's window, and inside the screen where it is too narrow for that.
+    target.adjustSize();
+    const QRect screen = form.screen()->availableGeometry();
+    const int left = std::min(form.frameGeometry().right() + 16, screen.right() - target.frameGeometry().width() + 1);
+    target.move(std::max(screen.left(), left), form.frameGeometry().top());
     target.show();
     return application.exec();
 }
