@@ -20,8 +20,7 @@
 #include "link/HardwarePort.h"
 #include "link/LinkErrors.h"
 #include "link/ParallelPorts.h"
-#include "memblock/HexDump.h"
-#include "memblock/IntelHex.h"
+#include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
 #include "remote/Remote64.h"
 #include "ui/ErrorText.h"
@@ -31,8 +30,6 @@
 #endif
 
 namespace {
-
-enum class TFormat { Raw, Hex, IntelHex };
 
 // Everything the command line says, as given; numbers are converted where they are used, so
 // that each bad one is named.
@@ -132,19 +129,10 @@ private:
     std::unique_ptr<TEmulatedPort> Emulated;
 };
 
-std::string Formatted(const TBlockImage& image, TFormat format)
+TBlockFileFormat FormatOf(const std::string& name)
 {
-    switch (format) {
-    case TFormat::Hex: return WriteHexDump(image);
-    case TFormat::IntelHex: return WriteIntelHex(image);
-    case TFormat::Raw: break;
-    }
-    return std::string(image.Bytes.begin(), image.Bytes.end());
-}
-
-TFormat FormatOf(const std::string& name)
-{
-    return name == "hex" ? TFormat::Hex : name == "ihex" ? TFormat::IntelHex : TFormat::Raw;
+    return name == "hex" ? TBlockFileFormat::HexDump : name == "ihex" ? TBlockFileFormat::IntelHex
+                                                                      : TBlockFileFormat::RawBytes;
 }
 
 void RunRead(const TOptions& options, TConnections& connections, const TCliStreams& streams)
@@ -172,13 +160,13 @@ void RunRead(const TOptions& options, TConnections& connections, const TCliStrea
         bar->Finish();
 
     const TBlockImage image = block.GetImage();
-    const TFormat format = FormatOf(options.Format);
+    const TBlockFileFormat format = FormatOf(options.Format);
     if (!options.Output.empty()) {
-        WriteWholeFile(options.Output, Formatted(image, format));
+        WriteWholeFile(options.Output, WriteBlockFile(image, format));
         return;
     }
     // Raw bytes never go to a terminal: it gets the hex dump.
-    streams.Out << Formatted(image, streams.OutIsTerminal ? TFormat::Hex : format);
+    streams.Out << WriteBlockFile(image, streams.OutIsTerminal ? TBlockFileFormat::HexDump : format);
     streams.Out.flush();
 }
 

@@ -6,9 +6,10 @@
 
 #include "memblock/BlockImage.h"
 
-// The two kinds of file the window saves a block to and loads it from: the bytes alone, in the
-// target's order, or Intel HEX, which keeps the start address too.
-enum class TBlockFileFormat { RawBytes, IntelHex };
+// The kinds of file a block is saved to and loaded from: the bytes alone, in the target's order;
+// Intel HEX, which keeps the start address too; and the hex dump, which a person reads (the
+// window offers the first two, the command line all three).
+enum class TBlockFileFormat { RawBytes, IntelHex, HexDump };
 
 // The whole contents of a file holding Image. An image larger than a block is refused with
 // std::length_error.

@@ -478,6 +478,17 @@ TEST(BlockFiles, BothFormatsGiveTheBlockBackAndOnlyIntelHexKeepsTheAddress)
     }
 }
 
+TEST(BlockFiles, TheHexDumpGivesTheBlockBackWithItsAddress)
+{
+    for (const TBlockImage& image : {TBlockImage{0xFFF0, Pattern(MemBlockCapacity)}, TBlockImage{0x1235, Pattern(3)},
+                                     TBlockImage{0x0400, {}}}) {
+        SCOPED_TRACE(image.Bytes.size());
+        const std::string dump = WriteBlockFile(image, TBlockFileFormat::HexDump);
+        EXPECT_EQ(dump, WriteHexDump(image));
+        EXPECT_EQ(ReadBlockFile(dump, TBlockFileFormat::HexDump, 0x7777), image);
+    }
+}
+
 TEST(BlockFiles, MoreBytesThanTheBlockHoldsAreRefusedInBothFormats)
 {
     const std::string raw(MemBlockCapacity + 1, 'x');
