@@ -174,6 +174,7 @@ void RunPrint(const TOptions& options, TConnections& connections)
 {
     const std::int32_t x = CliNumber(options.X, "X");
     const std::int32_t y = CliNumber(options.Y, "Y");
+    CheckPrintText(options.Text);
     const auto remote = connections.Factory()();
     remote->OpenPortDriver();
     remote->Connect();
@@ -183,10 +184,12 @@ void RunPrint(const TOptions& options, TConnections& connections)
 void RunFill(const TOptions& options, TConnections& connections)
 {
     const auto code = static_cast<char>(CliNumber(options.Code, "CODE") & 0xFF);
+    const std::string text(FillScreenLength, code);
+    CheckPrintText(text);
     const auto remote = connections.Factory()();
     remote->OpenPortDriver();
     remote->Connect();
-    remote->PrintAt(std::string(FillScreenLength, code), 0, 0);
+    remote->PrintAt(text, 0, 0);
 }
 
 void RunPorts(const TCliStreams& streams)
@@ -290,6 +293,9 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
     } catch (const std::length_error& error) {
+        streams.Err << "lptremote-cli: " << error.what() << '\n';
+        return static_cast<int>(TExitStatus::BadArgument);
+    } catch (const EEndMarkInText& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
     } catch (const EPrivilege& error) {

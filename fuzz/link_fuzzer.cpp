@@ -227,6 +227,8 @@ TEnding RunCommand(THostilePort& port, TCommand command)
             ending.Kind = TEnding::TKind::InputUsedUp;
         } catch (const EPortTimeout& error) {
             ending = {TEnding::TKind::PortTimeout, error.what()};
+        } catch (const EEndMarkInText& error) {
+            ending = {TEnding::TKind::Refused, error.what()};
         } catch (const std::length_error& error) {
             if (typeid(error) != typeid(std::length_error) && typeid(error) != typeid(ETransferRange))
                 Finding(std::string("a refusal of type ") + typeid(error).name() + ": " + error.what());
@@ -314,21 +316,30 @@ void FuzzPrint(TInputReader& input)
     std::vector<std::uint8_t> command = CommandStart(PrintCommand);
     command.push_back(y);
     command.push_back(x);
-    if (text.size() <= MaxPrintLength) {
+    const bool tooLong = text.size() > MaxPrintLength;
+    const bool holdsEnd = text.find(static_cast<char>(EndOfText)) != std::string::npos;
+    if (!tooLong && !holdsEnd) {
         command.insert(command.end(), text.begin(), text.end());
         command.push_back(EndOfText);
     }
-    const bool tooLong = text.size() > MaxPrintLength;
     switch (ending.Kind) {
     case TEnding::TKind::Done:
         if (tooLong)
             Finding("a text of " + std::to_string(text.size()) + " characters was printed");
+        if (holdsEnd)
+            Finding("a text holding the end byte was printed");
         if (port.Sent != command)
             Finding("a print that succeeded sent other bytes than its command");
         if (port.Received != std::vector<std::uint8_t>{PrintAcknowledge})
             Finding("a print succeeded without the target's acknowledgement alone");
         break;
     case TEnding::TKind::Refused:
+        if (!tooLong && holdsEnd) {
+            const std::string message = "Character $FF cannot be printed: it ends a text on the link, so the "
+                                        "target would print only what stands before it";
+            CheckRefusal(port, ending, true, message, message);
+            break;
+        }
         CheckRefusal(port, ending, tooLong,
                      "A text of " + std::to_string(text.size()) + " characters is too long to print: the limit is "
                          + std::to_string(MaxPrintLength) + " characters",
@@ -337,7 +348,7 @@ void FuzzPrint(TInputReader& input)
         break;
     default:
         // Connect may fail first; the command itself must refuse the text before anything else.
-        if (tooLong && port.InCommand)
+        if ((tooLong || holdsEnd) && port.InCommand)
             Finding("a text of " + std::to_string(text.size()) + " characters was not refused");
         CheckFailure(port, ending, command, PrintAcknowledge, [](std::uint8_t) { return std::string(PortTimeoutMessage); });
         break;

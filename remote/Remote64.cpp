@@ -7,6 +7,17 @@
 #include "link/LinkErrors.h"
 #include "protocol/WireProtocol.h"
 
+void CheckPrintText(std::string_view text)
+{
+    if (text.size() > MaxPrintLength)
+        throw std::length_error("A text of " + std::to_string(text.size())
+                                + " characters is too long to print: the limit is "
+                                + std::to_string(MaxPrintLength) + " characters");
+    if (text.find(static_cast<char>(EndOfText)) != std::string_view::npos)
+        throw EEndMarkInText("Character $FF cannot be printed: it ends a text on the link, so the target "
+                             "would print only what stands before it");
+}
+
 TRemote64::TRemote64(TPortIo& port, TPause pause, std::uint16_t portBase)
     : Talk(port, portBase), Pause(std::move(pause))
 {
@@ -39,10 +50,7 @@ void TRemote64::SendCommand(std::uint8_t command)
 
 void TRemote64::PrintAt(std::string_view text, std::uint8_t x, std::uint8_t y)
 {
-    if (text.size() > MaxPrintLength)
-        throw std::length_error("A text of " + std::to_string(text.size())
-                                + " characters is too long to print: the limit is "
-                                + std::to_string(MaxPrintLength) + " characters");
+    CheckPrintText(text);
     SendCommand(PrintCommand);
     Buffer[0] = y;
     Buffer[1] = x;

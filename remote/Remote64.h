@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 #include "link/Talk64.h"
@@ -21,6 +22,18 @@ inline constexpr std::size_t RemoteBufferSize = 32768;
 inline constexpr int FillScreenLength = 264;
 // The longest text a print carries: it shares the buffer with its end byte.
 inline constexpr std::size_t MaxPrintLength = RemoteBufferSize - 1;
+
+// A text that holds the byte that ends a text on the wire: the target would print only what
+// stands before it and take the bytes after it as the start of a command.
+class EEndMarkInText : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Whether PrintAt can carry text: raises std::length_error for a text longer than
+// MaxPrintLength and EEndMarkInText for one that holds EndOfText. Callers check before their
+// connection's first port access, so that a refused text sends nothing at all.
+void CheckPrintText(std::string_view text);
 
 // One connection to the target for one command: construct, OpenPortDriver, Connect, then one
 // PrintAt or ReadMemory. Destruction gives back the port access that OpenPortDriver obtained.
@@ -43,7 +56,7 @@ public:
     int OpenPortDriver();
     void Connect();
     void SendCommand(std::uint8_t command);
-    // Prints text from cell (x, y) of the target's screen. A text longer than MaxPrintLength is
+    // Prints text from cell (x, y) of the target's screen. A text that CheckPrintText refuses is
     // refused before any byte of the command is sent.
     void PrintAt(std::string_view text, std::uint8_t x, std::uint8_t y);
     // Copies count bytes of target memory from address into data[0 .. count - 1]. A count larger

@@ -261,6 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"TextOverThePrintLimit", Demo({"print", "0", "0", std::string(32768, 'x')}), 2,
                      "lptremote-cli: A text of 32768 characters is too long to print: the limit is 32767 "
                      "characters"},
+        TFailureCase{"ATextHoldingTheEndByte", Demo({"print", "0", "0", "AB\xFF"}), 2,
+                     "lptremote-cli: Character $FF cannot be printed: it ends a text on the link, so the target "
+                     "would print only what stands before it"},
+        TFailureCase{"AFillWithTheEndByte", Demo({"fill", "0x1FF"}), 2,
+                     "lptremote-cli: Character $FF cannot be printed: it ends a text on the link, so the target "
+                     "would print only what stands before it"},
         TFailureCase{"AcknowledgementAsAFault", Demo({"read", "0", "8", "--demo-refuse-reads", "160"}), 2,
                      "lptremote-cli: --demo-refuse-reads: 160 is the acknowledgement itself, no fault"},
         TFailureCase{"NoSuchStep", Demo({"read", "0", "8", "--demo-silent-at-step", "4"}), 2,

@@ -343,6 +343,22 @@ TEST_F(FormTest, ATextOverThePrintLimitIsRefusedBeforeAnyByteOfTheCommand)
     EXPECT_EQ(LiveConnections, 0);
 }
 
+const std::string EndMarkMessage = "Character $FF cannot be printed: it ends a text on the link, so the target would "
+                                   "print only what stands before it.";
+
+TEST_F(FormTest, ATextHoldingTheEndByteIsRefusedBeforeThePortIsTouched)
+{
+    for (const QString& text : {QString(QChar(0xFF)), QString("AB") + QChar(0xFF) + "CD"}) {
+        Errors().Clear();
+        Form.EditPrintString->setText(text);
+        Click(Form.ButtonPrintPrint);
+        EXPECT_EQ(Messages(), TMessages{EndMarkMessage}) << text.size();
+        EXPECT_EQ(Port.Trace.size(), 0u);
+        EXPECT_EQ(ConnectionsMade, 0);
+    }
+    EXPECT_EQ(Target.PrintsDone, 0);
+}
+
 TEST_F(FormTest, ThePrintLimitItselfIsPrinted)
 {
     Form.EditPrintString->setText(QString(32767, 'A'));
@@ -384,6 +400,19 @@ TEST_F(FormTest, ABadFillCodeFailsBeforeAnyPortAccess)
     EXPECT_EQ(Port.Trace.size(), 0u);
     EXPECT_EQ(ConnectionsMade, 1) << "the connection was made and its driver opened";
     EXPECT_EQ(LiveConnections, 0);
+}
+
+TEST_F(FormTest, AFillWithTheEndByteIsRefusedBeforeAnyPortAccess)
+{
+    for (const char* code : {"255", "$FF", "-1", "511"}) {
+        Errors().Clear();
+        Form.EditFill->setText(code);
+        Click(Form.ButtonPrintFill);
+        EXPECT_EQ(Messages(), TMessages{EndMarkMessage}) << code;
+        EXPECT_EQ(Port.Trace.size(), 0u) << code;
+        EXPECT_EQ(LiveConnections, 0);
+    }
+    EXPECT_EQ(Target.PrintsDone, 0);
 }
 
 // ---- Read and Asc -------------------------------------------------------------------------------

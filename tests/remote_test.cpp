@@ -90,11 +90,18 @@ TEST_F(RemoteTest, AnEmptyTextSendsOnlyTheEndByte)
     EXPECT_EQ(Target.BytesFromPc, Concat({PrintHeader, {0x00, 0x00, 0xFF}}));
 }
 
-TEST_F(RemoteTest, ATextHoldingFFIsSentUnchanged)
+// The end byte inside a text would end it early on the wire and turn the rest into command bytes.
+TEST_F(RemoteTest, ATextHoldingTheEndByteIsRefusedBeforeAnyByteOfTheCommand)
 {
-    const std::string text{'A', '\xFF', 'B'};
-    Print(text, 0, 0);
-    EXPECT_EQ(Target.BytesFromPc, Concat({PrintHeader, {0x00, 0x00, 'A', 0xFF, 'B', 0xFF}}));
+    for (const std::string& text : {std::string{'A', '\xFF', 'B'}, std::string(1, '\xFF'), std::string(264, '\xFF')}) {
+        auto remote = Open();
+        const std::size_t accessesAfterSync = Port.Trace.size();
+        EXPECT_THROW(remote->PrintAt(text, 0, 0), EEndMarkInText) << text.size();
+        EXPECT_EQ(Port.Trace.size(), accessesAfterSync);
+        EXPECT_THROW(CheckPrintText(text), EEndMarkInText);
+    }
+    EXPECT_EQ(Target.BytesFromPc.size(), 0u);
+    EXPECT_NO_THROW(CheckPrintText(std::string("\xFE\x00\x01", 3)));
 }
 
 TEST_F(RemoteTest, EveryPrintPositionIsAccepted)

@@ -30,13 +30,16 @@ std::uint16_t LowWord(std::int32_t value)
 
 void TForm1::ButtonPrintPrintClick()
 {
+    // A text that the link cannot carry is refused before the port is touched.
+    const std::string text = ToLatin1(EditPrintString->text());
+    CheckPrintText(text);
     const std::unique_ptr<TRemote64> remote = NewRemote();
     remote->OpenPortDriver();
     remote->Connect();
     // The port is synchronised before either number is read, and y before x.
     const std::int32_t y = NumberIn(EditPrintY);
     const std::int32_t x = NumberIn(EditPrintX);
-    remote->PrintAt(ToLatin1(EditPrintString->text()), LowByte(x), LowByte(y));
+    remote->PrintAt(text, LowByte(x), LowByte(y));
 }
 
 void TForm1::ButtonPrintFillClick()
@@ -48,6 +51,7 @@ void TForm1::ButtonPrintFillClick()
     text.reserve(FillScreenLength);
     for (int i = 0; i < FillScreenLength; ++i)
         text.push_back(static_cast<char>(LowByte(NumberIn(EditFill))));
+    CheckPrintText(text);
     remote->Connect();
     remote->PrintAt(text, 0, 0);
 }
