@@ -1,6 +1,7 @@
 #include "memblock/BlockText.h"
 
 #include "memblock/HexText.h"
+#include "numbers/Digits.h"
 
 // ---- Writing ------------------------------------------------------------------------------------
 
@@ -12,26 +13,15 @@ void AppendHex16(std::string& Text, std::uint16_t Value)
 
 // ---- Reading ------------------------------------------------------------------------------------
 
-int HexDigitValueOf(char Ch)
-{
-    if (Ch >= '0' && Ch <= '9')
-        return Ch - '0';
-    if (Ch >= 'A' && Ch <= 'F')
-        return Ch - 'A' + 10;
-    if (Ch >= 'a' && Ch <= 'f')
-        return Ch - 'a' + 10;
-    return -1;
-}
-
 bool ReadHexPair(std::string_view Text, std::uint8_t& Byte)
 {
     if (Text.size() != 2)
         return false;
-    const int high = HexDigitValueOf(Text[0]);
-    const int low = HexDigitValueOf(Text[1]);
-    if (high < 0 || low < 0)
+    const auto high = HexDigitValueOf(Text[0]);
+    const auto low = HexDigitValueOf(Text[1]);
+    if (!high || !low)
         return false;
-    Byte = static_cast<std::uint8_t>(high * 16 + low);
+    Byte = static_cast<std::uint8_t>(*high * 16 + *low);
     return true;
 }
 

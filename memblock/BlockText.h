@@ -1,7 +1,7 @@
 #pragma once
 
-// The pieces that both block file formats share: lines of a text, hexadecimal digits of either
-// case, the way messages name values and characters, and the rule by which the bytes that a text
+// The pieces that both block file formats share: lines of a text, pairs of hexadecimal digits,
+// the way messages name values and characters, and the rule by which the bytes that a text
 // places make one block. Only the formats' own sources include this header.
 
 #include <cstdint>
@@ -18,10 +18,7 @@ void AppendHex16(std::string& Text, std::uint16_t Value);
 
 // ---- Reading ----
 
-// The value of a hexadecimal digit, upper or lower case, or -1 for any other character.
-int HexDigitValueOf(char Ch);
-
-// Whether Text is two hexadecimal digits, and if so their byte.
+// Whether Text is two hexadecimal digits of either case, and if so their byte.
 bool ReadHexPair(std::string_view Text, std::uint8_t& Byte);
 
 // A value in a message: "0x" and at least `Digits` upper-case hexadecimal digits.

@@ -5,6 +5,7 @@
 
 #include "memblock/BlockText.h"
 #include "memblock/HexText.h"
+#include "numbers/Digits.h"
 
 namespace {
 
@@ -31,11 +32,11 @@ TDumpLine ParseLine(std::string_view line, int number)
     TDumpLine parsed;
     const bool addressFits = line.size() >= AddressDigits && (line.size() == AddressDigits || line[AddressDigits] == ' ')
                              && std::all_of(line.begin(), line.begin() + AddressDigits,
-                                            [](char ch) { return HexDigitValueOf(ch) >= 0; });
+                                            [](char ch) { return HexDigitValueOf(ch).has_value(); });
     if (!addressFits)
         throw EBlockFormat(number, "a line starts with an address of 4 hexadecimal digits and a blank");
     for (std::size_t index = 0; index < AddressDigits; ++index)
-        parsed.Address = static_cast<std::uint16_t>(parsed.Address * 16 + HexDigitValueOf(line[index]));
+        parsed.Address = static_cast<std::uint16_t>(parsed.Address * 16 + *HexDigitValueOf(line[index]));
 
     std::size_t position = line.find_first_not_of(' ', AddressDigits);
     while (position != std::string_view::npos) {

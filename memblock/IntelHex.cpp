@@ -5,6 +5,7 @@
 
 #include "memblock/BlockText.h"
 #include "memblock/HexText.h"
+#include "numbers/Digits.h"
 
 namespace {
 
@@ -58,12 +59,13 @@ TRecord ParseRecord(std::string_view line, int number, std::array<std::uint8_t, 
         throw EBlockFormat(number, "short record: " + std::to_string(line.size()) + " characters, a record has at least "
                                        + std::to_string(RecordFrameCharacters));
     for (std::size_t column = 1; column < line.size(); ++column)
-        if (HexDigitValueOf(line[column]) < 0)
+        if (!HexDigitValueOf(line[column]))
             throw EBlockFormat(number, CharacterText(line[column]) + " at column " + std::to_string(column + 1)
                                            + " is not a hexadecimal digit");
 
     auto byteAt = [line](std::size_t index) {
-        return static_cast<std::uint8_t>(HexDigitValueOf(line[1 + 2 * index]) * 16 + HexDigitValueOf(line[2 + 2 * index]));
+        return static_cast<std::uint8_t>(*HexDigitValueOf(line[1 + 2 * index]) * 16
+                                         + *HexDigitValueOf(line[2 + 2 * index]));
     };
     const std::size_t count = byteAt(0);
     const std::size_t dataDigits = line.size() - RecordFrameCharacters;
