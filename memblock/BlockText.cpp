@@ -30,12 +30,28 @@ std::string ValueText(std::uint32_t Value, int Digits)
     return "0x" + PaddedHex(Value, Digits);
 }
 
-std::string CharacterText(char Ch)
+namespace {
+bool Printable(char Ch)
 {
     const auto code = static_cast<unsigned char>(Ch);
-    if (code >= 32 && code <= 126)
-        return std::string("'") + Ch + "'";
-    return "the character " + ValueText(code, 2);
+    return code >= 32 && code <= 126;
+}
+} // namespace
+
+std::string QuotedText(std::string_view Text)
+{
+    if (Text.size() == 1 && !Printable(Text.front()))
+        return "the character " + ValueText(static_cast<unsigned char>(Text.front()), 2);
+    std::string quoted = "'";
+    for (const char ch : Text.substr(0, QuotedCharacters)) {
+        if (Printable(ch))
+            quoted += ch;
+        else
+            quoted += "\\x" + PaddedHex(static_cast<unsigned char>(ch), 2);
+    }
+    if (Text.size() > QuotedCharacters)
+        return quoted + "...' (" + std::to_string(Text.size()) + " characters)";
+    return quoted + "'";
 }
 
 bool TTextLines::Next()
@@ -53,10 +69,13 @@ bool TTextLines::Next()
 
 void TBlockAssembler::Append(int Line, std::uint16_t Address, std::span<const std::uint8_t> Bytes)
 {
-    if (!Started) {
-        Started = true;
+    // The first byte sets the start, also after placements of no bytes; where no byte comes at
+    // all, the first of those gives the empty block its address.
+    if (!Started || (Image.Bytes.empty() && !Bytes.empty()))
         Image.StartAddress = Address;
-    }
+    Started = true;
+    if (Bytes.empty())
+        return;
     const std::size_t size = Image.Bytes.size();
     const auto next = static_cast<std::uint16_t>(Image.StartAddress + size);
     if (Address != next) {

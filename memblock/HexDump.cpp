@@ -45,7 +45,7 @@ TDumpLine ParseLine(std::string_view line, int number)
         const std::size_t end = line.find(' ', position);
         const std::string_view byte = line.substr(position, end - position);
         if (!ReadHexPair(byte, parsed.Bytes[parsed.Count]))
-            throw EBlockFormat(number, "'" + std::string(byte) + "' at column " + std::to_string(position + 1)
+            throw EBlockFormat(number, QuotedText(byte) + " at column " + std::to_string(position + 1)
                                            + " is not a byte of two hexadecimal digits");
         ++parsed.Count;
         // One blank leads to the next byte; two or more begin the column of characters. The
