@@ -5,6 +5,8 @@
 #include <fstream>
 #include <optional>
 
+#include "numbers/Digits.h"
+
 namespace {
 
 // The first number of a base-addr file ("888\t1912"): the port's base. Nothing for anything else.
@@ -26,16 +28,10 @@ std::optional<std::uint16_t> PortBaseDigits(std::string_view digits, unsigned ra
         return std::nullopt;
     unsigned value = 0;
     for (const char c : digits) {
-        unsigned digit = radix;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        if (digit >= radix)
+        const auto digit = DigitValueOf(c, radix);
+        if (!digit)
             return std::nullopt;
-        value = value * radix + digit;
+        value = value * radix + *digit;
         if (value > HighestPortBase)
             return std::nullopt;
     }

@@ -21,7 +21,7 @@ TBlockImage ReadBlockFile(std::string_view Contents, TBlockFileFormat Format, st
         return ReadHexDump(Contents);
     // The size is checked before the bytes are copied, so that a large file costs nothing.
     if (Contents.size() > MemBlockCapacity)
-        throw std::length_error("The file holds " + std::to_string(Contents.size())
-                                + " bytes, more than the block's " + std::to_string(MemBlockCapacity));
+        throw EBlockFormat("The file holds " + std::to_string(Contents.size())
+                           + " bytes, more than the block's " + std::to_string(MemBlockCapacity));
     return {RawStartAddress, {Contents.begin(), Contents.end()}};
 }

@@ -16,6 +16,8 @@ enum class TBlockFileFormat { RawBytes, IntelHex, HexDump };
 std::string WriteBlockFile(const TBlockImage& Image, TBlockFileFormat Format);
 
 // The block that a file's whole contents hold, checked before it returns. Raw bytes carry no
-// address: the block starts at RawStartAddress, which Intel HEX does not use. More bytes than a
-// block holds are refused with std::length_error; a text that is no Intel HEX with EBlockFormat.
+// address: the block starts at RawStartAddress, which the other formats do not use. Every refusal
+// of the contents, in every format, is an EBlockFormat whose message says what is wrong: more
+// bytes than a block holds (for a text, naming the line where they overflow it), or a text that
+// is no file of the format (naming the line).
 TBlockImage ReadBlockFile(std::string_view Contents, TBlockFileFormat Format, std::uint16_t RawStartAddress);

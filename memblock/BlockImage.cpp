@@ -12,3 +12,5 @@ EBlockFormat::EBlockFormat(int Line, const std::string& What)
     : std::runtime_error("line " + std::to_string(Line) + ": " + What), LineNumber(Line)
 {
 }
+
+EBlockFormat::EBlockFormat(const std::string& What) : std::runtime_error(What) {}

@@ -23,12 +23,14 @@ struct TBlockImage {
 // a file that no reader would take back.
 void CheckFitsBlock(const TBlockImage& Image);
 
-// A text that is no block file of the format being read, or that holds more bytes than a block. The
-// message names the line and what is wrong with it, as in "line 3: bad checksum 0x4F, expected
-// 0x50"; Line() gives the line's number alone, counted from 1.
+// A file's contents that are no block file of the format being read, or that hold more bytes than
+// a block. The message of a text names the line and what is wrong with it, as in "line 3: bad
+// checksum 0x4F, expected 0x50", and Line() gives the line's number alone, counted from 1. A
+// refusal of raw bytes, which have no lines, is What alone, and its Line() is 0.
 class EBlockFormat : public std::runtime_error {
 public:
     EBlockFormat(int Line, const std::string& What);
+    explicit EBlockFormat(const std::string& What);
 
     int Line() const { return LineNumber; }
 

@@ -1,6 +1,7 @@
 #include "memblock/BlockText.h"
 
 #include "memblock/HexText.h"
+#include "numbers/Digits.h"
 
 // ---- Writing ------------------------------------------------------------------------------------
 
@@ -12,26 +13,15 @@ void AppendHex16(std::string& Text, std::uint16_t Value)
 
 // ---- Reading ------------------------------------------------------------------------------------
 
-int HexDigitValueOf(char Ch)
-{
-    if (Ch >= '0' && Ch <= '9')
-        return Ch - '0';
-    if (Ch >= 'A' && Ch <= 'F')
-        return Ch - 'A' + 10;
-    if (Ch >= 'a' && Ch <= 'f')
-        return Ch - 'a' + 10;
-    return -1;
-}
-
 bool ReadHexPair(std::string_view Text, std::uint8_t& Byte)
 {
     if (Text.size() != 2)
         return false;
-    const int high = HexDigitValueOf(Text[0]);
-    const int low = HexDigitValueOf(Text[1]);
-    if (high < 0 || low < 0)
+    const auto high = HexDigitValueOf(Text[0]);
+    const auto low = HexDigitValueOf(Text[1]);
+    if (!high || !low)
         return false;
-    Byte = static_cast<std::uint8_t>(high * 16 + low);
+    Byte = static_cast<std::uint8_t>(*high * 16 + *low);
     return true;
 }
 
@@ -40,12 +30,28 @@ std::string ValueText(std::uint32_t Value, int Digits)
     return "0x" + PaddedHex(Value, Digits);
 }
 
-std::string CharacterText(char Ch)
+namespace {
+bool Printable(char Ch)
 {
     const auto code = static_cast<unsigned char>(Ch);
-    if (code >= 32 && code <= 126)
-        return std::string("'") + Ch + "'";
-    return "the character " + ValueText(code, 2);
+    return code >= 32 && code <= 126;
+}
+} // namespace
+
+std::string QuotedText(std::string_view Text)
+{
+    if (Text.size() == 1 && !Printable(Text.front()))
+        return "the character " + ValueText(static_cast<unsigned char>(Text.front()), 2);
+    std::string quoted = "'";
+    for (const char ch : Text.substr(0, QuotedCharacters)) {
+        if (Printable(ch))
+            quoted += ch;
+        else
+            quoted += "\\x" + PaddedHex(static_cast<unsigned char>(ch), 2);
+    }
+    if (Text.size() > QuotedCharacters)
+        return quoted + "...' (" + std::to_string(Text.size()) + " characters)";
+    return quoted + "'";
 }
 
 bool TTextLines::Next()
@@ -63,10 +69,13 @@ bool TTextLines::Next()
 
 void TBlockAssembler::Append(int Line, std::uint16_t Address, std::span<const std::uint8_t> Bytes)
 {
-    if (!Started) {
-        Started = true;
+    // The first byte sets the start, also after placements of no bytes; where no byte comes at
+    // all, the first of those gives the empty block its address.
+    if (!Started || (Image.Bytes.empty() && !Bytes.empty()))
         Image.StartAddress = Address;
-    }
+    Started = true;
+    if (Bytes.empty())
+        return;
     const std::size_t size = Image.Bytes.size();
     const auto next = static_cast<std::uint16_t>(Image.StartAddress + size);
     if (Address != next) {

@@ -5,6 +5,7 @@
 
 #include "memblock/BlockText.h"
 #include "memblock/HexText.h"
+#include "numbers/Digits.h"
 
 namespace {
 
@@ -31,11 +32,11 @@ TDumpLine ParseLine(std::string_view line, int number)
     TDumpLine parsed;
     const bool addressFits = line.size() >= AddressDigits && (line.size() == AddressDigits || line[AddressDigits] == ' ')
                              && std::all_of(line.begin(), line.begin() + AddressDigits,
-                                            [](char ch) { return HexDigitValueOf(ch) >= 0; });
+                                            [](char ch) { return HexDigitValueOf(ch).has_value(); });
     if (!addressFits)
         throw EBlockFormat(number, "a line starts with an address of 4 hexadecimal digits and a blank");
     for (std::size_t index = 0; index < AddressDigits; ++index)
-        parsed.Address = static_cast<std::uint16_t>(parsed.Address * 16 + HexDigitValueOf(line[index]));
+        parsed.Address = static_cast<std::uint16_t>(parsed.Address * 16 + *HexDigitValueOf(line[index]));
 
     std::size_t position = line.find_first_not_of(' ', AddressDigits);
     while (position != std::string_view::npos) {
@@ -44,7 +45,7 @@ TDumpLine ParseLine(std::string_view line, int number)
         const std::size_t end = line.find(' ', position);
         const std::string_view byte = line.substr(position, end - position);
         if (!ReadHexPair(byte, parsed.Bytes[parsed.Count]))
-            throw EBlockFormat(number, "'" + std::string(byte) + "' at column " + std::to_string(position + 1)
+            throw EBlockFormat(number, QuotedText(byte) + " at column " + std::to_string(position + 1)
                                            + " is not a byte of two hexadecimal digits");
         ++parsed.Count;
         // One blank leads to the next byte; two or more begin the column of characters. The

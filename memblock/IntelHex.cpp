@@ -5,6 +5,7 @@
 
 #include "memblock/BlockText.h"
 #include "memblock/HexText.h"
+#include "numbers/Digits.h"
 
 namespace {
 
@@ -53,17 +54,18 @@ struct TRecord {
 TRecord ParseRecord(std::string_view line, int number, std::array<std::uint8_t, 255 + RecordFrameBytes>& bytes)
 {
     if (line.front() != ':')
-        throw EBlockFormat(number, "a record starts with ':', not with " + CharacterText(line.front()));
+        throw EBlockFormat(number, "a record starts with ':', not with " + QuotedText(line.substr(0, 1)));
     if (line.size() < RecordFrameCharacters)
         throw EBlockFormat(number, "short record: " + std::to_string(line.size()) + " characters, a record has at least "
                                        + std::to_string(RecordFrameCharacters));
     for (std::size_t column = 1; column < line.size(); ++column)
-        if (HexDigitValueOf(line[column]) < 0)
-            throw EBlockFormat(number, CharacterText(line[column]) + " at column " + std::to_string(column + 1)
+        if (!HexDigitValueOf(line[column]))
+            throw EBlockFormat(number, QuotedText(line.substr(column, 1)) + " at column " + std::to_string(column + 1)
                                            + " is not a hexadecimal digit");
 
     auto byteAt = [line](std::size_t index) {
-        return static_cast<std::uint8_t>(HexDigitValueOf(line[1 + 2 * index]) * 16 + HexDigitValueOf(line[2 + 2 * index]));
+        return static_cast<std::uint8_t>(*HexDigitValueOf(line[1 + 2 * index]) * 16
+                                         + *HexDigitValueOf(line[2 + 2 * index]));
     };
     const std::size_t count = byteAt(0);
     const std::size_t dataDigits = line.size() - RecordFrameCharacters;
@@ -93,14 +95,51 @@ void RequireDataBytes(const TRecord& record, std::size_t count, int number, cons
                                        + std::to_string(record.Data.size()));
 }
 
-// An extended address record: zero changes nothing, anything else lies past 16 bits.
-void TakeExtendedAddress(const TRecord& record, int number, const std::string& name)
+// Where the bytes of the data records lie, as the format defines it. A data record gives the
+// offset of its first byte from a base that the latest extended address record set, 0 before
+// any. After an extended segment address (02) the base is the segment times 16, and the offsets
+// of a record's bytes run on from 0xFFFF to 0x0000 within the segment's 64 KiB; before any
+// extended record they wrap in the same way, as 16-bit addresses and the target's memory do.
+// After an extended linear address (04) the base is the value times 0x10000, and the offsets run
+// on past 0xFFFF into the next 64 KiB.
+class TAddressBase {
+public:
+    void Take(const TRecord& record, int number)
+    {
+        const bool linear = record.Type == TRecordType::ExtendedLinearAddress;
+        RequireDataBytes(record, 2, number, linear ? "an extended linear address" : "an extended segment address");
+        const std::uint32_t value = record.Data[0] << 8 | record.Data[1];
+        Mode = linear ? TAddressMode::Linear : TAddressMode::Segment;
+        Base = linear ? value << 16 : value << 4;
+    }
+
+    // The target address of the record's byte Index, refused where it lies past the target's 16
+    // bits. A record of no bytes is checked at the address it names.
+    std::uint16_t AddressOf(const TRecord& record, std::size_t index, int number) const
+    {
+        const auto offset = static_cast<std::uint32_t>(record.Address + index);
+        const std::uint32_t address = Mode == TAddressMode::Linear ? Base + offset : Base + (offset & 0xFFFF);
+        if (address > 0xFFFF)
+            throw EBlockFormat(number, "data at " + ValueText(address, 4) + " lies past the target's 16-bit addresses");
+        return static_cast<std::uint16_t>(address);
+    }
+
+private:
+    enum class TAddressMode { Segment, Linear };
+    TAddressMode Mode = TAddressMode::Segment;
+    std::uint32_t Base = 0;
+};
+
+// Older tools end a text file with Ctrl+Z. The text ends at the first one where nothing but more
+// of them, blanks and line ends follow it; elsewhere it stays, and the reader refuses it as the
+// character that it is, so that no record after it goes unread.
+std::string_view WithoutEndOfFileMark(std::string_view text)
 {
-    RequireDataBytes(record, 2, number, "an " + name);
-    const auto value = static_cast<std::uint16_t>(record.Data[0] << 8 | record.Data[1]);
-    if (value != 0)
-        throw EBlockFormat(number, name + " " + ValueText(value, 4)
-                                       + " reaches past the target's 16-bit addresses");
+    constexpr char EndOfFileMark = '\x1A';
+    const std::size_t mark = text.find(EndOfFileMark);
+    if (mark != std::string_view::npos && text.find_first_not_of("\x1A \t\r\n", mark) == std::string_view::npos)
+        return text.substr(0, mark);
+    return text;
 }
 
 } // namespace
@@ -126,8 +165,9 @@ std::string WriteIntelHex(const TBlockImage& Image)
 
 TBlockImage ReadIntelHex(std::string_view Text)
 {
-    TTextLines lines(Text);
+    TTextLines lines(WithoutEndOfFileMark(Text));
     TBlockAssembler block;
+    TAddressBase base;
     std::array<std::uint8_t, 255 + RecordFrameBytes> bytes{};
     int endLine = 0;
     while (lines.Next()) {
@@ -139,18 +179,23 @@ TBlockImage ReadIntelHex(std::string_view Text)
             throw EBlockFormat(number, "a line after the end-of-file record of line " + std::to_string(endLine));
         const TRecord record = ParseRecord(line, number, bytes);
         switch (record.Type) {
-        case TRecordType::Data:
-            block.Append(number, record.Address, record.Data);
+        case TRecordType::Data: {
+            // Every byte's address is checked. The assembler then places the bytes one after
+            // another from the first, 0x0000 after 0xFFFF, which is where each of them lies: only
+            // a record of segment 0 runs on past 0xFFFF unrefused, and its offsets wrap.
+            const std::uint16_t first = base.AddressOf(record, 0, number);
+            for (std::size_t index = 1; index < record.Data.size(); ++index)
+                base.AddressOf(record, index, number);
+            block.Append(number, first, record.Data);
             break;
+        }
         case TRecordType::EndOfFile:
             RequireDataBytes(record, 0, number, "an end-of-file");
             endLine = number;
             break;
         case TRecordType::ExtendedSegmentAddress:
-            TakeExtendedAddress(record, number, "extended segment address");
-            break;
         case TRecordType::ExtendedLinearAddress:
-            TakeExtendedAddress(record, number, "extended linear address");
+            base.Take(record, number);
             break;
         case TRecordType::StartSegmentAddress:
         case TRecordType::StartLinearAddress:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "memblock/HexText.h"
+#include "numbers/Digits.h"
 
 TMemBlock::TMemBlock(TRemoteFactory newRemote) : NewRemote(std::move(newRemote))
 {
@@ -172,10 +173,8 @@ std::uint8_t TMemBlock::HexPairToByte(std::string_view Text)
 
 std::uint8_t TMemBlock::HexDigitValue(char Ch)
 {
-    if (Ch >= '0' && Ch <= '9')
-        return static_cast<std::uint8_t>(Ch - '0');
-    if (Ch >= 'A' && Ch <= 'F')
-        return static_cast<std::uint8_t>(Ch - 'A' + 10);
+    if (const auto value = HexDigitValueOf(Ch, THexLetters::UpperCaseOnly))
+        return static_cast<std::uint8_t>(*value);
     throw std::invalid_argument("'" + std::string(1, Ch) + "' is not a hexadecimal digit");
 }
 

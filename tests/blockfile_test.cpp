@@ -246,7 +246,10 @@ TEST_P(IntelHexTakes, TheBlockOfTheText)
 }
 
 // Start records: 04+03+12+34 = 0x4D, so 0xB3; 04+05+12+34 = 0x4F, so 0xB1. The record that runs
-// past 0xFFFF: 03+FF+FF+41+42+43 = 0x2C7, so 0x39.
+// past 0xFFFF: 03+FF+FF+41+42+43 = 0x2C7, so 0x39. Segments: 02+02+00+01 = 0x05, so 0xFB;
+// 02+02+0F+FF = 0x112, so 0xEE; 02+02 = 0x04, so 0xFC. Data: 01+AA = 0xAB, so 0x55; 01+0F+AA =
+// 0xBA, so 0x46; 01+BB = 0xBC, so 0x44; 01+FF+FF+AA = 0x2A9, so 0x57; 02+FF+FF+AA+BB = 0x365, so
+// 0x9B. Records of no bytes: 12+34 = 0x46, so 0xBA; 0x40, so 0xC0. A linear 0000: 02+04, so 0xFA.
 INSTANTIATE_TEST_SUITE_P(
     Texts, IntelHexTakes,
     ::testing::Values(
@@ -259,6 +262,21 @@ INSTANTIATE_TEST_SUITE_P(
                   ":0400000500001234B1\n:00000001FF\n",
                   ThreeBytes},
         TAccepted{"ARecordThatRunsPastFFFF", ":03FFFF0041424339\n:00000001FF\n", {0xFFFF, {0x41, 0x42, 0x43}}},
+        // A segment's value times 16 is the base of the records' offsets; within segment 0 the
+        // offsets of a record run on from 0xFFFF to 0x0000, as in a text without extended records.
+        TAccepted{"ASegmentMovesTheData", ":020000020001FB\n:01000000AA55\n:00000001FF\n", {0x0010, {0xAA}}},
+        TAccepted{"SegmentsThatMeetAtFFFF",
+                  ":020000020FFFEE\n:01000F00AA46\n:020000020000FC\n:01000000BB44\n:00000001FF\n",
+                  {0xFFFF, {0xAA, 0xBB}}},
+        TAccepted{"SegmentZeroWrapsWithinARecord", ":020000020000FC\n:02FFFF00AABB9B\n:00000001FF\n",
+                  {0xFFFF, {0xAA, 0xBB}}},
+        // Each byte at the address that its record names, 0xFFFF and then 0x0000.
+        TAccepted{"LinearRecordsEachWithin16Bits", ":020000040000FA\n:01FFFF00AA57\n:01000000BB44\n:00000001FF\n",
+                  {0xFFFF, {0xAA, 0xBB}}},
+        TAccepted{"RecordsOfNoBytesPlaceNothing", ":00123400BA\n:0300300002337A1E\n:00400000C0\n:00000001FF\n",
+                  ThreeBytes},
+        TAccepted{"CtrlZAfterTheEnd", ":0300300002337A1E\r\n:00000001FF\r\n\x1A", ThreeBytes},
+        TAccepted{"CtrlZsOnTheEndRecordsLineAndAfterIt", ":0300300002337A1E\n:00000001FF\x1A\x1A\r\n", ThreeBytes},
         TAccepted{"TheEndRecordAlone", ":00000001FF\n", {0x0000, {}}}),
     ByName);
 
@@ -275,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TAccepted{"NoCharacterColumn", "0030  02 33 7A\n", ThreeBytes},
                       TAccepted{"CrLfAndLowerCase", "0030  02 33 7a  .3z\r\n", ThreeBytes},
                       TAccepted{"ShortLinesAndBlankLines", "\n0030 02\n\n0031\n0031  33 7A   3z\n\n", ThreeBytes},
-                      TAccepted{"AWrap", "FFFF  41 42  AB\n0001  43  C\n", {0xFFFF, {0x41, 0x42, 0x43}}}),
+                      TAccepted{"AWrap", "FFFF  41 42  AB\n0001  43  C\n", {0xFFFF, {0x41, 0x42, 0x43}}},
+                      TAccepted{"LinesWithoutBytesPlaceNothing", "5555\n0030  02\n1234\n0031  33 7A\n", ThreeBytes}),
     ByName);
 
 // ---- What the readers refuse --------------------------------------------------------------------
@@ -319,6 +338,9 @@ std::string DumpOfOneByteTooMany()
 
 const std::string TooMany = "more than 34001 bytes of data, the most that a block holds";
 
+// The characters of a text that a refusal quotes at most.
+constexpr std::size_t QuotedLength = 32;
+
 class IntelHexRefuses : public ::testing::TestWithParam<TRefusal> {};
 
 TEST_P(IntelHexRefuses, NamingTheLineAndTheFault)
@@ -328,7 +350,9 @@ TEST_P(IntelHexRefuses, NamingTheLineAndTheFault)
 
 // Hand-summed checksums: 01+34 = 0x35, so 0xCB; 01+31 = 0x32, so 0xCE; 02+FF+FE+41+42 = 0x282,
 // so 0x7E; 01+43 = 0x44, so 0xBC; 01+FF+FF = 0x1FF, so 0x01; 02+04+01 = 0x07, so 0xF9;
-// 02+02+10 = 0x14, so 0xEC; 06, so 0xFA; 01+01, so 0xFE; 01+04, so 0xFB.
+// 02+02+10 = 0x14, so 0xEC; 06, so 0xFA; 01+01, so 0xFE; 01+04, so 0xFB; 02+04 = 0x06, so 0xFA;
+// 02+FF+FF+AA+BB = 0x365, so 0x9B; 02+02+01 = 0x05, so 0xFB; 01+FF+F0+AA = 0x29A, so 0x66; a
+// record of no bytes at 0x0000, 0x00.
 INSTANTIATE_TEST_SUITE_P(
     Texts, IntelHexRefuses,
     ::testing::Values(
@@ -355,9 +379,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 3: overlap: the data starts at 0xFFFF, inside the data from 0xFFFE to 0x0000", 3},
         TRefusal{"TooManyBytes", IntelHexOfOneByteTooMany(), "line 2127: " + TooMany, 2127},
         TRefusal{"ExtendedLinearAddress", ":020000040001F9\n:0300300002337A1E\n:00000001FF\n",
-                 "line 1: extended linear address 0x0001 reaches past the target's 16-bit addresses", 1},
-        TRefusal{"ExtendedSegmentAddress", ":0300300002337A1E\n:020000021000EC\n:00000001FF\n",
-                 "line 2: extended segment address 0x1000 reaches past the target's 16-bit addresses", 2},
+                 "line 2: data at 0x10030 lies past the target's 16-bit addresses", 2},
+        TRefusal{"ExtendedSegmentAddress", ":020000021000EC\n:0300300002337A1E\n:00000001FF\n",
+                 "line 2: data at 0x10030 lies past the target's 16-bit addresses", 2},
+        // A linear address does not wrap at 0xFFFF: the second byte lies at 0x10000.
+        TRefusal{"ALinearRecordThatRunsPastFFFF", ":020000040000FA\n:02FFFF00AABB9B\n:00000001FF\n",
+                 "line 2: data at 0x10000 lies past the target's 16-bit addresses", 2},
+        TRefusal{"ASegmentByteAt10000", ":020000020001FB\n:01FFF000AA66\n:00000001FF\n",
+                 "line 2: data at 0x10000 lies past the target's 16-bit addresses", 2},
+        TRefusal{"ARecordOfNoBytesPast16Bits", ":020000021000EC\n:0000000000\n:00000001FF\n",
+                 "line 2: data at 0x10000 lies past the target's 16-bit addresses", 2},
+        // Ctrl+Z ends a text only after the end-of-file record, and only where nothing follows it.
+        TRefusal{"CtrlZBeforeTheEndRecord", ":0300300002337A1E\n\x1A",
+                 "line 1: the text ends with no end-of-file record", 1},
+        TRefusal{"ARecordAfterCtrlZ", ":00000001FF\n\x1A\n:0300300002337A1E\n",
+                 "line 2: a line after the end-of-file record of line 1", 2},
+        TRefusal{"CtrlZInsideTheText", ":0300300002337A1E\x1A\n:00000001FF\n",
+                 "line 1: the character 0x1A at column 18 is not a hexadecimal digit", 1},
         TRefusal{"ExtendedAddressOfOneByte", ":0100000400FB\n:00000001FF\n",
                  "line 1: an extended linear address record holds 2 data bytes, not 1", 1},
         TRefusal{"UnknownRecordType", ":0300300002337A1E\n:00000006FA\n:00000001FF\n",
@@ -379,6 +417,15 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         TRefusal{"OneDigit", "0030  02 33\n0032  7\n", "line 2: '7' at column 7 is not a byte of two hexadecimal digits",
                  2},
+        // A message quotes a few dozen characters of the text at most, and none as a control code.
+        TRefusal{"ALongToken", "0030  " + std::string(1000000, 'G') + "\n",
+                 "line 1: '" + std::string(QuotedLength, 'G')
+                     + "...' (1000000 characters) at column 7 is not a byte of two hexadecimal digits",
+                 1},
+        TRefusal{"ControlCharactersInAToken", "0030  0\x01 7A\n",
+                 "line 1: '0\\x01' at column 7 is not a byte of two hexadecimal digits", 1},
+        TRefusal{"AControlCharacterAlone", "0030  02\n0031  \x1B\n",
+                 "line 2: the character 0x1B at column 7 is not a byte of two hexadecimal digits", 2},
         TRefusal{"BadAddress", "00G0  02\n", "line 1: a line starts with an address of 4 hexadecimal digits and a blank", 1},
         TRefusal{"LongAddress", "00030  02\n",
                  "line 1: a line starts with an address of 4 hexadecimal digits and a blank", 1},
@@ -489,25 +536,34 @@ TEST(BlockFiles, TheHexDumpGivesTheBlockBackWithItsAddress)
     }
 }
 
-TEST(BlockFiles, MoreBytesThanTheBlockHoldsAreRefusedInBothFormats)
+// A file of more bytes than the block holds is an EBlockFormat in every format, as every other
+// refusal of a file's contents is; an image too large for a file stays the caller's fault.
+TEST(BlockFiles, MoreBytesThanTheBlockHoldsAreAFormatRefusalInEveryFormat)
 {
-    const std::string raw(MemBlockCapacity + 1, 'x');
-    EXPECT_THROW(ReadBlockFile(raw, TBlockFileFormat::RawBytes, 0), std::length_error);
-    const TBlockImage tooLarge{0, Pattern(MemBlockCapacity + 1)};
-    EXPECT_THROW(WriteBlockFile(tooLarge, TBlockFileFormat::RawBytes), std::length_error);
-    EXPECT_THROW(WriteBlockFile(tooLarge, TBlockFileFormat::IntelHex), std::length_error);
-    // An Intel HEX text of one byte more than a block, written record by record.
-    std::string text = WriteIntelHex({0, Pattern(MemBlockCapacity)});
-    text.erase(text.rfind(":00000001FF"));
-    text += ":01" + PaddedHex(MemBlockCapacity, 4) + "0000";
-    const auto sum = static_cast<std::uint8_t>(0x01 + (MemBlockCapacity >> 8) + (MemBlockCapacity & 0xFF));
-    text += PaddedHex(static_cast<std::uint8_t>(0x100 - sum), 2) + "\n:00000001FF\n";
-    try {
-        ReadBlockFile(text, TBlockFileFormat::IntelHex, 0);
-        ADD_FAILURE() << "taken";
-    } catch (const EBlockFormat& refusal) {
-        EXPECT_NE(std::string(refusal.what()).find("more than 34001"), std::string::npos) << refusal.what();
+    const struct {
+        TBlockFileFormat Format;
+        std::string Contents;
+        std::string Message;
+        int Line;
+    } cases[] = {
+        {TBlockFileFormat::RawBytes, std::string(MemBlockCapacity + 1, 'x'),
+         "The file holds 34002 bytes, more than the block's 34001", 0},
+        {TBlockFileFormat::IntelHex, IntelHexOfOneByteTooMany(), "line 2127: " + TooMany, 2127},
+        {TBlockFileFormat::HexDump, DumpOfOneByteTooMany(), "line 2127: " + TooMany, 2127},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        try {
+            ReadBlockFile(c.Contents, c.Format, 0);
+            ADD_FAILURE() << "taken";
+        } catch (const EBlockFormat& refusal) {
+            EXPECT_EQ(std::string(refusal.what()), c.Message);
+            EXPECT_EQ(refusal.Line(), c.Line);
+        }
     }
+    const TBlockImage tooLarge{0, Pattern(MemBlockCapacity + 1)};
+    for (const auto format : {TBlockFileFormat::RawBytes, TBlockFileFormat::IntelHex, TBlockFileFormat::HexDump})
+        EXPECT_THROW(WriteBlockFile(tooLarge, format), std::length_error);
 }
 
 } // namespace

@@ -19,8 +19,14 @@ fail() {
 make_good_tree() {
   local tree=$1
   rm -rf "$tree"
-  mkdir -p "$tree"/{protocol,link,remote,emulator,grid,memblock,ui,app,demo,launcher,cli,tests/support,bench,fuzz,scripts}
-  printf '#pragma once\n#include <array>\n#include <cstdint>\n' >"$tree/protocol/WireProtocol.h"
+  mkdir -p "$tree"/{numbers,protocol,link,remote,emulator,grid,memblock,ui,app,demo,launcher,cli,tests/support,bench,fuzz,scripts}
+  printf '#pragma once\n#include <optional>\n' >"$tree/numbers/Digits.h"
+  printf '#pragma once\n#include <array>\n#include <cstdint>\n#include "numbers/Digits.h"\n' >"$tree/protocol/WireProtocol.h"
+  # Every folder may include the digits.
+  local folder
+  for folder in link remote emulator grid memblock ui app demo launcher cli tests bench fuzz; do
+    printf '#include "numbers/Digits.h"\n' >"$tree/$folder/Digits.cpp"
+  done
   printf '#include "protocol/WireProtocol.h"\n#include <sys/io.h>\n#include "Talk64.h"\n' >"$tree/link/Talk64.cpp"
   printf '#include "link/Talk64.h"\n#include "protocol/WireProtocol.h"\n' >"$tree/remote/Remote64.cpp"
   printf '#include "link/PortIo.h"\n#include "protocol/WireProtocol.h"\n' >"$tree/emulator/TargetServer.cpp"
@@ -78,27 +84,29 @@ expect_pass "build tree" "$scratch/tree"
 # ---- Wrong includes -----------------------------------------------------------------------------
 
 expect_fail "link up to remote" link/Talk64.cpp '#include "remote/Remote64.h"' \
-  '"remote/Remote64.h": link may include only protocol'
+  '"remote/Remote64.h": link may include only protocol and numbers'
 expect_fail "protocol up to link" protocol/WireProtocol.h '#include "link/Talk64.h"' \
-  'protocol may include no other folder'
+  'protocol may include only numbers'
 expect_fail "grid to memblock" grid/StringGrid.h '#include "memblock/MemBlock.h"' \
-  'grid may include no other folder'
+  'grid may include only numbers'
+expect_fail "numbers to protocol" numbers/Digits.h '#include "protocol/WireProtocol.h"' \
+  'numbers may include no other folder'
 expect_fail "emulator to remote" emulator/TargetServer.h '#include "remote/Remote64.h"' \
-  'emulator may include only link and protocol'
+  'emulator may include only link, protocol and numbers'
 expect_fail "remote to grid" remote/Remote64.h '#include <grid/StringGrid.h>' '<grid/StringGrid.h>'
 expect_fail "memblock to emulator" memblock/MemBlock.h '#include "emulator/EmulatedPort.h"' \
-  'memblock may include only remote, link, protocol and grid'
+  'memblock may include only remote, link, protocol, grid and numbers'
 expect_fail "memblock up to ui" memblock/MemBlockGrids.cpp '#include "ui/Unit1.h"' '"ui/Unit1.h"'
 expect_fail "ui to emulator" ui/Unit1.cpp '#include "emulator/EmulatedPort.h"' '"emulator/EmulatedPort.h"'
 expect_fail "app to emulator" app/main.cpp '#include "emulator/EmulatedPort.h"' '"emulator/EmulatedPort.h"'
 expect_fail "launcher to remote" launcher/PortLaunch.cpp '#include "remote/Remote64.h"' \
-  '"remote/Remote64.h": launcher may include only link and protocol'
+  '"remote/Remote64.h": launcher may include only link, protocol and numbers'
 expect_fail "Qt in launcher" launcher/main.cpp '#include <QCoreApplication>' '<QCoreApplication>: Qt belongs only in'
 expect_fail "Qt in cli" cli/main.cpp '#include <QCoreApplication>' '<QCoreApplication>: Qt belongs only in'
 expect_fail "cli to demo" cli/Commands.cpp '#include "demo/TargetWindow.h"' \
-  '"demo/TargetWindow.h": cli may include only launcher, memblock, remote, link, protocol, emulator, grid and ui'
+  '"demo/TargetWindow.h": cli may include only launcher, memblock, remote, link, protocol, emulator, grid, ui and numbers'
 expect_fail "launcher up to cli" launcher/PortGrant.cpp '#include "cli/Commands.h"' \
-  '"cli/Commands.h": launcher may include only link and protocol'
+  '"cli/Commands.h": launcher may include only link, protocol and numbers'
 expect_fail "ui to cli" ui/Unit1.cpp '#include "cli/Commands.h"' '"cli/Commands.h"'
 expect_fail "ui to demo" ui/Unit1.h '#include "demo/Demo.h"' '"demo/Demo.h"'
 expect_fail "link to tests" link/HardwarePort.cpp '#include "tests/support/ScriptedPort.h"' '"tests/support/ScriptedPort.h"'
@@ -109,6 +117,7 @@ expect_fail "Qt in memblock" memblock/MemBlock.h '#include <QString>' '<QString>
 expect_fail "Qt in link" link/Talk64.cpp '#include <QtCore/QByteArray>' '<QtCore/QByteArray>'
 expect_fail "Qt in emulator" emulator/EmulatedPort.h '#include "QObject"' '"QObject"'
 expect_fail "Qt in grid" grid/StringGrid.h '#include <QtGlobal>' '<QtGlobal>'
+expect_fail "Qt in numbers" numbers/Digits.h '#include <QChar>' '<QChar>: Qt belongs only in'
 
 # A folder without a rule is named, so that a new folder gets one.
 make_good_tree "$scratch/tree"

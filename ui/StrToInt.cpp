@@ -2,21 +2,9 @@
 
 #include <optional>
 
-namespace {
+#include "numbers/Digits.h"
 
-std::optional<unsigned> DigitValue(char c, unsigned base)
-{
-    unsigned value = 16;
-    if (c >= '0' && c <= '9')
-        value = static_cast<unsigned>(c - '0');
-    else if (c >= 'A' && c <= 'F')
-        value = static_cast<unsigned>(c - 'A' + 10);
-    else if (c >= 'a' && c <= 'f')
-        value = static_cast<unsigned>(c - 'a' + 10);
-    if (value >= base)
-        return std::nullopt;
-    return value;
-}
+namespace {
 
 // The digits of `text` in `base`, all of them, as long as the value stays within `limit`.
 std::optional<std::uint64_t> Digits(std::string_view text, unsigned base, std::uint64_t limit)
@@ -25,7 +13,7 @@ std::optional<std::uint64_t> Digits(std::string_view text, unsigned base, std::u
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : text) {
-        const auto digit = DigitValue(c, base);
+        const auto digit = DigitValueOf(c, base);
         if (!digit)
             return std::nullopt;
         // Leading zeros never overflow; any other digit past the limit ends the conversion.
