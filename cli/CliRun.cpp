@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/AtomicFile.h"
 #include "cli/CliErrors.h"
+#include "cli/CliFiles.h"
 #include "cli/CliNumbers.h"
 #include "cli/DemoState.h"
 #include "cli/ProgressBar.h"
@@ -61,6 +61,8 @@ public:
                        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                            std::chrono::duration<double>(options.Timeout));
         if (options.Demo) {
+            if (!options.DemoState.empty() && !options.Output.empty())
+                CheckOutputBesideState(options.Output, options.DemoState);
             Emulated = std::make_unique<TEmulatedPort>(grant.Base);
             Emulated->Tracing = false;
             Emulated->Target().LogBytes = false;
@@ -85,7 +87,7 @@ public:
         };
     }
 
-    // After the command, failed or not: the emulated target keeps its memory.
+    // After the command, done or failed on the target: the emulated target keeps its memory.
     void Keep() const
     {
         if (Emulated && !Options.DemoState.empty())
@@ -162,7 +164,7 @@ void RunRead(const TOptions& options, TConnections& connections, const TCliStrea
     const TBlockImage image = block.GetImage();
     const TBlockFileFormat format = FormatOf(options.Format);
     if (!options.Output.empty()) {
-        WriteWholeFile(options.Output, WriteBlockFile(image, format));
+        WriteNamedFile(options.Output, WriteBlockFile(image, format));
         return;
     }
     // Raw bytes never go to a terminal: it gets the hex dump.
@@ -201,6 +203,27 @@ void RunPorts(const TCliStreams& streams)
     streams.Out.flush();
 }
 
+// The command's status, once the emulated target has kept its memory after a command that ran (a
+// command refused for a bad argument keeps nothing). A failure to keep it is told after the
+// command's own failure, whose status stands.
+int KeepState(const std::optional<TConnections>& connections, TExitStatus status, const TCliStreams& streams)
+{
+    if (connections) {
+        try {
+            connections->Keep();
+        } catch (const EBadArgument& error) {
+            streams.Err << "lptremote-cli: " << error.what() << '\n';
+            if (status == TExitStatus::Success)
+                status = TExitStatus::BadArgument;
+        }
+    }
+    return static_cast<int>(status);
+}
+
+// A file named on the command line: an empty name would be taken for none.
+const CLI::Validator NamedFile(
+    [](const std::string& name) { return name.empty() ? std::string("the file name is empty") : std::string(); }, "FILE");
+
 } // namespace
 
 int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCliStreams& streams)
@@ -217,6 +240,7 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     app.add_option("--demo-state", options.DemoState,
                    "Keep the emulated target's 64 KiB in this file between runs")
         ->type_name("FILE")
+        ->check(NamedFile)
         ->needs(demo);
     app.add_flag("--no-pauses", options.NoPauses, "Leave out the commands' pauses (the emulated target needs none)")
         ->needs(demo);
@@ -243,7 +267,8 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     read->add_option("ADDRESS", options.Address, "The first address, 0 to 0xFFFF")->type_name("NUMBER")->required();
     read->add_option("LENGTH", options.Length, "How many bytes, 0 to 34001")->type_name("NUMBER")->required();
     read->add_option("-o,--output", options.Output, "Write the bytes to this file, whole or not at all")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(NamedFile);
     read->add_option("--format", options.Format,
                      "raw bytes (the default), a hex dump, or Intel HEX (keeps the address); a terminal always gets the "
                      "hex dump")
@@ -276,19 +301,13 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
             return static_cast<int>(TExitStatus::Success);
         }
         connections.emplace(options, grant);
-        try {
-            if (read->parsed())
-                RunRead(options, *connections, streams);
-            else if (print->parsed())
-                RunPrint(options, *connections);
-            else if (fill->parsed())
-                RunFill(options, *connections);
-        } catch (...) {
-            connections->Keep();
-            throw;
-        }
-        connections->Keep();
-        return static_cast<int>(TExitStatus::Success);
+        if (read->parsed())
+            RunRead(options, *connections, streams);
+        else if (print->parsed())
+            RunPrint(options, *connections);
+        else if (fill->parsed())
+            RunFill(options, *connections);
+        return KeepState(connections, TExitStatus::Success, streams);
     } catch (const EBadArgument& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
@@ -303,9 +322,9 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
         if (!grant.Refusal.empty())
             streams.Err << ' ' << grant.Refusal;
         streams.Err << '\n';
-        return static_cast<int>(TExitStatus::PortRefused);
+        return KeepState(connections, TExitStatus::PortRefused, streams);
     } catch (const std::exception& error) {
         streams.Err << ErrorText(error.what()) << '\n';
-        return static_cast<int>(TExitStatus::TargetFailed);
+        return KeepState(connections, TExitStatus::TargetFailed, streams);
     }
 }

@@ -18,14 +18,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <climits>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "emulator/EmulatedPort.h"
 #include "memblock/IntelHex.h"
 #include "support/ErrorRecorder.h"
+#include "support/Fifo.h"
 #include "ui/Form1.h"
 #include "ui/StringGridView.h"
 
@@ -246,8 +252,69 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return std::string(MemBlockCapacity + 1, 'x'); },
                      "load 'FILE': The file holds 34002 bytes, more than the block's 34001"},
         TRefusedCase{"Unreadable", TBlockFileFormat::IntelHex, nullptr,
-                     "open 'FILE': No such file or directory"}),
+                     "load 'FILE': No such file or directory"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// What is no block file is refused at once: nothing waits for a FIFO's writer, and no more is read
+// of an endless device or a large file than the largest block file and one byte.
+TEST_F(BlockActions, ALoadRefusesWhatIsNoBlockFileWithoutWaitingOrReadingItAll)
+{
+    ReadAndFill(0x1000, 40);
+    const TBlockImage before = Block.GetImage();
+    const TFifo fifo(PathOf("fifo").toStdString());
+    WriteFile("large", std::string(1 << 20, ':'));
+    struct TCase {
+        QString Path;
+        std::string Reason;
+    };
+    for (const TCase& c : {TCase{PathOf("fifo"), "a FIFO, not a regular file"},
+                           TCase{"/dev/zero", "a character device, not a regular file"},
+                           TCase{Folder.path(), "a folder, not a regular file"},
+                           TCase{PathOf("large"), "the file holds more than "}}) {
+        Errors().Clear();
+        LoadChoice = TBlockFileChoice{c.Path, TBlockFileFormat::IntelHex};
+        const auto start = std::chrono::steady_clock::now();
+        Trigger(Form.ActionLoad);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.Path.toStdString();
+        ASSERT_EQ(Errors().Texts.size(), 1u) << c.Path.toStdString();
+        EXPECT_EQ(Errors().Texts[0].rfind("Cannot load '" + c.Path.toStdString() + "': " + c.Reason, 0), 0u)
+            << Errors().Texts[0];
+        EXPECT_EQ(Block.GetImage(), before);
+    }
+}
+
+// The window saves through the command line's writer: a link stays a link, a FIFO stays a FIFO and
+// gets the file, and a name of the longest length needs no room for a temporary file's suffix.
+TEST_F(BlockActions, ASaveWritesThroughALinkIntoAFifoAndUnderTheLongestName)
+{
+    ReadAndFill(0x1000, 16);
+    const std::string expected = WriteIntelHex(Block.GetImage());
+    auto save = [this](const QString& path) {
+        SaveChoice = TBlockFileChoice{path, TBlockFileFormat::IntelHex};
+        Trigger(Form.ActionSave);
+        EXPECT_EQ(Errors().Texts, TTexts{}) << path.toStdString();
+        Errors().Clear();
+    };
+
+    std::filesystem::create_symlink("saved.hex", PathOf("link").toStdString());
+    save(PathOf("link"));
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("link").toStdString()));
+    EXPECT_EQ(ReadFile(PathOf("saved.hex")), expected);
+
+    const TFifo fifo(PathOf("fifo").toStdString());
+    const int reader = open(fifo.Path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    save(PathOf("fifo"));
+    std::string got(expected.size() + 1, '\0');
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(read(reader, got.data(), got.size()), 0)));
+    close(reader);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(std::filesystem::status(fifo.Path).type(), std::filesystem::file_type::fifo);
+
+    const QString longest = PathOf(std::string(NAME_MAX, 'n').c_str());
+    save(longest);
+    EXPECT_EQ(ReadFile(longest), expected);
+}
 
 TEST_F(BlockActions, AFailedSaveLeavesNoFileAndTheEditUnsaved)
 {

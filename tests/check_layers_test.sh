@@ -19,24 +19,25 @@ fail() {
 make_good_tree() {
   local tree=$1
   rm -rf "$tree"
-  mkdir -p "$tree"/{numbers,protocol,link,remote,emulator,grid,memblock,ui,app,demo,launcher,cli,tests/support,bench,fuzz,scripts}
+  mkdir -p "$tree"/{numbers,protocol,link,remote,emulator,grid,files,memblock,ui,app,demo,launcher,cli,tests/support,bench,fuzz,scripts}
   printf '#pragma once\n#include <optional>\n' >"$tree/numbers/Digits.h"
   printf '#pragma once\n#include <array>\n#include <cstdint>\n#include "numbers/Digits.h"\n' >"$tree/protocol/WireProtocol.h"
   # Every folder may include the digits.
   local folder
-  for folder in link remote emulator grid memblock ui app demo launcher cli tests bench fuzz; do
+  for folder in link remote emulator grid files memblock ui app demo launcher cli tests bench fuzz; do
     printf '#include "numbers/Digits.h"\n' >"$tree/$folder/Digits.cpp"
   done
   printf '#include "protocol/WireProtocol.h"\n#include <sys/io.h>\n#include "Talk64.h"\n' >"$tree/link/Talk64.cpp"
   printf '#include "link/Talk64.h"\n#include "protocol/WireProtocol.h"\n' >"$tree/remote/Remote64.cpp"
   printf '#include "link/PortIo.h"\n#include "protocol/WireProtocol.h"\n' >"$tree/emulator/TargetServer.cpp"
   printf '#include <string>\n#include "grid/StringGrid.h"\n' >"$tree/grid/StringGrid.cpp"
+  printf '#include "files/WholeFile.h"\n#include <fcntl.h>\n' >"$tree/files/WholeFilePosix.cpp"
   printf '#include "remote/Remote64.h"\n#include "grid/StringGrid.h"\n#include "link/LinkErrors.h"\n' >"$tree/memblock/MemBlock.cpp"
-  printf '#include <QWidget>\n#include <QtWidgets/QApplication>\n#include "memblock/MemBlock.h"\n' >"$tree/ui/Unit1.cpp"
+  printf '#include <QWidget>\n#include <QtWidgets/QApplication>\n#include "memblock/MemBlock.h"\n#include "files/WholeFile.h"\n' >"$tree/ui/Unit1.cpp"
   printf '#include "ui/Unit1.h"\n#include "link/HardwarePort.h"\n#include <QApplication>\n' >"$tree/app/main.cpp"
   printf '#include "ui/Unit1.h"\n#include "emulator/EmulatedPort.h"\n' >"$tree/demo/main.cpp"
   printf '#include "link/Talk64.h"\n#include "protocol/WireProtocol.h"\n#include <sys/capability.h>\n' >"$tree/launcher/PortLaunch.cpp"
-  printf '#include "launcher/PortGrant.h"\n#include "ui/StrToInt.h"\n#include "emulator/EmulatedPort.h"\n#include "memblock/MemBlock.h"\n#include <sys/io.h>\n' >"$tree/cli/main.cpp"
+  printf '#include "launcher/PortGrant.h"\n#include "ui/StrToInt.h"\n#include "emulator/EmulatedPort.h"\n#include "memblock/MemBlock.h"\n#include "files/WholeFile.h"\n#include <sys/io.h>\n' >"$tree/cli/main.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QTest>\n#include "support/ScriptedPort.h"\n' >"$tree/tests/ui_test.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QPainter>\n' >"$tree/bench/paint_bench.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QEvent>\n' >"$tree/fuzz/hexedit_fuzzer.cpp"
@@ -104,7 +105,7 @@ expect_fail "launcher to remote" launcher/PortLaunch.cpp '#include "remote/Remot
 expect_fail "Qt in launcher" launcher/main.cpp '#include <QCoreApplication>' '<QCoreApplication>: Qt belongs only in'
 expect_fail "Qt in cli" cli/main.cpp '#include <QCoreApplication>' '<QCoreApplication>: Qt belongs only in'
 expect_fail "cli to demo" cli/Commands.cpp '#include "demo/TargetWindow.h"' \
-  '"demo/TargetWindow.h": cli may include only launcher, memblock, remote, link, protocol, emulator, grid, ui and numbers'
+  '"demo/TargetWindow.h": cli may include only launcher, memblock, remote, link, protocol, emulator, grid, ui, files and numbers'
 expect_fail "launcher up to cli" launcher/PortGrant.cpp '#include "cli/Commands.h"' \
   '"cli/Commands.h": launcher may include only link, protocol and numbers'
 expect_fail "ui to cli" ui/Unit1.cpp '#include "cli/Commands.h"' '"cli/Commands.h"'
@@ -118,6 +119,10 @@ expect_fail "Qt in link" link/Talk64.cpp '#include <QtCore/QByteArray>' '<QtCore
 expect_fail "Qt in emulator" emulator/EmulatedPort.h '#include "QObject"' '"QObject"'
 expect_fail "Qt in grid" grid/StringGrid.h '#include <QtGlobal>' '<QtGlobal>'
 expect_fail "Qt in numbers" numbers/Digits.h '#include <QChar>' '<QChar>: Qt belongs only in'
+expect_fail "files to memblock" files/WholeFile.h '#include "memblock/BlockFile.h"' \
+  'files may include only numbers'
+expect_fail "Qt in files" files/WholeFilePosix.cpp '#include <QFile>' '<QFile>: Qt belongs only in'
+expect_fail "memblock to files" memblock/BlockFile.cpp '#include "files/WholeFile.h"' '"files/WholeFile.h"'
 
 # A folder without a rule is named, so that a new folder gets one.
 make_good_tree "$scratch/tree"

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "cli/AtomicFile.h"
 #include "cli/CliErrors.h"
+#include "cli/CliFiles.h"
 #include "cli/CliNumbers.h"
 #include "cli/PortOption.h"
 #include "cli/ProgressBar.h"
@@ -77,45 +77,19 @@ TEST(ProgressBar, TellsBytesRateAndTimeLeftAndWipesItsLine)
     EXPECT_EQ(text.back(), '\r');
 }
 
-class AtomicFileTest : public ::testing::Test {
-protected:
-    std::size_t Files() const
-    {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()));
-    }
-
-    TTempFolder Temporary{"lpt-file"};
-    const fs::path& Folder = Temporary.Path;
-};
-
-TEST_F(AtomicFileTest, WritesTheWholeFileAndKeepsAnExistingFilesMode)
+// The command line's words for a file it cannot write; files_test has the writer itself.
+TEST(NamedFile, AFailureToWriteNamesTheFileAndTheReason)
 {
-    const fs::path file = Folder / "block.bin";
-    WriteWholeFile(file, std::string("\x00\xFF", 2));
-    EXPECT_EQ(ReadWholeFile(file), std::string("\x00\xFF", 2));
-    chmod(file.c_str(), 0640);
-    WriteWholeFile(file, "new");
-    EXPECT_EQ(ReadWholeFile(file), "new");
-    struct stat status {};
-    ASSERT_EQ(stat(file.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(Files(), 1u);
-}
-
-TEST_F(AtomicFileTest, AFailureNamesTheFileAndLeavesNothingBehind)
-{
-    const fs::path file = Folder / "missing" / "block.bin";
+    const TTempFolder temporary("lpt-file");
+    const fs::path file = temporary.Path / "missing" / "block.bin";
     try {
-        WriteWholeFile(file, "bytes");
+        WriteNamedFile(file, "bytes");
         FAIL() << "no error";
     } catch (const EBadArgument& error) {
         EXPECT_EQ(std::string(error.what()), "cannot write " + file.string() + ": No such file or directory");
     }
-    // A folder in the file's place cannot be replaced: the temporary file goes again.
-    fs::create_directory(Folder / "taken");
-    EXPECT_THROW(WriteWholeFile(Folder / "taken", "bytes"), EBadArgument);
-    EXPECT_EQ(Files(), 1u);
-    EXPECT_THROW(ReadWholeFile(Folder / "none"), EBadArgument);
+    WriteNamedFile(temporary.Path / "block.bin", "bytes");
+    EXPECT_EQ(fs::file_size(temporary.Path / "block.bin"), 5u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include <signal.h>
 #include <type_traits>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "emulator/TargetServer.h"
 #include "memblock/HexDump.h"
 #include "memblock/IntelHex.h"
+#include "support/Fifo.h"
 #include "support/TempFolder.h"
 
 // lptremote-cli as a whole program, on the emulated target without its pauses.
@@ -277,7 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "lptremote-cli: The I/O ports at 0x3F8 are no parallel port: the parallel ports here are "
                      "0x378, 0x278 and 0x3BC"},
         TFailureCase{"BadBase", Demo({"read", "0", "8", "--port", "LPT1"}), 2,
-                     "lptremote-cli: --port: 'LPT1' is not a valid integer value"}),
+                     "lptremote-cli: --port: 'LPT1' is not a valid integer value"},
+        TFailureCase{"EmptyOutputName", Demo({"read", "0", "8", "-o", ""}), 2,
+                     "lptremote-cli: --output: the file name is empty"},
+        TFailureCase{"EmptyStateName", Demo({"read", "0", "8", "--demo-state", ""}), 2,
+                     "lptremote-cli: --demo-state: the file name is empty"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CliTest, AFailedReadLeavesAnExistingFileAsItWas)
@@ -310,6 +318,135 @@ TEST_F(CliTest, TheTriesBoundEveryWait)
     EXPECT_EQ(run.Exit(), 1);
     EXPECT_EQ(run.Err, Timeout + "\n");
     EXPECT_EQ(Cli(Demo({"read", "0x200", "2", "--demo-answer-after", "5000", "--tries", "6000"})).Exit(), 0);
+}
+
+// ---- Files named on the command line --------------------------------------------------------------
+
+struct stat StatusOf(const fs::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+TEST_F(CliTest, ADemoStateThatIsNoTargetMemoryIsABadArgumentNamingTheFileAndWhatIsWrong)
+{
+    const TFifo fifo(Folder / "fifo");
+    struct TCase {
+        std::string Path;
+        std::string Reason;
+    };
+    std::ofstream(File("short"), std::ios::binary) << std::string(100, 'x');
+    std::ofstream(File("long"), std::ios::binary) << std::string(65537, 'x');
+    for (const TCase& c : {TCase{File("short"), "the file holds 100 bytes, not the target's 65536"},
+                           TCase{File("long"), "the file holds more than 65536 bytes"},
+                           TCase{Folder.string(), "a folder, not a regular file"},
+                           TCase{fifo.Path.string(), "a FIFO, not a regular file"},
+                           TCase{"/dev/zero", "a character device, not a regular file"}}) {
+        const auto start = std::chrono::steady_clock::now();
+        const TRun run = Cli(Demo({"print", "0", "0", "X", "--demo-state", c.Path}));
+        EXPECT_EQ(run.Exit(), 2) << c.Path;
+        EXPECT_EQ(run.Err, "lptremote-cli: --demo-state: " + c.Path + ": " + c.Reason + "\n");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.Path << ": it waited";
+    }
+    EXPECT_EQ(ReadFile(File("short")), std::string(100, 'x'));
+    EXPECT_EQ(fs::file_size(File("long")), 65537u);
+    EXPECT_TRUE(S_ISFIFO(StatusOf(fifo.Path).st_mode));
+}
+
+TEST_F(CliTest, AnOutputFileThatIsTheDemoStateIsRefusedBeforeAnythingRuns)
+{
+    const std::string state = File("state");
+    ASSERT_EQ(Cli(Demo({"print", "0", "0", "KEPT", "--demo-state", state})).Exit(), 0);
+    const std::string kept = ReadFile(state);
+    const ino_t inode = StatusOf(state).st_ino;
+    fs::create_hard_link(state, File("hard"));
+    fs::create_symlink("state", File("soft"));
+    struct TCase {
+        std::string Output, State;
+    };
+    for (const TCase& c : {TCase{state, state}, TCase{fs::relative(state).string(), state},
+                           TCase{File("hard"), state}, TCase{File("soft"), state}, TCase{state, File("soft")},
+                           TCase{File("new"), (Folder / "." / "new").string()}}) {
+        const TRun run = Cli(Demo({"read", "0", "264", "-o", c.Output, "--demo-state", c.State}));
+        EXPECT_EQ(run.Exit(), 2) << c.Output << " and " << c.State;
+        EXPECT_EQ(run.Err, "lptremote-cli: -o " + c.Output + " names the --demo-state file " + c.State
+                               + ", which keeps the target's memory\n");
+    }
+    EXPECT_EQ(ReadFile(state), kept);
+    EXPECT_EQ(StatusOf(state).st_ino, inode) << "rewritten";
+    EXPECT_TRUE(fs::is_symlink(File("soft")));
+    EXPECT_FALSE(fs::exists(File("new")));
+}
+
+TEST_F(CliTest, AnOutputIsWrittenThroughALinkIntoAFifoOrADeviceAndUnderTheLongestName)
+{
+    const TBlockImage expected{0x1000, StartMemory(0x1000, 40)};
+    const std::string bytes(expected.Bytes.begin(), expected.Bytes.end());
+
+    fs::create_symlink("dump.hex", File("link"));
+    TRun run = Cli(Demo({"read", "0x1000", "40", "-o", File("link"), "--format", "ihex"}));
+    EXPECT_EQ(run.Exit(), 0) << run.Err;
+    EXPECT_TRUE(fs::is_symlink(File("link")));
+    EXPECT_EQ(ReadFile(File("dump.hex")), WriteIntelHex(expected));
+
+    const TFifo fifo(Folder / "fifo");
+    const int reader = open(fifo.Path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    run = Cli(Demo({"read", "0x1000", "40", "-o", fifo.Path.string()}));
+    EXPECT_EQ(run.Exit(), 0) << run.Err;
+    std::string got(100, '\0');
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(read(reader, got.data(), got.size()), 0)));
+    close(reader);
+    EXPECT_EQ(got, bytes);
+    EXPECT_TRUE(S_ISFIFO(StatusOf(fifo.Path).st_mode));
+
+    const std::string longest = File(std::string(NAME_MAX, 'n'));
+    run = Cli(Demo({"read", "0x1000", "40", "-o", longest}));
+    EXPECT_EQ(run.Exit(), 0) << run.Err;
+    EXPECT_EQ(ReadFile(longest), bytes);
+
+    fs::create_directory(File("folder"));
+    run = Cli(Demo({"read", "0x1000", "40", "-o", File("folder")}));
+    EXPECT_EQ(run.Exit(), 2);
+    EXPECT_EQ(run.Err, "lptremote-cli: cannot write " + File("folder")
+                           + ": a folder, not a regular file, a FIFO or a character device\n");
+    EXPECT_TRUE(fs::is_directory(File("folder")));
+
+    // A node of the null device's numbers, as root may make one: written into, it stays the device.
+    if (mknod(File("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    run = Cli(Demo({"read", "0x1000", "40", "-o", File("null")}));
+    EXPECT_EQ(run.Exit(), 0) << run.Err;
+    EXPECT_TRUE(S_ISCHR(StatusOf(File("null")).st_mode));
+}
+
+TEST_F(CliTest, ARefusedCommandLeavesTheDemoStateAloneAndAFailureToKeepItHidesNoStatus)
+{
+    // Refused for a bad argument: no state file is made, and none rewritten.
+    EXPECT_EQ(Cli(Demo({"print", "0", "y", "X", "--demo-state", File("new")})).Exit(), 2);
+    EXPECT_FALSE(fs::exists(File("new")));
+    const std::string state = File("state");
+    ASSERT_EQ(Cli(Demo({"print", "0", "0", "KEPT", "--demo-state", state})).Exit(), 0);
+    const ino_t inode = StatusOf(state).st_ino;
+    for (const std::vector<std::string>& refused :
+         {Demo({"print", "0", "y", "X", "--demo-state", state}), Demo({"fill", "0x", "--demo-state", state}),
+          Demo({"read", "0", "34002", "--demo-state", state}),
+          Demo({"print", "0", "0", std::string(32768, 'x'), "--demo-state", state})}) {
+        EXPECT_EQ(Cli(refused).Exit(), 2) << refused[0];
+        EXPECT_EQ(StatusOf(state).st_ino, inode) << refused[0] << " rewrote the state";
+    }
+
+    // The state cannot be kept in a folder that is not there: the command's own failure stands,
+    // and both are told.
+    const std::string unkept = File("missing/state");
+    const std::string keepFailure = "lptremote-cli: cannot write " + unkept + ": No such file or directory\n";
+    const TRun failed = Cli(Demo({"print", "0", "0", "X", "--demo-silent-at-step", "3", "--demo-state", unkept}));
+    EXPECT_EQ(failed.Exit(), 1);
+    EXPECT_EQ(failed.Err, Timeout + "\n" + keepFailure);
+    const TRun done = Cli(Demo({"print", "0", "0", "X", "--demo-state", unkept}));
+    EXPECT_EQ(done.Exit(), 2);
+    EXPECT_EQ(done.Err, keepFailure);
 }
 
 // ---- The privileged start -------------------------------------------------------------------------

@@ -9,10 +9,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <stdexcept>
 #include <string>
 
+#include "files/WholeFile.h"
 #include "memblock/HexText.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
@@ -28,8 +28,10 @@ namespace {
 
 constexpr const char* IntelHexFilter = "Intel HEX (*.hex *.ihx)";
 constexpr const char* RawBytesFilter = "Raw bytes (*)";
-// No block file comes near this size; a larger file is refused before it is read.
-constexpr qint64 MaxBlockFileBytes = 16 * 1024 * 1024;
+// The largest block file that the window loads: a full block in Intel HEX with one byte in each
+// record and CR LF line ends (":01AAAA00DDCC" and two characters for each byte), and room for the
+// records of another kind. A larger file is refused after this many bytes and one more are read.
+constexpr std::size_t LargestBlockFileBytes = MemBlockCapacity * 15 + 1024;
 
 enum class TFileDialogMode { Save, Load };
 
@@ -50,30 +52,34 @@ std::string Quoted(const QString& path)
     return "'" + ToLatin1(path) + "'";
 }
 
-void WriteWholeFile(const QString& path, const std::string& contents)
+// A failure to save or load (`action`) the file at `path`, for the reason given.
+std::runtime_error FileFailure(const char* action, const QString& path, const char* reason)
 {
-    // The file appears whole, or the old one stays as it was.
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly)
-                         && file.write(contents.data(), static_cast<qint64>(contents.size()))
-                                == static_cast<qint64>(contents.size())
-                         && file.commit();
-    if (!written)
-        throw std::runtime_error("Cannot save " + Quoted(path) + ": " + ToLatin1(file.errorString()));
+    return std::runtime_error(std::string("Cannot ") + action + " " + Quoted(path) + ": " + reason);
 }
 
-std::string ReadWholeFile(const QString& path)
+// The path as the system spells it.
+std::filesystem::path SystemPath(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Cannot open " + Quoted(path) + ": " + ToLatin1(file.errorString()));
-    if (file.size() > MaxBlockFileBytes)
-        throw std::length_error("Cannot load " + Quoted(path) + ": the file holds " + std::to_string(file.size())
-                                + " bytes, more than any block file");
-    const QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error("Cannot read " + Quoted(path) + ": " + ToLatin1(file.errorString()));
-    return contents.toStdString();
+    return QFile::encodeName(path).toStdString();
+}
+
+void SaveWholeFile(const QString& path, const std::string& contents)
+{
+    try {
+        WriteWholeFile(SystemPath(path), contents);
+    } catch (const EFileAccess& failure) {
+        throw FileFailure("save", path, failure.what());
+    }
+}
+
+std::string LoadWholeFile(const QString& path)
+{
+    try {
+        return ReadWholeFile(SystemPath(path), LargestBlockFileBytes);
+    } catch (const EFileAccess& refusal) {
+        throw FileFailure("load", path, refusal.what());
+    }
 }
 
 std::string AddressText(std::uint16_t address)
@@ -170,7 +176,7 @@ bool TForm1::SaveBlock()
     const auto choice = ChooseSaveFile();
     if (!choice)
         return false;
-    WriteWholeFile(choice->Path, WriteBlockFile(MemBlock->GetImage(), choice->Format));
+    SaveWholeFile(choice->Path, WriteBlockFile(MemBlock->GetImage(), choice->Format));
     MemBlock->History.MarkClean();
     return true;
 }
@@ -188,13 +194,13 @@ void TForm1::LoadBlock()
             return;
         start = static_cast<std::uint16_t>(StrToInt(ToLatin1(*text)) & 0xFFFF);
     }
-    const std::string contents = ReadWholeFile(choice->Path);
+    const std::string contents = LoadWholeFile(choice->Path);
     TBlockImage image;
     try {
         image = ReadBlockFile(contents, choice->Format, start);
     } catch (const std::exception& refusal) {
         // The file's name in front of what is wrong with it.
-        throw std::runtime_error("Cannot load " + Quoted(choice->Path) + ": " + refusal.what());
+        throw FileFailure("load", choice->Path, refusal.what());
     }
     MemBlock->TakeImage(image);
 }

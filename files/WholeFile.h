@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Whole files for the window and the command line: one reader and one writer with the same
+// safety for both. Each failure is an EFileAccess whose message is the reason alone, so that each
+// caller words it with the path in its own way.
+
+// A file that could not be read or written, with the reason ("No such file or directory", "a
+// FIFO, not a regular file").
+class EFileAccess : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole of the regular file at `path`, at most `limit` bytes. A folder, a FIFO, a device or a
+// socket is refused without waiting for it, and a file that holds more than `limit` bytes is
+// refused after at most `limit` + 1 bytes have been read, whatever size it claims: a file that
+// grows while it is read costs no more than that.
+std::string ReadWholeFile(const std::filesystem::path& path, std::size_t limit);
+
+// Writes `bytes` as the whole file at `path`, or nothing.
+//
+// A regular file, or a new one, is replaced at once: the bytes go into a new file of its own in
+// the same folder, which is flushed to the disk and renamed over the old one, and the folder is
+// flushed too, so that a success once reported survives a power loss. The new file keeps the old
+// one's mode, and its owner and group where the process may give them; a new file gets the mode
+// that the umask leaves of 0666. A failure leaves the old file as it was.
+//
+// A symbolic link stays a link: the file at the end of its chain is written in that way, beside
+// itself. A FIFO or a character device (a terminal, say) is written into in place, as a shell's
+// redirection would. A folder, a socket or a block device is refused.
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Whether `first` and `second` name one file: the same path as written, the same file once every
+// symbolic link is followed (also where it does not exist yet), or the same device and inode.
+bool NameTheSameFile(const std::filesystem::path& first, const std::filesystem::path& second);

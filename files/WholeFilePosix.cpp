@@ -1,0 +1,296 @@
+#include "files/WholeFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <random>
+#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+// The whole-file reader and writer on POSIX systems, through the system's own calls: the checks
+// that make them safe (what kind of file a descriptor is, how many bytes have been read) need the
+// descriptor itself.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bound that the kernel sets on a chain of symbolic links.
+constexpr int MaxLinksInAChain = 40;
+// The first read's room where the file's size says nothing (a file of /proc's says 0).
+constexpr std::size_t FirstReadBytes = 64 * 1024;
+// Random names tried for the temporary file before giving up.
+constexpr int TemporaryNameTries = 100;
+
+[[noreturn]] void Fail(int error)
+{
+    // The system's words for the error, as strerror gives them but safe in any thread.
+    throw EFileAccess(std::generic_category().message(error));
+}
+
+// What a file is, for a reason that refuses it.
+std::string KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a file of an unknown kind";
+}
+
+// A descriptor that is closed at the end of its scope, or earlier by Close for its error: a
+// full disk may show only there.
+class TDescriptor {
+public:
+    explicit TDescriptor(int descriptor) : Descriptor(descriptor) {}
+    ~TDescriptor()
+    {
+        if (Descriptor >= 0)
+            close(Descriptor);
+    }
+    TDescriptor(TDescriptor&& other) noexcept : Descriptor(std::exchange(other.Descriptor, -1)) {}
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    TDescriptor& operator=(TDescriptor&&) = delete;
+
+    int Get() const { return Descriptor; }
+    bool Open() const { return Descriptor >= 0; }
+
+    // The error of the close, or 0. On Linux the descriptor is gone even where close fails.
+    int Close()
+    {
+        const int result = close(Descriptor);
+        Descriptor = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int Descriptor = -1;
+};
+
+struct stat StatusOf(const TDescriptor& file)
+{
+    struct stat status {};
+    if (fstat(file.Get(), &status) != 0)
+        Fail(errno);
+    return status;
+}
+
+// The error of the first write that fails, or 0 once every byte is written.
+int WriteAll(const TDescriptor& file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(file.Get(), bytes.data(), bytes.size());
+        if (written < 0 && errno != EINTR)
+            return errno;
+        if (written > 0)
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Where a chain of symbolic links ends, and what is there (nothing where no file is there yet).
+struct TLinkEnd {
+    fs::path Path;
+    std::optional<struct stat> Status;
+};
+
+TLinkEnd EndOfLinks(fs::path path)
+{
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0) {
+            if (errno != ENOENT)
+                Fail(errno);
+            return {path, std::nullopt};
+        }
+        if (!S_ISLNK(status.st_mode))
+            return {path, status};
+        if (links == MaxLinksInAChain)
+            Fail(ELOOP);
+        std::error_code error;
+        const fs::path link = fs::read_symlink(path, error);
+        if (error)
+            Fail(error.value());
+        // A relative link starts from its own folder. The path is not shortened at "..": the
+        // kernel takes ".." after a folder reached through a link from where that link leads.
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+}
+
+// A name for the temporary file that no file in the folder has, short enough for any folder
+// whose files may have names of the longest length: the replaced file's name is not part of it.
+std::string TemporaryName(std::mt19937& random)
+{
+    static constexpr char Characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Characters - 2);
+    std::string name = ".lptremote-";
+    for (int i = 0; i < 6; ++i)
+        name += Characters[pick(random)];
+    return name;
+}
+
+// A new file in the folder, opened for writing; its path goes to `temporary`. Its mode is what
+// the system gives a new file (0666 less the umask, or the folder's default ACL).
+TDescriptor CreateTemporary(const fs::path& folder, fs::path& temporary)
+{
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        temporary = folder / TemporaryName(random);
+        TDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (file.Open())
+            return file;
+        if (errno != EEXIST)
+            Fail(errno);
+    }
+    Fail(EEXIST);
+}
+
+// Flushes the folder's entries to the disk, so that a rename in it survives a power loss.
+void SyncFolder(const fs::path& folder)
+{
+    TDescriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!handle.Open())
+        Fail(errno);
+    // EINVAL: the file system has no way to flush a folder, and the rename is as lasting as it
+    // can make it.
+    if (fsync(handle.Get()) != 0 && errno != EINVAL)
+        Fail(errno);
+    if (const int error = handle.Close(); error != 0)
+        Fail(error);
+}
+
+// Gives the file the replaced one's owner and group, as far as the process may: another owner
+// needs privilege, a group of the process's own does not.
+int KeepOwner(const TDescriptor& file, const struct stat& replaced)
+{
+    if (fchown(file.Get(), replaced.st_uid, replaced.st_gid) == 0)
+        return 0;
+    if (errno == EPERM && fchown(file.Get(), static_cast<uid_t>(-1), replaced.st_gid) == 0)
+        return 0;
+    return errno == EPERM ? 0 : errno;
+}
+
+// The file at `path` (a regular one, or none yet) replaced at once by a new file beside it.
+void ReplaceAtOnce(const fs::path& path, std::string_view bytes, const std::optional<struct stat>& replaced)
+{
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    fs::path temporary;
+    TDescriptor file = CreateTemporary(folder, temporary);
+    int error = WriteAll(file, bytes);
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits of the mode.
+    if (error == 0 && replaced)
+        error = KeepOwner(file, *replaced);
+    if (error == 0 && replaced && fchmod(file.Get(), replaced->st_mode & 07777) != 0)
+        error = errno;
+    if (error == 0 && fsync(file.Get()) != 0)
+        error = errno;
+    if (const int closed = file.Close(); error == 0)
+        error = closed;
+    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        Fail(error);
+    }
+    SyncFolder(folder);
+}
+
+// Bytes written into a FIFO or a device, which stays what it is.
+void WriteInPlace(const fs::path& path, std::string_view bytes)
+{
+    TDescriptor file(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!file.Open())
+        Fail(errno);
+    // Looked at again through the descriptor: a regular file put there meanwhile is no place to
+    // write into, since its old bytes after the new ones would stay.
+    const struct stat status = StatusOf(file);
+    if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
+        throw EFileAccess(KindOf(status.st_mode) + " put in the file's place while it was written");
+    int error = WriteAll(file, bytes);
+    if (const int closed = file.Close(); error == 0)
+        error = closed;
+    if (error != 0)
+        Fail(error);
+}
+
+} // namespace
+
+std::string ReadWholeFile(const fs::path& path, std::size_t limit)
+{
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer before the descriptor could be
+    // looked at. A regular file's reads do not heed the flag.
+    const TDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.Open())
+        Fail(errno);
+    const struct stat status = StatusOf(file);
+    if (!S_ISREG(status.st_mode))
+        throw EFileAccess(KindOf(status.st_mode) + ", not a regular file");
+
+    // The size is a hint for the first read, never a bound: a file of /proc's says 0, and a file
+    // may grow while it is read. One byte past the limit tells a file that holds more.
+    const std::size_t most = limit < SIZE_MAX ? limit + 1 : limit;
+    const auto hint = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+    std::string bytes(std::min(most, hint > 0 ? hint + 1 : FirstReadBytes), '\0');
+    std::size_t done = 0;
+    while (done < most) {
+        if (done == bytes.size())
+            bytes.resize(std::min(most, 2 * bytes.size()));
+        const ssize_t count = read(file.Get(), bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno != EINTR)
+            Fail(errno);
+        if (count == 0)
+            break;
+        if (count > 0)
+            done += static_cast<std::size_t>(count);
+    }
+    if (done > limit)
+        throw EFileAccess("the file holds more than " + std::to_string(limit) + " bytes");
+    bytes.resize(done);
+    return bytes;
+}
+
+void WriteWholeFile(const fs::path& path, std::string_view bytes)
+{
+    if (path.empty())
+        Fail(ENOENT);
+    const TLinkEnd end = EndOfLinks(path);
+    if (!end.Status || S_ISREG(end.Status->st_mode))
+        ReplaceAtOnce(end.Path, bytes, end.Status);
+    else if (S_ISFIFO(end.Status->st_mode) || S_ISCHR(end.Status->st_mode))
+        WriteInPlace(end.Path, bytes);
+    else
+        throw EFileAccess(KindOf(end.Status->st_mode) + ", not a regular file, a FIFO or a character device");
+}
+
+bool NameTheSameFile(const fs::path& first, const fs::path& second)
+{
+    if (first == second)
+        return true;
+    std::error_code error;
+    if (fs::equivalent(first, second, error))
+        return true;
+    // Where the files are not there yet: the paths that the writer would write, in full.
+    auto written = [](const fs::path& path) {
+        fs::path end = path;
+        try {
+            end = EndOfLinks(path).Path;
+        } catch (const EFileAccess&) {
+            // A chain that cannot be followed is compared as it is written.
+        }
+        std::error_code ignored;
+        const fs::path whole = fs::weakly_canonical(end, ignored);
+        return ignored ? end : whole;
+    };
+    return written(first) == written(second);
+}
