@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,12 @@
 // Intel HEX, which keeps the start address too; and the hex dump, which a person reads (the
 // window offers the first two, the command line all three).
 enum class TBlockFileFormat { RawBytes, IntelHex, HexDump };
+
+// The largest block file that a reader of files takes: a full block in Intel HEX with one byte in
+// each record and CR LF line ends (":01AAAA00DDCC" and two characters for each byte), and room for
+// the records of another kind. A larger file is refused after this many bytes and one more are
+// read; no file that the formats' writers make comes near it.
+inline constexpr std::size_t LargestBlockFileBytes = MemBlockCapacity * 15 + 1024;
 
 // The whole contents of a file holding Image. An image larger than a block is refused with
 // std::length_error.

@@ -28,10 +28,6 @@ namespace {
 
 constexpr const char* IntelHexFilter = "Intel HEX (*.hex *.ihx)";
 constexpr const char* RawBytesFilter = "Raw bytes (*)";
-// The largest block file that the window loads: a full block in Intel HEX with one byte in each
-// record and CR LF line ends (":01AAAA00DDCC" and two characters for each byte), and room for the
-// records of another kind. A larger file is refused after this many bytes and one more are read.
-constexpr std::size_t LargestBlockFileBytes = MemBlockCapacity * 15 + 1024;
 
 enum class TFileDialogMode { Save, Load };
 
