@@ -1,5 +1,6 @@
 # Cross-building for Windows with Debian's mingw-w64 (the compilers with POSIX threads, which
-# std::thread needs). Used by the two toolchain files beside this one, which set LPT_MINGW_ARCH.
+# std::thread needs). Used by the two toolchain files beside this one, which set LPT_MINGW_ARCH,
+# and the Wine loader and prefix architecture that run its programs.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${LPT_MINGW_ARCH})
 
@@ -16,3 +17,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The programs carry their run-time libraries, so that they run without the compiler's DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# The test programs run under Wine where its loader for this processor is installed, in a prefix
+# of the build tree's own (scripts/test-windows makes it before the build's test discovery). On
+# Debian the loaders live in /usr/lib/wine: wine64 for 64-bit programs, and wine, from the
+# wine32:i386 package, for 32-bit ones. A cross-build without one compiles and links its tests
+# only.
+find_program(LPT_WINE NAMES ${LPT_WINE_LOADER} HINTS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(LPT_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEARCH=${LPT_WINE_ARCH} WINEDEBUG=-all ${LPT_WINE})
+endif()

@@ -10,6 +10,10 @@
 
 std::uint8_t THardwarePort::In(std::uint16_t port)
 {
+#if defined(_WIN32)
+    if (InpOut)
+        return InpOut->In(port);
+#endif
     const int value = lpt_port_in(port);
     if (value < 0)
         throw EPrivilege();
@@ -18,6 +22,12 @@ std::uint8_t THardwarePort::In(std::uint16_t port)
 
 void THardwarePort::Out(std::uint16_t port, std::uint8_t value)
 {
+#if defined(_WIN32)
+    if (InpOut) {
+        InpOut->Out(port, value);
+        return;
+    }
+#endif
     if (lpt_port_out(port, value) < 0)
         throw EPrivilege();
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "link/InpOutLibrary.h"
 #include "link/PortIo.h"
 
 // Installs the handler that turns the fault of a port instruction without permission into
@@ -29,7 +30,9 @@ inline constexpr const char* FaultHandlerMissingMessage =
 
 // The machine's own I/O ports, reached with the processor's port instructions. Without the
 // process's permission an access raises EPrivilege ("Privileged instruction"), never a crash.
-// On processors without port instructions every access raises it.
+// On processors without port instructions every access raises it. On Windows, where the port
+// device does not open, the accesses go through the InpOut library beside the program instead
+// (TInpOutLibrary), where there is one whose driver is open.
 class THardwarePort final : public TPortIo {
 public:
 #if defined(_WIN32)
@@ -38,8 +41,9 @@ public:
     explicit THardwarePort(const char* portDevice) : PortDevice(portDevice) {}
 #endif
 
-    // One port instruction each. They rely on the check of GrantAccess, which every connection
-    // makes before its first access.
+    // One port instruction each, or one call of the InpOut library each where the first grant
+    // chose it. They rely on the check of GrantAccess, which every connection makes before its
+    // first access.
     std::uint8_t In(std::uint16_t port) override;
     void Out(std::uint16_t port, std::uint8_t value) override;
 
@@ -47,7 +51,11 @@ public:
     // Windows: the handle that CreateFileA gives for the port device (INVALID_HANDLE_VALUE, -1,
     // when it cannot be opened); Windows keeps its handles within 32 bits, so an int holds one.
     // First it makes sure that the port fault handler is in place, and throws std::logic_error
-    // (FaultHandlerMissingMessage) before any port instruction where it is not.
+    // (FaultHandlerMissingMessage) before any port instruction where it is not. On Windows the
+    // first grant also chooses how the accesses go, for as long as this port lives: the port
+    // instructions where the device opened, the InpOut library where it did not and
+    // TInpOutLibrary::Open finds one, and the instructions again (which then fault) where it
+    // finds none. The answer and the system's last error stay those of the device's opening.
     int GrantAccess(std::uint16_t first, std::uint16_t count) override;
 
     // Gives back what the latest grant not yet given back obtained: the ports after a granted
@@ -63,6 +71,9 @@ private:
     std::vector<int> Answers;
 #if defined(_WIN32)
     const char* PortDevice = PortDeviceName;
+    // Whether the first grant has chosen the way to the ports, and the library it chose, if any.
+    bool AccessChosen = false;
+    std::unique_ptr<TInpOutLibrary> InpOut;
 #endif
 };
 

@@ -70,6 +70,16 @@ int THardwarePort::GrantAccess(std::uint16_t, std::uint16_t)
         throw std::logic_error(FaultHandlerMissingMessage);
     // Opening the device is what grants the port instructions; the ports are not named.
     const HANDLE device = CreateFileA(PortDevice, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The first grant chooses the way to the ports. A device that does not open (it cannot load
+    // on 64-bit Windows) leaves the instructions without permission; the InpOut library is the
+    // way there, where the user has put it beside the program. A library whose driver is not
+    // open counts as no library: its accesses would reach no port, while the instructions fault
+    // and so say "Privileged instruction" at the first access, as without any library.
+    if (!AccessChosen) {
+        AccessChosen = true;
+        if (device == INVALID_HANDLE_VALUE)
+            InpOut = TInpOutLibrary::Open();
+    }
     const int answer = HandleAnswer(device);
     Answers.push_back(answer);
     return answer;
