@@ -14,6 +14,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <type_traits>
+#include <utility>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +33,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* CliPath = LPT_CLI_PROGRAM;
 
-enum class TStream { Pipe, Terminal };
+// What the child's standard output or error is: a pipe or a terminal that the test reads, or one
+// of the outputs that take nothing.
+enum class TStream { Pipe, Terminal, Full, Closed, ReaderGone };
 
 struct TRun {
     int Status = -1;
@@ -42,7 +45,7 @@ struct TRun {
     int Exit() const { return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1; }
 };
 
-// Reads both ends until the child has closed them.
+// Reads both ends until the child has closed them; an end of -1 is not read.
 void Drain(int out, int err, TRun& run)
 {
     std::vector<pollfd> ends{{out, POLLIN, 0}, {err, POLLIN, 0}};
@@ -65,32 +68,69 @@ void Drain(int out, int err, TRun& run)
     }
 }
 
-// Opens one end for the child (its fd to dup) and one for the test (to read).
-void OpenEnd(TStream kind, int& child, int& test)
+// One of the child's streams: the descriptor it gets (-1: none, the stream is closed) and the
+// one the test reads (-1: none).
+struct TEnd {
+    int Child = -1;
+    int Test = -1;
+    // The child ignores SIGPIPE, so that a write to a pipe without a reader fails instead.
+    bool IgnoresBrokenPipe = false;
+};
+
+TEnd OpenEnd(TStream kind)
 {
+    TEnd end;
     int ends[2];
-    if (kind == TStream::Terminal) {
-        if (openpty(&test, &child, nullptr, nullptr, nullptr) != 0)
+    switch (kind) {
+    case TStream::Terminal:
+        if (openpty(&end.Test, &end.Child, nullptr, nullptr, nullptr) != 0)
             throw std::runtime_error("openpty failed");
-        return;
+        break;
+    case TStream::Pipe:
+    case TStream::ReaderGone:
+        if (pipe(ends) != 0)
+            throw std::runtime_error("pipe failed");
+        end.Test = ends[0];
+        end.Child = ends[1];
+        if (kind == TStream::ReaderGone) {
+            close(end.Test);
+            end.Test = -1;
+            end.IgnoresBrokenPipe = true;
+        }
+        break;
+    case TStream::Full:
+        end.Child = open("/dev/full", O_WRONLY);
+        break;
+    case TStream::Closed:
+        break;
     }
-    if (pipe(ends) != 0)
-        throw std::runtime_error("pipe failed");
-    test = ends[0];
-    child = ends[1];
+    return end;
 }
 
-TRun Cli(const std::vector<std::string>& arguments, TStream out = TStream::Pipe, TStream err = TStream::Pipe)
+struct TChild {
+    pid_t Pid = -1;
+    int Out = -1;
+    int Err = -1;
+};
+
+TChild Start(const std::vector<std::string>& arguments, const TEnd& out, const TEnd& err)
 {
-    int outChild, outTest, errChild, errTest;
-    OpenEnd(out, outChild, outTest);
-    OpenEnd(err, errChild, errTest);
     const pid_t child = fork();
     if (child == 0) {
-        dup2(outChild, STDOUT_FILENO);
-        dup2(errChild, STDERR_FILENO);
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, STDIN_FILENO);
+        for (const auto& [end, target] : {std::pair{out, STDOUT_FILENO}, std::pair{err, STDERR_FILENO}}) {
+            if (end.Child >= 0)
+                dup2(end.Child, target);
+            else
+                close(target);
+            if (end.IgnoresBrokenPipe)
+                signal(SIGPIPE, SIG_IGN);
+        }
+        for (const int descriptor : {null, out.Child, out.Test, err.Child, err.Test}) {
+            if (descriptor > STDERR_FILENO)
+                close(descriptor);
+        }
         std::vector<char*> argv{const_cast<char*>(CliPath)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -98,12 +138,37 @@ TRun Cli(const std::vector<std::string>& arguments, TStream out = TStream::Pipe,
         execv(CliPath, argv.data());
         _exit(126);
     }
-    close(outChild);
-    close(errChild);
+    for (const int descriptor : {out.Child, err.Child}) {
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+    return {child, out.Test, err.Test};
+}
+
+TRun Finish(const TChild& child)
+{
     TRun run;
-    Drain(outTest, errTest, run);
-    waitpid(child, &run.Status, 0);
+    Drain(child.Out, child.Err, run);
+    waitpid(child.Pid, &run.Status, 0);
     return run;
+}
+
+TRun Cli(const std::vector<std::string>& arguments, TStream out = TStream::Pipe, TStream err = TStream::Pipe)
+{
+    return Finish(Start(arguments, OpenEnd(out), OpenEnd(err)));
+}
+
+// Whether the child ends within `bound`; it stays to be waited for.
+bool EndsWithin(pid_t child, std::chrono::seconds bound)
+{
+    const auto stop = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < stop) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+            return true;
+        usleep(10000);
+    }
+    return false;
 }
 
 std::vector<std::string> Demo(std::vector<std::string> arguments)
@@ -222,6 +287,7 @@ struct TFailureCase {
     std::vector<std::string> Arguments;
     int Exit;
     std::string Err;
+    TStream Out = TStream::Pipe;
 };
 
 void PrintTo(const TFailureCase& c, std::ostream* out)
@@ -233,7 +299,7 @@ class CliFailure : public CliTest, public ::testing::WithParamInterface<TFailure
 
 TEST_P(CliFailure, EndsWithItsStatusAndOneLine)
 {
-    const TRun run = Cli(GetParam().Arguments);
+    const TRun run = Cli(GetParam().Arguments, GetParam().Out);
     EXPECT_EQ(run.Exit(), GetParam().Exit) << run.Err;
     EXPECT_EQ(run.Err, GetParam().Err + "\n");
     EXPECT_EQ(run.Out, "");
