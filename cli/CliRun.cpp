@@ -22,6 +22,7 @@
 #include "link/ParallelPorts.h"
 #include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
+#include "remote/Pause.h"
 #include "remote/Remote64.h"
 #include "ui/ErrorText.h"
 
@@ -76,6 +77,8 @@ public:
             TPause pause = SleepMilliseconds;
             if (Options.NoPauses)
                 pause = [](int) {};
+            else if (Deadline)
+                pause = PauseWithinDeadline(*Deadline);
             TPortIo& port = Emulated ? static_cast<TPortIo&>(*Emulated) : HardwarePort();
             auto remote = std::make_unique<TRemote64>(port, pause, Grant.Base);
             remote->Talk.Tries = Tries;

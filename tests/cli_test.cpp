@@ -333,6 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "lptremote-cli: --demo-silent-at-step: 4 is no waiting step of the handshake: 3, 6, 8, 11 or 13"},
         TFailureCase{"BadTries", Demo({"read", "0", "8", "--tries", "-1"}), 2,
                      "lptremote-cli: --tries: -1 is outside 0 to 2147483647"},
+        // The pause after the read's parameters lasts half a second, past the deadline.
+        TFailureCase{"ADeadlineInsideThePause", {"read", "0", "10", "--demo", "--timeout", "0.1"}, 1,
+                     "The command did not end before its deadline."},
         TFailureCase{"ASerialPortsBase", Demo({"read", "0", "8", "--port", "0x3F8"}), 3,
                      "lptremote-cli: The I/O ports at 0x3F8 are no parallel port: the parallel ports here are "
                      "0x378, 0x278 and 0x3BC"},
