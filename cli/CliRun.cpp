@@ -14,6 +14,7 @@
 #include "cli/AtomicFile.h"
 #include "cli/CliErrors.h"
 #include "cli/CliNumbers.h"
+#include "cli/Deadline.h"
 #include "cli/DemoState.h"
 #include "cli/ProgressBar.h"
 #include "emulator/EmulatedPort.h"
@@ -42,7 +43,7 @@ struct TOptions {
     // The emulated target's faults, as the demo window offers them.
     std::string SilentAtStep, RefuseReads, PrintAnswer, AnswerAfterPolls;
     std::string Tries;
-    double Timeout = 0;
+    std::string Timeout;
 
     std::string Address, Length, Output;
     std::string Format = "raw";
@@ -57,10 +58,8 @@ public:
     {
         if (!options.Tries.empty())
             Tries = CliNumberIn(options.Tries, "--tries", 0, 0x7FFFFFFF);
-        if (options.Timeout > 0)
-            Deadline = std::chrono::steady_clock::now()
-                       + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<double>(options.Timeout));
+        if (!options.Timeout.empty())
+            Deadline = DeadlineAfter(CliSeconds(options.Timeout, "--timeout"), std::chrono::steady_clock::now());
         if (options.Demo) {
             Emulated = std::make_unique<TEmulatedPort>(grant.Base);
             Emulated->Tracing = false;
@@ -232,9 +231,9 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
               "The emulated target answers each wait only after this many polls");
     app.add_option("--tries", options.Tries, "How many reads each wait of the link may make (0: no bound)")
         ->type_name("NUMBER");
-    app.add_option("--timeout", options.Timeout, "A deadline in seconds for the whole command")
-        ->type_name("SECONDS")
-        ->check(CLI::PositiveNumber);
+    app.add_option("--timeout", options.Timeout,
+                   "A deadline in seconds (above 0) for the whole command, its pauses included")
+        ->type_name("SECONDS");
     app.require_subcommand(1, 1);
     // The options above may also follow the command and its arguments.
     app.fallthrough();

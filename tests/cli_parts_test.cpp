@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "cli/AtomicFile.h"
 #include "cli/CliErrors.h"
 #include "cli/CliNumbers.h"
+#include "cli/Deadline.h"
 #include "cli/PortOption.h"
 #include "cli/ProgressBar.h"
 #include "support/TempFolder.h"
@@ -36,6 +38,49 @@ TEST(CliNumber, TakesTheWindowsFormsAndHexAfter0x)
             EXPECT_EQ(std::string(error.what()), "LENGTH: '" + std::string(bad) + "' is not a valid integer value");
         }
     }
+}
+
+TEST(CliSeconds, TakesAFiniteNumberAboveZeroAndNamesTheRangeOtherwise)
+{
+    struct TCase {
+        const char* Text;
+        double Seconds;
+    };
+    for (const TCase& c : {TCase{"30", 30}, TCase{"0.5", 0.5}, TCase{".25", 0.25}, TCase{"1e3", 1000},
+                           TCase{"1e300", 1e300}, TCase{"4.9e-324", 4.9e-324}})
+        EXPECT_EQ(CliSeconds(c.Text, "--timeout"), c.Seconds) << c.Text;
+    for (const char* bad : {"", "0", "-0", "-1", "nan", "NaN", "inf", "-inf", "infinity", "1e400", "5s", " 5", "0x10",
+                            "1,5"}) {
+        try {
+            CliSeconds(bad, "--timeout");
+            ADD_FAILURE() << "taken: '" << bad << "'";
+        } catch (const EBadArgument& error) {
+            EXPECT_EQ(std::string(error.what()), "--timeout: '" + std::string(bad)
+                                                     + "' is not a number of seconds above 0 (finite, such as 0.5 or 30)");
+        }
+    }
+}
+
+TEST(DeadlineAfter, IsNoneWherePastTheClocksLastTime)
+{
+    using TClock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    const TClock::time_point now = TClock::time_point{} + 1h;
+    EXPECT_EQ(DeadlineAfter(0.5, now), now + 500ms);
+    EXPECT_EQ(DeadlineAfter(1e-12, now), now) << "shorter than a tick: the deadline is now";
+    EXPECT_EQ(DeadlineAfter(1e9, now), now + 1'000'000'000s);
+    EXPECT_EQ(DeadlineAfter(1e10, now), std::nullopt) << "some 317 years: past the clock's range";
+    EXPECT_EQ(DeadlineAfter(1e300, now), std::nullopt);
+
+    // At the end of the clock's range, and where the room to it rounds up as a double.
+    const TClock::time_point late = TClock::time_point::max() - 1s;
+    EXPECT_EQ(DeadlineAfter(0.5, late), late + 500ms);
+    EXPECT_EQ(DeadlineAfter(1, late), std::nullopt);
+    EXPECT_EQ(DeadlineAfter(2, late), std::nullopt);
+    const TClock::time_point start{};
+    const double lastWhole = std::ldexp(1.0, 63) / 1e9;
+    EXPECT_EQ(DeadlineAfter(lastWhole, start), std::nullopt);
+    EXPECT_NE(DeadlineAfter(std::nextafter(lastWhole, 0.0), start), std::nullopt);
 }
 
 std::uint16_t Scan(std::vector<const char*> arguments)

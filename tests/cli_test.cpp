@@ -306,6 +306,7 @@ TEST_P(CliFailure, EndsWithItsStatusAndOneLine)
 }
 
 const std::string Timeout = "Error waiting for port response.";
+const std::string NoSeconds = " is not a number of seconds above 0 (finite, such as 0.5 or 30)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliFailure,
@@ -333,6 +334,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "lptremote-cli: --demo-silent-at-step: 4 is no waiting step of the handshake: 3, 6, 8, 11 or 13"},
         TFailureCase{"BadTries", Demo({"read", "0", "8", "--tries", "-1"}), 2,
                      "lptremote-cli: --tries: -1 is outside 0 to 2147483647"},
+        TFailureCase{"TimeoutNotANumber", Demo({"read", "0", "8", "--timeout", "nan"}), 2,
+                     "lptremote-cli: --timeout: 'nan'" + NoSeconds},
+        TFailureCase{"NegativeTimeout", Demo({"read", "0", "8", "--timeout", "-1"}), 2,
+                     "lptremote-cli: --timeout: '-1'" + NoSeconds},
         // The pause after the read's parameters lasts half a second, past the deadline.
         TFailureCase{"ADeadlineInsideThePause", {"read", "0", "10", "--demo", "--timeout", "0.1"}, 1,
                      "The command did not end before its deadline."},
@@ -365,6 +370,18 @@ TEST_F(CliTest, TheTimeoutEndsACommandWhoseTargetAnswersEachWaitJustInTime)
     const TRun slow = Cli(Demo({"read", "0x200", "2", "--demo-answer-after", "700000"}));
     EXPECT_EQ(slow.Exit(), 0) << slow.Err;
     EXPECT_EQ(slow.Out, std::string("\x00\x01", 2));
+}
+
+// The deadline holds the pauses too; one that leaves them room, or lies too far away for the
+// clock, lets the command through.
+TEST_F(CliTest, ACommandWithinItsDeadlineEndsWell)
+{
+    const TRun paused = Cli({"read", "0x200", "2", "--demo", "--timeout", "60"});
+    EXPECT_EQ(paused.Exit(), 0) << paused.Err;
+    EXPECT_EQ(paused.Out, std::string("\x00\x01", 2));
+    const TRun far = Cli(Demo({"read", "0x200", "2", "--timeout", "1e300"}));
+    EXPECT_EQ(far.Exit(), 0) << far.Err;
+    EXPECT_EQ(far.Out, std::string("\x00\x01", 2));
 }
 
 TEST_F(CliTest, TheTriesBoundEveryWait)
