@@ -131,13 +131,22 @@ private:
     std::unique_ptr<TEmulatedPort> Emulated;
 };
 
-TBlockFileFormat FormatOf(const std::string& name)
+// The block file format that --format names. "hex" would name either of two: it is refused.
+TBlockFileFormat FormatNamed(const std::string& name)
 {
-    return name == "hex" ? TBlockFileFormat::HexDump : name == "ihex" ? TBlockFileFormat::IntelHex
-                                                                      : TBlockFileFormat::RawBytes;
+    if (name == "raw")
+        return TBlockFileFormat::RawBytes;
+    if (name == "dump")
+        return TBlockFileFormat::HexDump;
+    if (name == "ihex")
+        return TBlockFileFormat::IntelHex;
+    if (name == "hex")
+        throw EBadArgument("--format hex: say 'dump' for a hex dump or 'ihex' for Intel HEX");
+    throw EBadArgument("--format " + name + ": say raw, dump or ihex");
 }
 
-void RunRead(const TOptions& options, TConnections& connections, const TCliStreams& streams)
+void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& connections,
+             const TCliStreams& streams)
 {
     const auto address = static_cast<std::uint16_t>(CliNumberIn(options.Address, "ADDRESS", 0, 0xFFFF));
     const auto length = static_cast<std::uint16_t>(
@@ -162,7 +171,6 @@ void RunRead(const TOptions& options, TConnections& connections, const TCliStrea
         bar->Finish();
 
     const TBlockImage image = block.GetImage();
-    const TBlockFileFormat format = FormatOf(options.Format);
     if (!options.Output.empty()) {
         WriteWholeFile(options.Output, WriteBlockFile(image, format));
         return;
@@ -244,9 +252,9 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     read->add_option("-o,--output", options.Output, "Write the bytes to this file, whole or not at all")
         ->type_name("FILE");
     read->add_option("--format", options.Format,
-                     "raw bytes (the default), a hex dump, or Intel HEX (keeps the address); a terminal always gets the "
-                     "hex dump")
-        ->check(CLI::IsMember({"raw", "hex", "ihex"}));
+                     "raw: raw bytes (the default), dump: a hex dump, or ihex: Intel HEX (keeps the address); a "
+                     "terminal always gets the hex dump")
+        ->type_name("raw|dump|ihex");
     auto* print = app.add_subcommand("print", "Print TEXT at X, Y of the target's screen");
     print->add_option("X", options.X, "The column; its low 8 bits count")->type_name("NUMBER")->required();
     print->add_option("Y", options.Y, "The row; its low 8 bits count")->type_name("NUMBER")->required();
@@ -274,10 +282,11 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
             RunPorts(streams);
             return static_cast<int>(TExitStatus::Success);
         }
+        const TBlockFileFormat format = FormatNamed(options.Format);
         connections.emplace(options, grant);
         try {
             if (read->parsed())
-                RunRead(options, *connections, streams);
+                RunRead(options, format, *connections, streams);
             else if (print->parsed())
                 RunPrint(options, *connections);
             else if (fill->parsed())

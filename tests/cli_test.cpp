@@ -208,7 +208,7 @@ TEST_F(CliTest, ReadsToAFileInEachFormatWithTheTargetsBytes)
 {
     // From 0xFFF0 the block wraps: the files hold the target's own addresses on from 0x0000.
     const TBlockImage expected{0xFFF0, StartMemory(0xFFF0, 300)};
-    for (const std::string format : {"raw", "hex", "ihex"}) {
+    for (const std::string format : {"raw", "dump", "ihex"}) {
         const TRun run = Cli(Demo({"read", "0xFFF0", "300", "-o", File(format), "--format", format}));
         ASSERT_EQ(run.Exit(), 0) << format << ": " << run.Err;
         EXPECT_EQ(run.Out, "") << format;
@@ -216,7 +216,7 @@ TEST_F(CliTest, ReadsToAFileInEachFormatWithTheTargetsBytes)
         const std::string text = ReadFile(File(format));
         if (format == "raw")
             EXPECT_EQ(std::vector<std::uint8_t>(text.begin(), text.end()), expected.Bytes);
-        else if (format == "hex")
+        else if (format == "dump")
             EXPECT_EQ(ReadHexDump(text), expected);
         else
             EXPECT_EQ(ReadIntelHex(text), expected);
@@ -338,6 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "lptremote-cli: --timeout: 'nan'" + NoSeconds},
         TFailureCase{"NegativeTimeout", Demo({"read", "0", "8", "--timeout", "-1"}), 2,
                      "lptremote-cli: --timeout: '-1'" + NoSeconds},
+        TFailureCase{"HexNamesNoOneFormat", Demo({"read", "0", "8", "--format", "hex"}), 2,
+                     "lptremote-cli: --format hex: say 'dump' for a hex dump or 'ihex' for Intel HEX"},
+        TFailureCase{"NoSuchFormat", Demo({"read", "0", "8", "--format", "bin"}), 2,
+                     "lptremote-cli: --format bin: say raw, dump or ihex"},
         // The pause after the read's parameters lasts half a second, past the deadline.
         TFailureCase{"ADeadlineInsideThePause", {"read", "0", "10", "--demo", "--timeout", "0.1"}, 1,
                      "The command did not end before its deadline."},
