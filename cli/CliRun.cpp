@@ -155,7 +155,9 @@ void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& con
     // The bar shows the memory bytes only: the acknowledgement before them starts its clock.
     std::optional<TProgressBar> bar;
     if (streams.ErrIsTerminal) {
-        bar.emplace(streams.Err);
+        // The bar writes on the descriptor: what the stream holds goes first.
+        streams.Err.flush();
+        bar.emplace(streams.ErrDescriptor);
         connections.OnReceiveProgress = [&bar, acknowledged = false](std::int32_t done, std::int32_t total) mutable {
             if (!acknowledged) {
                 acknowledged = true;

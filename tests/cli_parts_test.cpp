@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "cli/AtomicFile.h"
@@ -100,25 +103,102 @@ TEST(PortOption, FindsTheBaseWhereverItStandsBeforeADoubleDash)
     EXPECT_THROW(Scan({"--port", "0xFFFE"}), EBadArgument) << "three registers must fit below 0x10000";
 }
 
+// A pipe in place of the terminal, read by the test.
+class TTerminalPipe {
+public:
+    TTerminalPipe()
+    {
+        if (pipe(Ends) != 0)
+            throw std::runtime_error("pipe failed");
+    }
+    ~TTerminalPipe()
+    {
+        close(Ends[0]);
+        close(Ends[1]);
+    }
+
+    int Writer() const { return Ends[1]; }
+
+    // Everything written so far.
+    std::string Take() const
+    {
+        std::string taken;
+        char chunk[4096];
+        pollfd readable{Ends[0], POLLIN, 0};
+        while (poll(&readable, 1, 0) == 1) {
+            const ssize_t length = read(Ends[0], chunk, sizeof chunk);
+            if (length <= 0)
+                break;
+            taken.append(chunk, static_cast<std::size_t>(length));
+        }
+        return taken;
+    }
+
+    // Fills the pipe to the last byte, through an open file of its own: the writer's file status
+    // flags stay as they are.
+    void Fill() const
+    {
+        const int filler = open(("/proc/self/fd/" + std::to_string(Ends[1])).c_str(), O_WRONLY | O_NONBLOCK);
+        if (filler < 0)
+            throw std::runtime_error("cannot open the pipe again");
+        const std::string chunk(4096, 'x');
+        while (write(filler, chunk.data(), chunk.size()) > 0 || errno == EINTR) {
+        }
+        while (write(filler, chunk.data(), 1) > 0) {
+        }
+        close(filler);
+    }
+
+private:
+    int Ends[2] = {-1, -1};
+};
+
 TEST(ProgressBar, TellsBytesRateAndTimeLeftAndWipesItsLine)
 {
     EXPECT_EQ(TProgressBar::Line(0, 34001, 0), "      0/34001 bytes");
     // 10240 bytes in 2 s: 5 KiB/s, and 23761 bytes to go take about 4.6 s.
     EXPECT_EQ(TProgressBar::Line(10240, 34001, 2.0), "  10240/34001 bytes  5.0 KiB/s  0:05 left");
 
-    std::ostringstream out;
+    const TTerminalPipe terminal;
     {
-        TProgressBar bar(out);
+        TProgressBar bar(terminal.Writer());
         const auto start = TProgressBar::TClock::now();
         bar.Begin(start);
         bar.Update(256, 1024, start + std::chrono::milliseconds(1));
         bar.Update(512, 1024, start + std::chrono::milliseconds(2)); // too soon to draw again
         bar.Update(1024, 1024, start + std::chrono::milliseconds(3)); // the end is always drawn
     }
-    const std::string text = out.str();
+    const std::string text = terminal.Take();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 4) << text;
     EXPECT_EQ(text.find("512/"), std::string::npos);
     EXPECT_NE(text.find("1024/1024 bytes"), std::string::npos);
+    EXPECT_EQ(text.back(), '\r');
+}
+
+// A terminal that takes nothing (paused, or a full pipe) misses an update instead of holding up
+// the transfer; the next update once it takes again is drawn.
+TEST(ProgressBar, AnUpdateThatTheTerminalCannotTakeIsMissedNotAwaited)
+{
+    const TTerminalPipe terminal;
+    const int flags = fcntl(terminal.Writer(), F_GETFL);
+    ASSERT_EQ(flags & O_NONBLOCK, 0);
+    terminal.Fill();
+    // Were the update to wait for the pipe, the alarm would end the test.
+    alarm(60);
+    TProgressBar bar(terminal.Writer());
+    const auto start = TProgressBar::TClock::now();
+    bar.Begin(start);
+    bar.Update(256, 1024, start + std::chrono::milliseconds(1));
+    bar.Update(1024, 1024, start + std::chrono::milliseconds(2));
+    alarm(0);
+    EXPECT_EQ(fcntl(terminal.Writer(), F_GETFL), flags) << "the shared file status flags changed";
+    const std::string filled = terminal.Take();
+    EXPECT_EQ(filled.find('\r'), std::string::npos) << "an update went into the full pipe";
+
+    bar.Update(512, 1024, start + std::chrono::milliseconds(3));
+    bar.Finish();
+    const std::string text = terminal.Take();
+    EXPECT_EQ(text.find("    512/1024 bytes"), 1u) << text;
     EXPECT_EQ(text.back(), '\r');
 }
 

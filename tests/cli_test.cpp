@@ -253,6 +253,27 @@ TEST_F(CliTest, AReadShowsItsProgressOnATerminalOnly)
     EXPECT_EQ(pipe.Err, "");
 }
 
+// A terminal paused with Ctrl+S takes nothing: the progress misses its updates, and the read
+// runs to its end all the same. Were an update to wait, the read would stay stopped.
+TEST_F(CliTest, AReadRunsToItsEndWhileItsTerminalIsPaused)
+{
+    const TEnd err = OpenEnd(TStream::Terminal);
+    ASSERT_EQ(write(err.Test, "\x13", 1), 1);
+    pollfd writable{err.Child, POLLOUT, 0};
+    for (int attempt = 0; attempt < 500 && poll(&writable, 1, 0) == 1; ++attempt)
+        usleep(10000);
+    ASSERT_EQ(poll(&writable, 1, 0), 0) << "the terminal did not pause";
+
+    const TChild child = Start(Demo({"read", "0", "34001", "-o", File("block")}), OpenEnd(TStream::Pipe), err);
+    const bool ended = EndsWithin(child.Pid, std::chrono::seconds(60));
+    ASSERT_EQ(write(err.Test, "\x11", 1), 1);
+    const TRun run = Finish(child);
+    EXPECT_TRUE(ended) << "the read waited for the paused terminal";
+    EXPECT_EQ(run.Exit(), 0) << run.Err;
+    const std::string bytes = ReadFile(File("block"));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), StartMemory(0, 34001));
+}
+
 // ---- Printing and filling, kept between runs -----------------------------------------------------
 
 TEST_F(CliTest, APrintIsReadBackFromTheScreenInALaterRunWithTheSameState)
