@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/AtomicFile.h"
+#include "cli/CheckedOutput.h"
 #include "cli/CliErrors.h"
 #include "cli/CliNumbers.h"
 #include "cli/Deadline.h"
@@ -179,7 +180,7 @@ void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& con
     }
     // Raw bytes never go to a terminal: it gets the hex dump.
     streams.Out << WriteBlockFile(image, streams.OutIsTerminal ? TBlockFileFormat::HexDump : format);
-    streams.Out.flush();
+    FinishOutput(streams.Out, "standard output");
 }
 
 void RunPrint(const TOptions& options, TConnections& connections)
@@ -207,7 +208,25 @@ void RunPorts(const TCliStreams& streams)
         streams.Out << PortBaseText(port.Base) << '\t' << (port.Listed() ? port.Name : "-") << '\t'
                     << (port.Listed() ? "present" : "not present") << (port.Legacy ? "\tlegacy base" : "") << '\n';
     }
-    streams.Out.flush();
+    FinishOutput(streams.Out, "standard output");
+}
+
+// Where standard output failed: one line, and the status that says so.
+int OutputFailed(const EOutputFailed& error, const TCliStreams& streams)
+{
+    streams.Err << "lptremote-cli: " << error.what() << '\n';
+    return static_cast<int>(TExitStatus::OutputFailed);
+}
+
+// The help and the version go to standard output too, and are as lost on a full disk.
+int Told(int status, const TCliStreams& streams)
+{
+    try {
+        FinishOutput(streams.Out, "standard output");
+        return status;
+    } catch (const EOutputFailed& error) {
+        return OutputFailed(error, streams);
+    }
 }
 
 } // namespace
@@ -268,11 +287,11 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
-        return app.exit(help, streams.Out, streams.Err);
+        return Told(app.exit(help, streams.Out, streams.Err), streams);
     } catch (const CLI::CallForAllHelp& help) {
-        return app.exit(help, streams.Out, streams.Err);
+        return Told(app.exit(help, streams.Out, streams.Err), streams);
     } catch (const CLI::CallForVersion& version) {
-        return app.exit(version, streams.Out, streams.Err);
+        return Told(app.exit(version, streams.Out, streams.Err), streams);
     } catch (const CLI::ParseError& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
@@ -302,6 +321,8 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     } catch (const EBadArgument& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
+    } catch (const EOutputFailed& error) {
+        return OutputFailed(error, streams);
     } catch (const std::length_error& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);

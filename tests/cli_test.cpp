@@ -327,6 +327,7 @@ TEST_P(CliFailure, EndsWithItsStatusAndOneLine)
 }
 
 const std::string Timeout = "Error waiting for port response.";
+const std::string NoOutput = "lptremote-cli: cannot write standard output: ";
 const std::string NoSeconds = " is not a number of seconds above 0 (finite, such as 0.5 or 30)";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -359,13 +360,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "lptremote-cli: --timeout: 'nan'" + NoSeconds},
         TFailureCase{"NegativeTimeout", Demo({"read", "0", "8", "--timeout", "-1"}), 2,
                      "lptremote-cli: --timeout: '-1'" + NoSeconds},
+        // The pause after the read's parameters lasts half a second, past the deadline.
+        TFailureCase{"ADeadlineInsideThePause", {"read", "0", "10", "--demo", "--timeout", "0.1"}, 1,
+                     "The command did not end before its deadline."},
         TFailureCase{"HexNamesNoOneFormat", Demo({"read", "0", "8", "--format", "hex"}), 2,
                      "lptremote-cli: --format hex: say 'dump' for a hex dump or 'ihex' for Intel HEX"},
         TFailureCase{"NoSuchFormat", Demo({"read", "0", "8", "--format", "bin"}), 2,
                      "lptremote-cli: --format bin: say raw, dump or ihex"},
-        // The pause after the read's parameters lasts half a second, past the deadline.
-        TFailureCase{"ADeadlineInsideThePause", {"read", "0", "10", "--demo", "--timeout", "0.1"}, 1,
-                     "The command did not end before its deadline."},
+        // Standard output takes nothing: the target did the read, and the output is lost.
+        TFailureCase{"DumpOnAFullDisk", Demo({"read", "0", "10", "--format", "dump"}), 4,
+                     NoOutput + "No space left on device", TStream::Full},
+        TFailureCase{"WholeBlockOnAFullDisk", Demo({"read", "0", "34001"}), 4, NoOutput + "No space left on device",
+                     TStream::Full},
+        TFailureCase{"PortsOnAFullDisk", {"ports"}, 4, NoOutput + "No space left on device", TStream::Full},
+        TFailureCase{"HelpOnAFullDisk", {"--help"}, 4, NoOutput + "No space left on device", TStream::Full},
+        TFailureCase{"ClosedOutput", Demo({"read", "0", "10", "--format", "dump"}), 4, NoOutput + "Bad file descriptor",
+                     TStream::Closed},
+        TFailureCase{"ReaderGone", Demo({"read", "0", "10"}), 4, NoOutput + "Broken pipe", TStream::ReaderGone},
         TFailureCase{"ASerialPortsBase", Demo({"read", "0", "8", "--port", "0x3F8"}), 3,
                      "lptremote-cli: The I/O ports at 0x3F8 are no parallel port: the parallel ports here are "
                      "0x378, 0x278 and 0x3BC"},
