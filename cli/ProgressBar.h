@@ -34,7 +34,7 @@ public:
     static std::string Line(std::int32_t done, std::int32_t total, double seconds);
 
 private:
-    int Descriptor;
+    int Descriptor = -1;
     bool Started = false;
     bool Drawn = false;
     TClock::time_point Start;
