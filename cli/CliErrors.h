@@ -11,6 +11,12 @@ enum class TExitStatus : int {
     BadArgument = 2,
     // The port may not be used, with the reason.
     PortRefused = 3,
+    // Standard output did not take the command's output (a full disk, a closed stream, a pipe
+    // whose reader has gone), with the reason. The target may have done the command.
+    OutputFailed = 4,
+    // The program itself failed (out of memory, say), with the reason: neither the target nor an
+    // argument is to blame.
+    InternalFailure = 5,
 };
 
 // A bad argument, number, range or file named on the command line.
@@ -21,6 +27,12 @@ public:
 
 // The chosen port may not be used.
 class EPortRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Standard output did not take what the command wrote to it.
+class EOutputFailed : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

@@ -1,5 +1,7 @@
 #include "cli/CliNumbers.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "cli/CliErrors.h"
@@ -27,4 +29,17 @@ std::int32_t CliNumberIn(std::string_view text, std::string_view what, std::int3
         throw EBadArgument(std::string(what) + ": " + std::string(text) + " is outside " + std::to_string(minimum)
                            + " to " + std::to_string(maximum));
     return value;
+}
+
+double CliSeconds(std::string_view text, std::string_view what)
+{
+    // from_chars reads the same in every locale; it takes "nan" and "inf" too, which the range
+    // refuses, and refuses a text whose value lies past a double's range.
+    double seconds = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, seconds);
+    if (error != std::errc() || stop != end || !std::isfinite(seconds) || seconds <= 0)
+        throw EBadArgument(std::string(what) + ": '" + std::string(text)
+                           + "' is not a number of seconds above 0 (finite, such as 0.5 or 30)");
+    return seconds;
 }

@@ -10,3 +10,7 @@ std::int32_t CliNumber(std::string_view text, std::string_view what);
 
 // The same, and inside minimum .. maximum; otherwise EBadArgument naming the range.
 std::int32_t CliNumberIn(std::string_view text, std::string_view what, std::int32_t minimum, std::int32_t maximum);
+
+// A number of seconds of the command line ("30", "0.5", "1e3"): finite and above 0; otherwise
+// EBadArgument naming `what`, the text and the range.
+double CliSeconds(std::string_view text, std::string_view what);

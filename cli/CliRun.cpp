@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/CheckedOutput.h"
 #include "cli/CliErrors.h"
 #include "cli/CliFiles.h"
 #include "cli/CliNumbers.h"
+#include "cli/Deadline.h"
 #include "cli/DemoState.h"
 #include "cli/ProgressBar.h"
 #include "emulator/EmulatedPort.h"
@@ -22,6 +24,7 @@
 #include "link/ParallelPorts.h"
 #include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
+#include "remote/Pause.h"
 #include "remote/Remote64.h"
 #include "ui/ErrorText.h"
 
@@ -41,7 +44,7 @@ struct TOptions {
     // The emulated target's faults, as the demo window offers them.
     std::string SilentAtStep, RefuseReads, PrintAnswer, AnswerAfterPolls;
     std::string Tries;
-    double Timeout = 0;
+    std::string Timeout;
 
     std::string Address, Length, Output;
     std::string Format = "raw";
@@ -56,10 +59,8 @@ public:
     {
         if (!options.Tries.empty())
             Tries = CliNumberIn(options.Tries, "--tries", 0, 0x7FFFFFFF);
-        if (options.Timeout > 0)
-            Deadline = std::chrono::steady_clock::now()
-                       + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<double>(options.Timeout));
+        if (!options.Timeout.empty())
+            Deadline = DeadlineAfter(CliSeconds(options.Timeout, "--timeout"), std::chrono::steady_clock::now());
         if (options.Demo) {
             if (!options.DemoState.empty() && !options.Output.empty())
                 CheckOutputBesideState(options.Output, options.DemoState);
@@ -78,6 +79,8 @@ public:
             TPause pause = SleepMilliseconds;
             if (Options.NoPauses)
                 pause = [](int) {};
+            else if (Deadline)
+                pause = PauseWithinDeadline(*Deadline);
             TPortIo& port = Emulated ? static_cast<TPortIo&>(*Emulated) : HardwarePort();
             auto remote = std::make_unique<TRemote64>(port, pause, Grant.Base);
             remote->Talk.Tries = Tries;
@@ -131,13 +134,22 @@ private:
     std::unique_ptr<TEmulatedPort> Emulated;
 };
 
-TBlockFileFormat FormatOf(const std::string& name)
+// The block file format that --format names. "hex" would name either of two: it is refused.
+TBlockFileFormat FormatNamed(const std::string& name)
 {
-    return name == "hex" ? TBlockFileFormat::HexDump : name == "ihex" ? TBlockFileFormat::IntelHex
-                                                                      : TBlockFileFormat::RawBytes;
+    if (name == "raw")
+        return TBlockFileFormat::RawBytes;
+    if (name == "dump")
+        return TBlockFileFormat::HexDump;
+    if (name == "ihex")
+        return TBlockFileFormat::IntelHex;
+    if (name == "hex")
+        throw EBadArgument("--format hex: say 'dump' for a hex dump or 'ihex' for Intel HEX");
+    throw EBadArgument("--format " + name + ": say raw, dump or ihex");
 }
 
-void RunRead(const TOptions& options, TConnections& connections, const TCliStreams& streams)
+void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& connections,
+             const TCliStreams& streams)
 {
     const auto address = static_cast<std::uint16_t>(CliNumberIn(options.Address, "ADDRESS", 0, 0xFFFF));
     const auto length = static_cast<std::uint16_t>(
@@ -146,7 +158,9 @@ void RunRead(const TOptions& options, TConnections& connections, const TCliStrea
     // The bar shows the memory bytes only: the acknowledgement before them starts its clock.
     std::optional<TProgressBar> bar;
     if (streams.ErrIsTerminal) {
-        bar.emplace(streams.Err);
+        // The bar writes on the descriptor: what the stream holds goes first.
+        streams.Err.flush();
+        bar.emplace(streams.ErrDescriptor);
         connections.OnReceiveProgress = [&bar, acknowledged = false](std::int32_t done, std::int32_t total) mutable {
             if (!acknowledged) {
                 acknowledged = true;
@@ -162,14 +176,13 @@ void RunRead(const TOptions& options, TConnections& connections, const TCliStrea
         bar->Finish();
 
     const TBlockImage image = block.GetImage();
-    const TBlockFileFormat format = FormatOf(options.Format);
     if (!options.Output.empty()) {
         WriteNamedFile(options.Output, WriteBlockFile(image, format));
         return;
     }
     // Raw bytes never go to a terminal: it gets the hex dump.
     streams.Out << WriteBlockFile(image, streams.OutIsTerminal ? TBlockFileFormat::HexDump : format);
-    streams.Out.flush();
+    FinishOutput(streams.Out, "standard output");
 }
 
 void RunPrint(const TOptions& options, TConnections& connections)
@@ -200,7 +213,25 @@ void RunPorts(const TCliStreams& streams)
         streams.Out << PortBaseText(port.Base) << '\t' << (port.Listed() ? port.Name : "-") << '\t'
                     << (port.Listed() ? "present" : "not present") << (port.Legacy ? "\tlegacy base" : "") << '\n';
     }
-    streams.Out.flush();
+    FinishOutput(streams.Out, "standard output");
+}
+
+// Where standard output failed: one line, and the status that says so.
+int OutputFailed(const EOutputFailed& error, const TCliStreams& streams)
+{
+    streams.Err << "lptremote-cli: " << error.what() << '\n';
+    return static_cast<int>(TExitStatus::OutputFailed);
+}
+
+// The help and the version go to standard output too, and are as lost on a full disk.
+int Told(int status, const TCliStreams& streams)
+{
+    try {
+        FinishOutput(streams.Out, "standard output");
+        return status;
+    } catch (const EOutputFailed& error) {
+        return OutputFailed(error, streams);
+    }
 }
 
 // The command's status, once the emulated target has kept its memory after a command that ran (a
@@ -256,9 +287,9 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
               "The emulated target answers each wait only after this many polls");
     app.add_option("--tries", options.Tries, "How many reads each wait of the link may make (0: no bound)")
         ->type_name("NUMBER");
-    app.add_option("--timeout", options.Timeout, "A deadline in seconds for the whole command")
-        ->type_name("SECONDS")
-        ->check(CLI::PositiveNumber);
+    app.add_option("--timeout", options.Timeout,
+                   "A deadline in seconds (above 0) for the whole command, its pauses included")
+        ->type_name("SECONDS");
     app.require_subcommand(1, 1);
     // The options above may also follow the command and its arguments.
     app.fallthrough();
@@ -270,9 +301,9 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
         ->type_name("FILE")
         ->check(NamedFile);
     read->add_option("--format", options.Format,
-                     "raw bytes (the default), a hex dump, or Intel HEX (keeps the address); a terminal always gets the "
-                     "hex dump")
-        ->check(CLI::IsMember({"raw", "hex", "ihex"}));
+                     "raw: raw bytes (the default), dump: a hex dump, or ihex: Intel HEX (keeps the address); a "
+                     "terminal always gets the hex dump")
+        ->type_name("raw|dump|ihex");
     auto* print = app.add_subcommand("print", "Print TEXT at X, Y of the target's screen");
     print->add_option("X", options.X, "The column; its low 8 bits count")->type_name("NUMBER")->required();
     print->add_option("Y", options.Y, "The row; its low 8 bits count")->type_name("NUMBER")->required();
@@ -284,11 +315,11 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
-        return app.exit(help, streams.Out, streams.Err);
+        return Told(app.exit(help, streams.Out, streams.Err), streams);
     } catch (const CLI::CallForAllHelp& help) {
-        return app.exit(help, streams.Out, streams.Err);
+        return Told(app.exit(help, streams.Out, streams.Err), streams);
     } catch (const CLI::CallForVersion& version) {
-        return app.exit(version, streams.Out, streams.Err);
+        return Told(app.exit(version, streams.Out, streams.Err), streams);
     } catch (const CLI::ParseError& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
@@ -300,9 +331,10 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
             RunPorts(streams);
             return static_cast<int>(TExitStatus::Success);
         }
+        const TBlockFileFormat format = FormatNamed(options.Format);
         connections.emplace(options, grant);
         if (read->parsed())
-            RunRead(options, *connections, streams);
+            RunRead(options, format, *connections, streams);
         else if (print->parsed())
             RunPrint(options, *connections);
         else if (fill->parsed())
@@ -311,6 +343,9 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     } catch (const EBadArgument& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
+    } catch (const EOutputFailed& error) {
+        OutputFailed(error, streams);
+        return KeepState(connections, TExitStatus::OutputFailed, streams);
     } catch (const std::length_error& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
@@ -323,8 +358,12 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
             streams.Err << ' ' << grant.Refusal;
         streams.Err << '\n';
         return KeepState(connections, TExitStatus::PortRefused, streams);
-    } catch (const std::exception& error) {
+    } catch (const EPortTimeout& error) {
         streams.Err << ErrorText(error.what()) << '\n';
         return KeepState(connections, TExitStatus::TargetFailed, streams);
+    } catch (const std::exception& error) {
+        // Not the target's failure: status 1 would tell a script to look at the cable.
+        streams.Err << "lptremote-cli: " << error.what() << '\n';
+        return KeepState(connections, TExitStatus::InternalFailure, streams);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 
 #include "link/Talk64.h"
 
@@ -19,6 +20,8 @@ struct TCliStreams {
     std::ostream& Err;
     bool OutIsTerminal = false;
     bool ErrIsTerminal = false;
+    // Err's file descriptor, on which a read's progress is drawn without waiting for the terminal.
+    int ErrDescriptor = STDERR_FILENO;
 };
 
 // lptremote-cli after its privileged start: parses the command line and runs its one command.

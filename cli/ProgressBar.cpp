@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/TerminalWrite.h"
+
 namespace {
 constexpr auto RedrawEvery = std::chrono::milliseconds(100);
 }
@@ -32,10 +34,12 @@ void TProgressBar::Update(std::int32_t done, std::int32_t total, TClock::time_po
     if (Drawn && now - LastDrawn < RedrawEvery && done < total)
         return;
     const std::string line = Line(done, total, std::chrono::duration<double>(now - Start).count());
-    Out << '\r' << line;
+    std::string text = '\r' + line;
     if (line.size() < DrawnWidth)
-        Out << std::string(DrawnWidth - line.size(), ' ');
-    Out.flush();
+        text.append(DrawnWidth - line.size(), ' ');
+    // A missed update leaves the time of the last one drawn, so that the next one tries again.
+    if (!WriteIfReady(Descriptor, text))
+        return;
     DrawnWidth = std::max(DrawnWidth, line.size());
     Drawn = true;
     LastDrawn = now;
@@ -45,7 +49,6 @@ void TProgressBar::Finish()
 {
     if (!Drawn)
         return;
-    Out << '\r' << std::string(DrawnWidth, ' ') << '\r';
-    Out.flush();
+    WriteAll(Descriptor, '\r' + std::string(DrawnWidth, ' ') + '\r');
     Drawn = false;
 }

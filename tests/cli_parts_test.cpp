@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "cli/CliErrors.h"
 #include "cli/CliFiles.h"
 #include "cli/CliNumbers.h"
+#include "cli/CliRun.h"
+#include "cli/Deadline.h"
 #include "cli/PortOption.h"
 #include "cli/ProgressBar.h"
 #include "support/TempFolder.h"
@@ -38,6 +46,49 @@ TEST(CliNumber, TakesTheWindowsFormsAndHexAfter0x)
     }
 }
 
+TEST(CliSeconds, TakesAFiniteNumberAboveZeroAndNamesTheRangeOtherwise)
+{
+    struct TCase {
+        const char* Text;
+        double Seconds;
+    };
+    for (const TCase& c : {TCase{"30", 30}, TCase{"0.5", 0.5}, TCase{".25", 0.25}, TCase{"1e3", 1000},
+                           TCase{"1e300", 1e300}, TCase{"4.9e-324", 4.9e-324}})
+        EXPECT_EQ(CliSeconds(c.Text, "--timeout"), c.Seconds) << c.Text;
+    for (const char* bad : {"", "0", "-0", "-1", "nan", "NaN", "inf", "-inf", "infinity", "1e400", "5s", " 5", "0x10",
+                            "1,5"}) {
+        try {
+            CliSeconds(bad, "--timeout");
+            ADD_FAILURE() << "taken: '" << bad << "'";
+        } catch (const EBadArgument& error) {
+            EXPECT_EQ(std::string(error.what()), "--timeout: '" + std::string(bad)
+                                                     + "' is not a number of seconds above 0 (finite, such as 0.5 or 30)");
+        }
+    }
+}
+
+TEST(DeadlineAfter, IsNoneWherePastTheClocksLastTime)
+{
+    using TClock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    const TClock::time_point now = TClock::time_point{} + 1h;
+    EXPECT_EQ(DeadlineAfter(0.5, now), now + 500ms);
+    EXPECT_EQ(DeadlineAfter(1e-12, now), now) << "shorter than a tick: the deadline is now";
+    EXPECT_EQ(DeadlineAfter(1e9, now), now + 1'000'000'000s);
+    EXPECT_EQ(DeadlineAfter(1e10, now), std::nullopt) << "some 317 years: past the clock's range";
+    EXPECT_EQ(DeadlineAfter(1e300, now), std::nullopt);
+
+    // At the end of the clock's range, and where the room to it rounds up as a double.
+    const TClock::time_point late = TClock::time_point::max() - 1s;
+    EXPECT_EQ(DeadlineAfter(0.5, late), late + 500ms);
+    EXPECT_EQ(DeadlineAfter(1, late), std::nullopt);
+    EXPECT_EQ(DeadlineAfter(2, late), std::nullopt);
+    const TClock::time_point start{};
+    const double lastWhole = std::ldexp(1.0, 63) / 1e9;
+    EXPECT_EQ(DeadlineAfter(lastWhole, start), std::nullopt);
+    EXPECT_NE(DeadlineAfter(std::nextafter(lastWhole, 0.0), start), std::nullopt);
+}
+
 std::uint16_t Scan(std::vector<const char*> arguments)
 {
     arguments.insert(arguments.begin(), "lptremote-cli");
@@ -55,25 +106,102 @@ TEST(PortOption, FindsTheBaseWhereverItStandsBeforeADoubleDash)
     EXPECT_THROW(Scan({"--port", "0xFFFE"}), EBadArgument) << "three registers must fit below 0x10000";
 }
 
+// A pipe in place of the terminal, read by the test.
+class TTerminalPipe {
+public:
+    TTerminalPipe()
+    {
+        if (pipe(Ends) != 0)
+            throw std::runtime_error("pipe failed");
+    }
+    ~TTerminalPipe()
+    {
+        close(Ends[0]);
+        close(Ends[1]);
+    }
+
+    int Writer() const { return Ends[1]; }
+
+    // Everything written so far.
+    std::string Take() const
+    {
+        std::string taken;
+        char chunk[4096];
+        pollfd readable{Ends[0], POLLIN, 0};
+        while (poll(&readable, 1, 0) == 1) {
+            const ssize_t length = read(Ends[0], chunk, sizeof chunk);
+            if (length <= 0)
+                break;
+            taken.append(chunk, static_cast<std::size_t>(length));
+        }
+        return taken;
+    }
+
+    // Fills the pipe to the last byte, through an open file of its own: the writer's file status
+    // flags stay as they are.
+    void Fill() const
+    {
+        const int filler = open(("/proc/self/fd/" + std::to_string(Ends[1])).c_str(), O_WRONLY | O_NONBLOCK);
+        if (filler < 0)
+            throw std::runtime_error("cannot open the pipe again");
+        const std::string chunk(4096, 'x');
+        while (write(filler, chunk.data(), chunk.size()) > 0 || errno == EINTR) {
+        }
+        while (write(filler, chunk.data(), 1) > 0) {
+        }
+        close(filler);
+    }
+
+private:
+    int Ends[2] = {-1, -1};
+};
+
 TEST(ProgressBar, TellsBytesRateAndTimeLeftAndWipesItsLine)
 {
     EXPECT_EQ(TProgressBar::Line(0, 34001, 0), "      0/34001 bytes");
     // 10240 bytes in 2 s: 5 KiB/s, and 23761 bytes to go take about 4.6 s.
     EXPECT_EQ(TProgressBar::Line(10240, 34001, 2.0), "  10240/34001 bytes  5.0 KiB/s  0:05 left");
 
-    std::ostringstream out;
+    const TTerminalPipe terminal;
     {
-        TProgressBar bar(out);
+        TProgressBar bar(terminal.Writer());
         const auto start = TProgressBar::TClock::now();
         bar.Begin(start);
         bar.Update(256, 1024, start + std::chrono::milliseconds(1));
         bar.Update(512, 1024, start + std::chrono::milliseconds(2)); // too soon to draw again
         bar.Update(1024, 1024, start + std::chrono::milliseconds(3)); // the end is always drawn
     }
-    const std::string text = out.str();
+    const std::string text = terminal.Take();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 4) << text;
     EXPECT_EQ(text.find("512/"), std::string::npos);
     EXPECT_NE(text.find("1024/1024 bytes"), std::string::npos);
+    EXPECT_EQ(text.back(), '\r');
+}
+
+// A terminal that takes nothing (paused, or a full pipe) misses an update instead of holding up
+// the transfer; the next update once it takes again is drawn.
+TEST(ProgressBar, AnUpdateThatTheTerminalCannotTakeIsMissedNotAwaited)
+{
+    const TTerminalPipe terminal;
+    const int flags = fcntl(terminal.Writer(), F_GETFL);
+    ASSERT_EQ(flags & O_NONBLOCK, 0);
+    terminal.Fill();
+    // Were the update to wait for the pipe, the alarm would end the test.
+    alarm(60);
+    TProgressBar bar(terminal.Writer());
+    const auto start = TProgressBar::TClock::now();
+    bar.Begin(start);
+    bar.Update(256, 1024, start + std::chrono::milliseconds(1));
+    bar.Update(1024, 1024, start + std::chrono::milliseconds(2));
+    alarm(0);
+    EXPECT_EQ(fcntl(terminal.Writer(), F_GETFL), flags) << "the shared file status flags changed";
+    const std::string filled = terminal.Take();
+    EXPECT_EQ(filled.find('\r'), std::string::npos) << "an update went into the full pipe";
+
+    bar.Update(512, 1024, start + std::chrono::milliseconds(3));
+    bar.Finish();
+    const std::string text = terminal.Take();
+    EXPECT_EQ(text.find("    512/1024 bytes"), 1u) << text;
     EXPECT_EQ(text.back(), '\r');
 }
 
@@ -93,3 +221,19 @@ TEST(NamedFile, AFailureToWriteNamesTheFileAndTheReason)
 }
 
 } // namespace
+
+// A failure of the program's own, outside the link, is no failure of the target: a script that
+// sees status 1 looks at the cable.
+TEST(RunCli, AFailureThatIsNotTheLinksIsNotTheTargetsStatus)
+{
+    struct TFailingBuffer : std::streambuf {
+        int overflow(int) override { throw std::runtime_error("the buffer broke"); }
+    } buffer;
+    std::ostream out(&buffer);
+    out.exceptions(std::ios::badbit);
+    std::ostringstream err;
+    const char* const argv[] = {"lptremote-cli", "--demo", "--no-pauses", "read", "0", "16", "--format", "dump"};
+    const int status = RunCli(static_cast<int>(std::size(argv)), argv, TPortGrant{}, TCliStreams{out, err});
+    EXPECT_EQ(status, static_cast<int>(TExitStatus::InternalFailure));
+    EXPECT_EQ(err.str(), "lptremote-cli: the buffer broke\n");
+}

@@ -15,6 +15,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <type_traits>
+#include <utility>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -36,7 +37,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* CliPath = LPT_CLI_PROGRAM;
 
-enum class TStream { Pipe, Terminal };
+// What the child's standard output or error is: a pipe or a terminal that the test reads, or one
+// of the outputs that take nothing.
+enum class TStream { Pipe, Terminal, Full, Closed, ReaderGone };
 
 struct TRun {
     int Status = -1;
@@ -46,7 +49,7 @@ struct TRun {
     int Exit() const { return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1; }
 };
 
-// Reads both ends until the child has closed them.
+// Reads both ends until the child has closed them; an end of -1 is not read.
 void Drain(int out, int err, TRun& run)
 {
     std::vector<pollfd> ends{{out, POLLIN, 0}, {err, POLLIN, 0}};
@@ -69,32 +72,69 @@ void Drain(int out, int err, TRun& run)
     }
 }
 
-// Opens one end for the child (its fd to dup) and one for the test (to read).
-void OpenEnd(TStream kind, int& child, int& test)
+// One of the child's streams: the descriptor it gets (-1: none, the stream is closed) and the
+// one the test reads (-1: none).
+struct TEnd {
+    int Child = -1;
+    int Test = -1;
+    // The child ignores SIGPIPE, so that a write to a pipe without a reader fails instead.
+    bool IgnoresBrokenPipe = false;
+};
+
+TEnd OpenEnd(TStream kind)
 {
+    TEnd end;
     int ends[2];
-    if (kind == TStream::Terminal) {
-        if (openpty(&test, &child, nullptr, nullptr, nullptr) != 0)
+    switch (kind) {
+    case TStream::Terminal:
+        if (openpty(&end.Test, &end.Child, nullptr, nullptr, nullptr) != 0)
             throw std::runtime_error("openpty failed");
-        return;
+        break;
+    case TStream::Pipe:
+    case TStream::ReaderGone:
+        if (pipe(ends) != 0)
+            throw std::runtime_error("pipe failed");
+        end.Test = ends[0];
+        end.Child = ends[1];
+        if (kind == TStream::ReaderGone) {
+            close(end.Test);
+            end.Test = -1;
+            end.IgnoresBrokenPipe = true;
+        }
+        break;
+    case TStream::Full:
+        end.Child = open("/dev/full", O_WRONLY);
+        break;
+    case TStream::Closed:
+        break;
     }
-    if (pipe(ends) != 0)
-        throw std::runtime_error("pipe failed");
-    test = ends[0];
-    child = ends[1];
+    return end;
 }
 
-TRun Cli(const std::vector<std::string>& arguments, TStream out = TStream::Pipe, TStream err = TStream::Pipe)
+struct TChild {
+    pid_t Pid = -1;
+    int Out = -1;
+    int Err = -1;
+};
+
+TChild Start(const std::vector<std::string>& arguments, const TEnd& out, const TEnd& err)
 {
-    int outChild, outTest, errChild, errTest;
-    OpenEnd(out, outChild, outTest);
-    OpenEnd(err, errChild, errTest);
     const pid_t child = fork();
     if (child == 0) {
-        dup2(outChild, STDOUT_FILENO);
-        dup2(errChild, STDERR_FILENO);
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, STDIN_FILENO);
+        for (const auto& [end, target] : {std::pair{out, STDOUT_FILENO}, std::pair{err, STDERR_FILENO}}) {
+            if (end.Child >= 0)
+                dup2(end.Child, target);
+            else
+                close(target);
+            if (end.IgnoresBrokenPipe)
+                signal(SIGPIPE, SIG_IGN);
+        }
+        for (const int descriptor : {null, out.Child, out.Test, err.Child, err.Test}) {
+            if (descriptor > STDERR_FILENO)
+                close(descriptor);
+        }
         std::vector<char*> argv{const_cast<char*>(CliPath)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -102,12 +142,37 @@ TRun Cli(const std::vector<std::string>& arguments, TStream out = TStream::Pipe,
         execv(CliPath, argv.data());
         _exit(126);
     }
-    close(outChild);
-    close(errChild);
+    for (const int descriptor : {out.Child, err.Child}) {
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+    return {child, out.Test, err.Test};
+}
+
+TRun Finish(const TChild& child)
+{
     TRun run;
-    Drain(outTest, errTest, run);
-    waitpid(child, &run.Status, 0);
+    Drain(child.Out, child.Err, run);
+    waitpid(child.Pid, &run.Status, 0);
     return run;
+}
+
+TRun Cli(const std::vector<std::string>& arguments, TStream out = TStream::Pipe, TStream err = TStream::Pipe)
+{
+    return Finish(Start(arguments, OpenEnd(out), OpenEnd(err)));
+}
+
+// Whether the child ends within `bound`; it stays to be waited for.
+bool EndsWithin(pid_t child, std::chrono::seconds bound)
+{
+    const auto stop = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < stop) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+            return true;
+        usleep(10000);
+    }
+    return false;
 }
 
 std::vector<std::string> Demo(std::vector<std::string> arguments)
@@ -147,7 +212,7 @@ TEST_F(CliTest, ReadsToAFileInEachFormatWithTheTargetsBytes)
 {
     // From 0xFFF0 the block wraps: the files hold the target's own addresses on from 0x0000.
     const TBlockImage expected{0xFFF0, StartMemory(0xFFF0, 300)};
-    for (const std::string format : {"raw", "hex", "ihex"}) {
+    for (const std::string format : {"raw", "dump", "ihex"}) {
         const TRun run = Cli(Demo({"read", "0xFFF0", "300", "-o", File(format), "--format", format}));
         ASSERT_EQ(run.Exit(), 0) << format << ": " << run.Err;
         EXPECT_EQ(run.Out, "") << format;
@@ -155,7 +220,7 @@ TEST_F(CliTest, ReadsToAFileInEachFormatWithTheTargetsBytes)
         const std::string text = ReadFile(File(format));
         if (format == "raw")
             EXPECT_EQ(std::vector<std::uint8_t>(text.begin(), text.end()), expected.Bytes);
-        else if (format == "hex")
+        else if (format == "dump")
             EXPECT_EQ(ReadHexDump(text), expected);
         else
             EXPECT_EQ(ReadIntelHex(text), expected);
@@ -192,6 +257,27 @@ TEST_F(CliTest, AReadShowsItsProgressOnATerminalOnly)
     EXPECT_EQ(pipe.Err, "");
 }
 
+// A terminal paused with Ctrl+S takes nothing: the progress misses its updates, and the read
+// runs to its end all the same. Were an update to wait, the read would stay stopped.
+TEST_F(CliTest, AReadRunsToItsEndWhileItsTerminalIsPaused)
+{
+    const TEnd err = OpenEnd(TStream::Terminal);
+    ASSERT_EQ(write(err.Test, "\x13", 1), 1);
+    pollfd writable{err.Child, POLLOUT, 0};
+    for (int attempt = 0; attempt < 500 && poll(&writable, 1, 0) == 1; ++attempt)
+        usleep(10000);
+    ASSERT_EQ(poll(&writable, 1, 0), 0) << "the terminal did not pause";
+
+    const TChild child = Start(Demo({"read", "0", "34001", "-o", File("block")}), OpenEnd(TStream::Pipe), err);
+    const bool ended = EndsWithin(child.Pid, std::chrono::seconds(60));
+    ASSERT_EQ(write(err.Test, "\x11", 1), 1);
+    const TRun run = Finish(child);
+    EXPECT_TRUE(ended) << "the read waited for the paused terminal";
+    EXPECT_EQ(run.Exit(), 0) << run.Err;
+    const std::string bytes = ReadFile(File("block"));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), StartMemory(0, 34001));
+}
+
 // ---- Printing and filling, kept between runs -----------------------------------------------------
 
 TEST_F(CliTest, APrintIsReadBackFromTheScreenInALaterRunWithTheSameState)
@@ -226,6 +312,7 @@ struct TFailureCase {
     std::vector<std::string> Arguments;
     int Exit;
     std::string Err;
+    TStream Out = TStream::Pipe;
 };
 
 void PrintTo(const TFailureCase& c, std::ostream* out)
@@ -237,13 +324,15 @@ class CliFailure : public CliTest, public ::testing::WithParamInterface<TFailure
 
 TEST_P(CliFailure, EndsWithItsStatusAndOneLine)
 {
-    const TRun run = Cli(GetParam().Arguments);
+    const TRun run = Cli(GetParam().Arguments, GetParam().Out);
     EXPECT_EQ(run.Exit(), GetParam().Exit) << run.Err;
     EXPECT_EQ(run.Err, GetParam().Err + "\n");
     EXPECT_EQ(run.Out, "");
 }
 
 const std::string Timeout = "Error waiting for port response.";
+const std::string NoOutput = "lptremote-cli: cannot write standard output: ";
+const std::string NoSeconds = " is not a number of seconds above 0 (finite, such as 0.5 or 30)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliFailure,
@@ -277,6 +366,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "lptremote-cli: --demo-silent-at-step: 4 is no waiting step of the handshake: 3, 6, 8, 11 or 13"},
         TFailureCase{"BadTries", Demo({"read", "0", "8", "--tries", "-1"}), 2,
                      "lptremote-cli: --tries: -1 is outside 0 to 2147483647"},
+        TFailureCase{"TimeoutNotANumber", Demo({"read", "0", "8", "--timeout", "nan"}), 2,
+                     "lptremote-cli: --timeout: 'nan'" + NoSeconds},
+        TFailureCase{"NegativeTimeout", Demo({"read", "0", "8", "--timeout", "-1"}), 2,
+                     "lptremote-cli: --timeout: '-1'" + NoSeconds},
+        // The pause after the read's parameters lasts half a second, past the deadline.
+        TFailureCase{"ADeadlineInsideThePause", {"read", "0", "10", "--demo", "--timeout", "0.1"}, 1,
+                     "The command did not end before its deadline."},
+        TFailureCase{"HexNamesNoOneFormat", Demo({"read", "0", "8", "--format", "hex"}), 2,
+                     "lptremote-cli: --format hex: say 'dump' for a hex dump or 'ihex' for Intel HEX"},
+        TFailureCase{"NoSuchFormat", Demo({"read", "0", "8", "--format", "bin"}), 2,
+                     "lptremote-cli: --format bin: say raw, dump or ihex"},
+        // Standard output takes nothing: the target did the read, and the output is lost.
+        TFailureCase{"DumpOnAFullDisk", Demo({"read", "0", "10", "--format", "dump"}), 4,
+                     NoOutput + "No space left on device", TStream::Full},
+        TFailureCase{"WholeBlockOnAFullDisk", Demo({"read", "0", "34001"}), 4, NoOutput + "No space left on device",
+                     TStream::Full},
+        TFailureCase{"PortsOnAFullDisk", {"ports"}, 4, NoOutput + "No space left on device", TStream::Full},
+        TFailureCase{"HelpOnAFullDisk", {"--help"}, 4, NoOutput + "No space left on device", TStream::Full},
+        TFailureCase{"ClosedOutput", Demo({"read", "0", "10", "--format", "dump"}), 4, NoOutput + "Bad file descriptor",
+                     TStream::Closed},
+        TFailureCase{"ReaderGone", Demo({"read", "0", "10"}), 4, NoOutput + "Broken pipe", TStream::ReaderGone},
         TFailureCase{"ASerialPortsBase", Demo({"read", "0", "8", "--port", "0x3F8"}), 3,
                      "lptremote-cli: The I/O ports at 0x3F8 are no parallel port: the parallel ports here are "
                      "0x378, 0x278 and 0x3BC"},
@@ -310,6 +420,18 @@ TEST_F(CliTest, TheTimeoutEndsACommandWhoseTargetAnswersEachWaitJustInTime)
     const TRun slow = Cli(Demo({"read", "0x200", "2", "--demo-answer-after", "700000"}));
     EXPECT_EQ(slow.Exit(), 0) << slow.Err;
     EXPECT_EQ(slow.Out, std::string("\x00\x01", 2));
+}
+
+// The deadline holds the pauses too; one that leaves them room, or lies too far away for the
+// clock, lets the command through.
+TEST_F(CliTest, ACommandWithinItsDeadlineEndsWell)
+{
+    const TRun paused = Cli({"read", "0x200", "2", "--demo", "--timeout", "60"});
+    EXPECT_EQ(paused.Exit(), 0) << paused.Err;
+    EXPECT_EQ(paused.Out, std::string("\x00\x01", 2));
+    const TRun far = Cli(Demo({"read", "0x200", "2", "--timeout", "1e300"}));
+    EXPECT_EQ(far.Exit(), 0) << far.Err;
+    EXPECT_EQ(far.Out, std::string("\x00\x01", 2));
 }
 
 TEST_F(CliTest, TheTriesBoundEveryWait)

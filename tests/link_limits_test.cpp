@@ -71,6 +71,53 @@ TEST(LinkDeadline, EndsACommandWhoseEveryWaitSucceeds)
     EXPECT_EQ(bytes[7], 0x07);
 }
 
+// The pauses keep the deadline too: a pause sleeps at most the time left, in whole milliseconds,
+// and one cut short then fails as a wait past the deadline does.
+TEST(LinkDeadline, APauseSleepsAtMostTheTimeLeftAndThenEndsTheCommand)
+{
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point now = TClock::time_point{} + 1h;
+    struct TCase {
+        TClock::duration Left;
+        std::vector<int> Sleeps;
+        bool Ends;
+    };
+    for (const TCase& c : {TCase{1h, {500}, false}, TCase{500ms, {500}, false}, TCase{499999us, {499}, true},
+                           TCase{100ms, {100}, true}, TCase{999us, {}, true}, TCase{0ms, {}, true},
+                           TCase{-1s, {}, true}}) {
+        std::vector<int> sleeps;
+        const TPause pause = PauseWithinDeadline(
+            now + c.Left, [&sleeps](int milliseconds) { sleeps.push_back(milliseconds); }, [now] { return now; });
+        bool ended = false;
+        try {
+            pause(ReadPauseMilliseconds);
+        } catch (const EPortDeadline& error) {
+            ended = true;
+            EXPECT_STREQ(error.what(), "The command did not end before its deadline");
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(c.Left).count();
+        EXPECT_EQ(sleeps, c.Sleeps) << left << " us left";
+        EXPECT_EQ(ended, c.Ends) << left << " us left";
+    }
+}
+
+// A read whose pause outlasts the deadline receives nothing after it.
+TEST(LinkDeadline, AReadEndsInItsPauseWhenTheDeadlineComesFirst)
+{
+    TEmulatedPort port;
+    port.Tracing = false;
+    const auto now = std::chrono::steady_clock::now();
+    int slept = 0;
+    TRemote64 remote(port, PauseWithinDeadline(
+                               now + 200ms, [&slept](int milliseconds) { slept += milliseconds; }, [now] { return now; }));
+    remote.Connect();
+    std::vector<std::uint8_t> bytes(8);
+    EXPECT_THROW(remote.ReadMemory(bytes, 0x200, 8), EPortDeadline);
+    EXPECT_EQ(slept, 200);
+    EXPECT_EQ(port.Target().BytesToPc, std::vector<std::uint8_t>{});
+    EXPECT_EQ(port.Target().ReadsDone, 0);
+}
+
 TEST(LinkProgress, AReceiveReportsEveryFewHundredBytesAndItsEnd)
 {
     TEmulatedPort port;
