@@ -76,7 +76,8 @@ std::string GroupRefusal(const std::string& group)
 }
 
 // The parallel ports of the tests' own proc tree: the legacy bases, and a card that the kernel
-// lists at 0xD000.
+// lists at 0xD000. The tree also lists a USB adapter at 0, which is no port to drive, and so is
+// never named among the ports there are.
 constexpr std::uint16_t CardBase = 0xD000;
 const std::string TreesPorts = "0x378, 0x278, 0x3BC and 0xD000";
 
@@ -925,7 +926,7 @@ protected:
         if (!problem.empty())
             GTEST_SKIP() << problem;
         const struct stat probe = StatusOf(ProbePath);
-        if (probe.st_uid != 0 || (probe.st_mode & 077) != 011)
+        if (probe.st_uid != 0 || (probe.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0)
             GTEST_SKIP() << "the launcher would refuse the probe " << ProbePath
                          << ": build as root for these tests, which makes it root's and execute-only";
     }
