@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "link/HardwarePort.h"
 #include "link/ParallelPorts.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-// The window's name in its one line on standard error.
+// The window's name in its one line on standard error, and the one argument that Qt gets.
 constexpr const char* WindowName = "lptremote";
 
 // The parallel port that the launcher granted: the base its variable names, which must be a
@@ -34,18 +36,33 @@ std::optional<std::uint16_t> GrantedPortBase()
 } // namespace
 
 // The tool on the machine's own parallel port.
-int main(int argc, char** argv)
+int main()
 {
-    // Before anything else: the launcher has granted this process the ports, and no process of
-    // the same user may trace it and run code of its own in it.
-    ForbidTracing();
+    try {
+        // Before anything else: the launcher has granted this process the ports, and no process
+        // of the same user may trace it and run code of its own in it.
+        ForbidTracing();
+        // Before Qt starts: no library that Qt loads, and no D-Bus transport or plugin that a
+        // setting or a property of the display names, may start a program in a process that
+        // holds the ports.
+        ForbidStartingPrograms();
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "%s: %s\n", WindowName, error.what());
+        return EXIT_FAILURE;
+    }
     // Next, so that nothing installed later takes the port instructions' fault.
     InstallPortFaultHandler();
     // The port comes from the launcher alone; the window has no command line or settings of its own.
     const std::optional<std::uint16_t> base = GrantedPortBase();
     if (!base)
         return EXIT_FAILURE;
-    TApplication application(argc, argv);
+    // Qt takes options of its own from the arguments it is given, and some of them load code
+    // (-platformpluginpath, -platform): it gets the program's name alone, whatever the window was
+    // started with.
+    std::string name = WindowName;
+    char* arguments[] = {name.data(), nullptr};
+    int count = 1;
+    TApplication application(count, arguments);
     TForm1 form([portBase = *base] {
         return std::make_unique<TRemote64>(HardwarePort(), SleepMilliseconds, portBase);
     });

@@ -211,7 +211,8 @@ void RunPorts(const TCliStreams& streams)
 {
     for (const TParallelPort& port : ParallelPorts()) {
         streams.Out << PortBaseText(port.Base) << '\t' << (port.Listed() ? port.Name : "-") << '\t'
-                    << (port.Listed() ? "present" : "not present") << (port.Legacy ? "\tlegacy base" : "") << '\n';
+                    << (port.Listed() ? "present" : "not present") << (port.Legacy ? "\tlegacy base" : "")
+                    << (port.Drivable() ? "" : "\tno I/O registers: this tool cannot drive it") << '\n';
     }
     FinishOutput(streams.Out, "standard output");
 }

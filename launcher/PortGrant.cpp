@@ -30,17 +30,25 @@ void Check(int result, const char* what)
         throw std::system_error(errno, std::generic_category(), what);
 }
 
-// Whether the process holds `capability` in one of its sets (CAP_EFFECTIVE, CAP_PERMITTED).
-bool Holds(cap_value_t capability, cap_flag_t flag)
+constexpr const char* UnreadableCapabilities = "cannot read the process's capabilities";
+
+// The capabilities that the process holds now. Where they cannot be read, no check of them may be
+// skipped and no step of dropping them left out on a guess: that throws std::system_error.
+TCapabilities CurrentCapabilities()
 {
-    const TCapabilities current(cap_get_proc());
-    cap_flag_value_t value = CAP_CLEAR;
-    return current && cap_get_flag(current.get(), capability, flag, &value) == 0 && value == CAP_SET;
+    TCapabilities current(cap_get_proc());
+    if (!current)
+        throw std::system_error(errno, std::generic_category(), UnreadableCapabilities);
+    return current;
 }
 
-bool HoldsEffective(cap_value_t capability)
+// Whether `capabilities` hold `capability` in one of their sets (CAP_EFFECTIVE, CAP_PERMITTED).
+bool Holds(const TCapabilities& capabilities, cap_value_t capability, cap_flag_t flag)
 {
-    return Holds(capability, CAP_EFFECTIVE);
+    cap_flag_value_t value = CAP_CLEAR;
+    if (cap_get_flag(capabilities.get(), capability, flag, &value) != 0)
+        throw std::system_error(errno, std::generic_category(), UnreadableCapabilities);
+    return value == CAP_SET;
 }
 
 std::string ReadLockdown()
@@ -115,8 +123,9 @@ void RefuseOutsiders(const TPortRequest& request)
 }
 
 // Who may take the port: never root for the window; for the command line root, and anyone where
-// the process holds no CAP_SYS_RAWIO and so can be granted nothing; else the port group alone.
-void CheckCaller(const TPortRequest& request)
+// the process holds no CAP_SYS_RAWIO (`held`) and so can be granted nothing; else the port group
+// alone.
+void CheckCaller(const TPortRequest& request, const TCapabilities& held)
 {
     if (request.Root == TPortRequest::TRoot::Refuse) {
         RefuseRoot();
@@ -125,7 +134,7 @@ void CheckCaller(const TPortRequest& request)
     }
     if (IsRoot())
         return;
-    if (Holds(CAP_SYS_RAWIO, CAP_PERMITTED) || Holds(CAP_SYS_RAWIO, CAP_EFFECTIVE))
+    if (Holds(held, CAP_SYS_RAWIO, CAP_PERMITTED) || Holds(held, CAP_SYS_RAWIO, CAP_EFFECTIVE))
         RefuseOutsiders(request);
 }
 
@@ -181,7 +190,7 @@ std::string RefusalMessage(const TGrantRefusal& refusal)
 void DropEveryCapability()
 {
     // The bounding set first, while CAP_SETPCAP is still effective.
-    if (HoldsEffective(CAP_SETPCAP)) {
+    if (Holds(CurrentCapabilities(), CAP_SETPCAP, CAP_EFFECTIVE)) {
         for (cap_value_t capability = 0; capability < cap_max_bits(); ++capability)
             if (CAP_IS_SUPPORTED(capability))
                 Check(cap_drop_bound(capability), "cannot empty the capability bounding set");
@@ -199,14 +208,17 @@ TPortGrantOutcome TakePort(const TPortRequest& request)
 {
     // Only a parallel port, whoever asks: a free choice of base would hand out any device's ports.
     CheckParallelPort(request.Base, ParallelPorts(request.ProcRoot));
+    // What the process holds, read before anything is granted: a program that cannot read them
+    // ends here, before the grant.
+    const TCapabilities held = CurrentCapabilities();
     // Who asks, before anything is granted.
-    CheckCaller(request);
+    CheckCaller(request, held);
 
     TPortGrantOutcome outcome{.Base = request.Base};
     if (request.GrantPorts(request.Base, RegisterCount, 1) != 0) {
         const int error = errno;
         outcome.Refusal = RefusalMessage(TGrantRefusal{.Error = error,
-                                                       .HoldsRawIo = HoldsEffective(CAP_SYS_RAWIO),
+                                                       .HoldsRawIo = Holds(held, CAP_SYS_RAWIO, CAP_EFFECTIVE),
                                                        .Lockdown = ReadLockdown(),
                                                        .Launcher = OwnPath(request.Program),
                                                        .Base = request.Base,
@@ -214,4 +226,11 @@ TPortGrantOutcome TakePort(const TPortRequest& request)
     }
     DropEveryCapability();
     return outcome;
+}
+
+TPortGrantOutcome ForgoPort(const TPortRequest& request)
+{
+    CheckParallelPort(request.Base, ParallelPorts(request.ProcRoot));
+    DropEveryCapability();
+    return TPortGrantOutcome{.Base = request.Base};
 }

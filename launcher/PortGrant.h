@@ -62,7 +62,8 @@ std::string RefusalMessage(const TGrantRefusal& refusal);
 // Empties the bounding set, then the ambient, inheritable, permitted and effective sets, and sets
 // no-new-privileges, so that no program executed afterwards can gain a capability. The bounding
 // set can be emptied only with CAP_SETPCAP effective; without it, it stays as it is, which
-// no-new-privileges makes harmless. Throws std::system_error when a step fails.
+// no-new-privileges makes harmless. Throws std::system_error when a step fails, and when the
+// process's capabilities cannot be read.
 void DropEveryCapability();
 
 // What a program asks for at its privileged start.
@@ -94,13 +95,22 @@ struct TPortGrantOutcome {
 // The privileged start, in this order:
 // 1. refuses a base that is no parallel port of ParallelPorts(ProcRoot) (EPortChoice), before
 //    anything else, whoever asks;
-// 2. where Root is Refuse, refuses a real or effective user id 0 (ELaunchRefused);
-// 3. refuses a caller whose real group id and supplementary groups do not hold PortGroup's id
+// 2. reads the process's capabilities, and ends where it cannot (std::system_error): no check
+//    is skipped and nothing is granted on a guess;
+// 3. where Root is Refuse, refuses a real or effective user id 0 (ELaunchRefused);
+// 4. refuses a caller whose real group id and supplementary groups do not hold PortGroup's id
 //    (ELaunchRefused). Root passes where Root is Allow; and where Root is Allow the check is made
 //    only when the process holds CAP_SYS_RAWIO, permitted or effective: without it nothing can be
 //    granted, and the kernel itself guards the port;
-// 4. asks for exactly Base .. Base + 2 (ioperm(Base, 3, 1)); when they are refused, the outcome
+// 5. asks for exactly Base .. Base + 2 (ioperm(Base, 3, 1)); when they are refused, the outcome
 //    carries RefusalMessage's line, and the start goes on;
-// 5. drops every capability and sets no-new-privileges (DropEveryCapability).
+// 6. drops every capability and sets no-new-privileges (DropEveryCapability).
 // Throws std::system_error when a step of the system's fails.
 TPortGrantOutcome TakePort(const TPortRequest& request);
+
+// The start of a program that drives no port (the command line on its emulated target): it
+// refuses a base that is no parallel port as TakePort does, so that a command runs on the
+// emulated target only where it would run on the port, then drops every capability and sets
+// no-new-privileges. It asks for nothing and checks nobody: a port that is never asked for needs
+// no permission. Throws std::system_error when a step of the system's fails.
+TPortGrantOutcome ForgoPort(const TPortRequest& request);

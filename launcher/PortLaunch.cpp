@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,56 +22,53 @@ namespace {
 
 // ---- The launcher's option ---------------------------------------------------------------------
 
-// What the launcher's arguments say: the base of a leading --port, and the first of the arguments
-// that go on to the window (the list ends with a null pointer).
-struct TLauncherOptions {
-    std::optional<std::uint16_t> Base = std::nullopt;
-    const char* const* WindowArguments = nullptr;
-};
-
-// The launcher's one option, "--port BASE" or "--port=BASE", counts only as its first argument
-// or arguments; everything after it, and everything where it does not come first, is the window's.
-TLauncherOptions ReadOptions(const char* const* arguments)
+// The base of the launcher's one option, "--port BASE" or "--port=BASE", where it is given. It is
+// the only argument the launcher takes, and the window takes none: Qt reads options of its own
+// from a program's arguments, and some of them load code (-platformpluginpath, -platform), so
+// any other argument is refused before anything is granted.
+std::optional<std::uint16_t> ReadOptions(const char* const* arguments)
 {
-    static const char* const NoArguments[] = {nullptr};
-    if (arguments == nullptr || arguments[0] == nullptr)
-        return TLauncherOptions{.WindowArguments = NoArguments};
+    if (arguments == nullptr || arguments[0] == nullptr || arguments[1] == nullptr)
+        return std::nullopt;
     const char* const* rest = arguments + 1;
-    if (*rest == nullptr)
-        return TLauncherOptions{.WindowArguments = rest};
     const std::string_view first(*rest);
+    constexpr std::string_view Joined = "--port=";
+    std::optional<std::uint16_t> base;
     if (first == "--port") {
         if (rest[1] == nullptr)
             throw ELaunchRefused("--port needs the port's base, as in --port 0x378");
-        return TLauncherOptions{.Base = ParsePortBase(rest[1]), .WindowArguments = rest + 2};
+        base = ParsePortBase(rest[1]);
+        rest += 2;
+    } else if (first.starts_with(Joined)) {
+        base = ParsePortBase(first.substr(Joined.size()));
+        rest += 1;
     }
-    constexpr std::string_view Joined = "--port=";
-    if (first.starts_with(Joined))
-        return TLauncherOptions{.Base = ParsePortBase(first.substr(Joined.size())), .WindowArguments = rest + 1};
-    return TLauncherOptions{.WindowArguments = rest};
+    if (*rest != nullptr)
+        throw ELaunchRefused("'" + std::string(*rest) + "' is no option of the launcher's: it takes --port BASE "
+                             "alone, and the window takes no arguments");
+    return base;
 }
 
 // ---- The window's environment --------------------------------------------------------------------
 
-// The variables that a desktop Qt window needs as the caller set them: the display, the session
-// bus, the runtime folder and the home folder.
-constexpr std::array<std::string_view, 6> SessionVariables{
-    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"};
+// The variables that a desktop Qt window needs as the caller set them: the display, the runtime
+// folder and the home folder. The session bus's address passes only as a local socket's.
+constexpr std::array<std::string_view, 5> SessionVariables{"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY",
+                                                           "XDG_RUNTIME_DIR", "HOME"};
 
-// Qt 6.4's own platform plugins on Linux: qtbase's xcb, eglfs, linuxfb, minimal, minimalegl,
-// offscreen, vnc and vkkhrdisplay, and qtwayland's wayland, wayland-egl, wayland-brcm,
-// wayland-xcomposite-egl and wayland-xcomposite-glx. Qt loads the one named from its own plugin
-// folder (QT_PLUGIN_PATH does not reach the window), so the choice picks none of the caller's code.
-constexpr std::array<std::string_view, 13> QtPlatforms{
-    "xcb", "eglfs", "linuxfb", "minimal", "minimalegl", "offscreen", "vnc", "vkkhrdisplay",
-    "wayland", "wayland-egl", "wayland-brcm", "wayland-xcomposite-egl", "wayland-xcomposite-glx"};
+// The platforms that a desktop window runs on: the X server, a Wayland compositor, and none
+// (offscreen, for tests). Qt has others, none of them for a desktop: vnc serves the window to
+// anyone who reaches its TCP port, without a password, and eglfs and linuxfb drive the machine's
+// screen and input devices themselves. Qt loads the one named from its own plugin folder
+// (QT_PLUGIN_PATH does not reach the window), so the choice picks none of the caller's code.
+constexpr std::array<std::string_view, 3> QtPlatforms{"xcb", "wayland", "offscreen"};
 
 // The window's PATH, whatever the caller's: a program that the window or Qt starts by name runs
 // with the port granted (a forked child shares the grant), so it comes from the system's own
 // folders, which only root may write.
 constexpr const char* WindowPath = "/usr/bin:/bin";
 
-// One of Qt's platforms, or a list of them separated by ';' (Qt tries them in turn); never with
+// One of those platforms, or a list of them separated by ';' (Qt tries them in turn); never with
 // the arguments that Qt takes after a ':', since some of them name files.
 bool IsQtPlatform(std::string_view value)
 {
@@ -82,6 +80,52 @@ bool IsQtPlatform(std::string_view value)
             return true;
         start = end + 1;
     }
+}
+
+bool IsHexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// D-Bus's optionally escaped characters, and a '%' with two hexadecimal digits: what a path or
+// an abstract socket's name may hold in an address, without a ',' or ';' that would begin
+// another key or another address. Not empty.
+bool IsAddressValue(std::string_view value)
+{
+    constexpr std::string_view Plain = "-_/.\\*";
+    for (std::size_t index = 0; index < value.size(); ++index) {
+        const char c = value[index];
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0 || Plain.find(c) != std::string_view::npos)
+            continue;
+        if (c != '%' || index + 2 >= value.size() || !IsHexDigit(value[index + 1]) || !IsHexDigit(value[index + 2]))
+            return false;
+        index += 2;
+    }
+    return !value.empty();
+}
+
+// The session bus's address as the window may have it: one local socket, "unix:path=FILE" or
+// "unix:abstract=NAME", with at most the server's guid after it (",guid=" and 32 hexadecimal
+// digits, as dbus-daemon prints its address). libdbus's other transports start a program
+// (unixexec:, autolaunch:) or reach the network (tcp:, nonce-tcp:), and a ';' list would let
+// one of them follow the socket; the window's connection starts nothing and stays on the machine.
+bool IsSessionBusAddress(std::string_view value)
+{
+    for (const std::string_view kind : {std::string_view("unix:path="), std::string_view("unix:abstract=")}) {
+        if (!value.starts_with(kind))
+            continue;
+        const std::string_view rest = value.substr(kind.size());
+        const std::size_t comma = rest.find(',');
+        if (!IsAddressValue(rest.substr(0, comma)))
+            return false;
+        if (comma == std::string_view::npos)
+            return true;
+        constexpr std::string_view Guid = "guid=";
+        const std::string_view key = rest.substr(comma + 1);
+        return key.starts_with(Guid) && key.size() == Guid.size() + 32
+               && std::ranges::all_of(key.substr(Guid.size()), IsHexDigit);
+    }
+    return false;
 }
 
 // LANG, LANGUAGE and every LC_ variable.
@@ -100,6 +144,8 @@ bool PassesToWindow(std::string_view name, std::string_view value)
         return value.find('/') == std::string_view::npos;
     if (name == "QT_QPA_PLATFORM")
         return IsQtPlatform(value);
+    if (name == "DBUS_SESSION_BUS_ADDRESS")
+        return IsSessionBusAddress(value);
     return false;
 }
 
@@ -140,6 +186,12 @@ std::string WindowFileFault(const struct stat& file, uid_t launcherOwner)
                + std::to_string(launcherOwner) + ")";
     if ((file.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return "its group or others may write it (mode " + ModeText(file.st_mode) + ")";
+    // The kernel starts a program non-dumpable only where its user may not read its file, so that
+    // no process of the same user can trace the window between its start and its own guard.
+    if ((file.st_mode & (S_IRGRP | S_IROTH)) != 0)
+        return "its group or others may read it (mode " + ModeText(file.st_mode)
+               + "), and a window that its user may read can be traced as it starts; install it execute-only "
+                 "(mode 0711)";
     return {};
 }
 
@@ -193,9 +245,9 @@ std::vector<std::string> WindowEnvironment(const char* const* environment)
 
 void LaunchWindow(const TLaunch& launch, const char* const* arguments, const char* const* environment)
 {
-    // The base is the one input read before the grant: the grant depends on it.
-    const TLauncherOptions options = ReadOptions(arguments);
-    const TPortGrantOutcome port = TakePort(TPortRequest{.Base = options.Base.value_or(DefaultPortBase),
+    // The arguments are the one input read before the grant: the grant depends on the base.
+    const std::optional<std::uint16_t> base = ReadOptions(arguments);
+    const TPortGrantOutcome port = TakePort(TPortRequest{.Base = base.value_or(DefaultPortBase),
                                                          .PortGroup = launch.PortGroup,
                                                          .Root = TPortRequest::TRoot::Refuse,
                                                          .GrantPorts = launch.GrantPorts,
@@ -209,23 +261,20 @@ void LaunchWindow(const TLaunch& launch, const char* const* arguments, const cha
     // From here on the launcher holds nothing but the ports, and reads the caller's input.
     std::vector<std::string> variables = WindowEnvironment(environment);
     // After the allow-list, which keeps the caller's own variable of that name from the window.
-    if (options.Base)
+    if (base)
         variables.push_back(std::string(PortBaseVariable) + "=" + PortBaseText(port.Base));
     std::vector<char*> windowEnvironment;
     for (std::string& variable : variables)
         windowEnvironment.push_back(variable.data());
     windowEnvironment.push_back(nullptr);
 
-    // The window's own name first, then whatever followed the launcher's name and its option.
-    std::vector<char*> windowArguments{const_cast<char*>(launch.Program.c_str())};
-    for (const char* const* argument = options.WindowArguments; *argument != nullptr; ++argument)
-        windowArguments.push_back(const_cast<char*>(*argument));
-    windowArguments.push_back(nullptr);
+    // The window's own name, and nothing else.
+    char* const windowArguments[] = {const_cast<char*>(launch.Program.c_str()), nullptr};
 
     const TDescriptor window(OpenWindowFile(launch.Program));
     CheckWindowFile(launch, window.Descriptor);
     if (launch.AfterWindowChecked)
         launch.AfterWindowChecked();
-    execveat(window.Descriptor, "", windowArguments.data(), windowEnvironment.data(), AT_EMPTY_PATH);
+    execveat(window.Descriptor, "", windowArguments, windowEnvironment.data(), AT_EMPTY_PATH);
     throw std::system_error(errno, std::generic_category(), "cannot start " + launch.Program);
 }

@@ -33,15 +33,15 @@ struct TLaunch {
 };
 
 // The part of `environment` that reaches the window, as "NAME=value" texts: the display, the
-// session bus, the runtime folder, the home folder, the locale and a platform of Qt's own, each
-// at its first occurrence; then a fixed PATH. Whatever else the caller sets stays behind.
+// session bus where its address is a local socket's, the runtime folder, the home folder, the
+// locale and a desktop platform of Qt's (xcb, wayland, offscreen), each at its first occurrence;
+// then a fixed PATH. Whatever else the caller sets stays behind.
 std::vector<std::string> WindowEnvironment(const char* const* environment);
 
 // The launch:
-// 1. reads the port's base from the launcher's one option, only as its first argument or
-//    arguments: "--port BASE" or "--port=BASE", BASE as ParsePortBase reads it. A missing or
-//    malformed base is refused (ELaunchRefused, EPortChoice); without the option the base is
-//    DefaultPortBase;
+// 1. reads the launcher's arguments: none, or its one option, "--port BASE" or "--port=BASE",
+//    BASE as ParsePortBase reads it. Any other argument, a missing or a malformed base is refused
+//    (ELaunchRefused, EPortChoice); without the option the base is DefaultPortBase;
 // 2. takes the port at that base for a caller who is not root (TakePort with Root Refuse): a base
 //    that is no parallel port, root and callers outside PortGroup are refused before anything is
 //    granted; where the kernel refuses the ports, writes the outcome's line to standard error
@@ -49,9 +49,10 @@ std::vector<std::string> WindowEnvironment(const char* const* environment);
 // 3. builds the window's environment: WindowEnvironment(environment), then, where --port was
 //    given, PortBaseVariable with the base as PortBaseText writes it;
 // 4. opens Program without following a link and refuses it unless it is a regular file owned by
-//    root or by LauncherFile's owner that neither its group nor others may write
-//    (ELaunchRefused, "cannot start PROGRAM: REASON");
-// 5. executes exactly the file it checked, in this process, with the arguments that followed the
-//    launcher's own name and its option, and with that environment, keeping the standard streams.
+//    root or by LauncherFile's owner that neither its group nor others may write or read
+//    (ELaunchRefused, "cannot start PROGRAM: REASON"): the kernel starts an execute-only program
+//    non-dumpable;
+// 5. executes exactly the file it checked, in this process, with Program as its one argument
+//    and with that environment, keeping the standard streams.
 // Returns only by an exception: a refusal, or std::system_error when a step fails.
 [[noreturn]] void LaunchWindow(const TLaunch& launch, const char* const* arguments, const char* const* environment);

@@ -12,10 +12,10 @@
 #endif
 
 // lptremote-launch: starts the window with the parallel port granted and no capability, for a
-// member of the port group who is not root. Its one option, "--port BASE" as its first arguments,
-// chooses another parallel port than 0x378; every other argument goes on to the window. The
-// window's path and the group are fixed when the launcher is built, so nothing the caller sets
-// chooses another program or another group.
+// member of the port group who is not root. Its one option, "--port BASE", chooses another
+// parallel port than 0x378; it takes no other argument, and the window gets none. The window's
+// path and the group are fixed when the launcher is built, so nothing the caller sets chooses
+// another program or another group.
 int main(int, char** argv)
 {
     try {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "numbers/Digits.h"
@@ -81,11 +82,17 @@ std::vector<TParallelPort> ParallelPorts(const std::filesystem::path& procRoot)
 
 std::uint16_t CheckParallelPort(std::uint16_t base, const std::vector<TParallelPort>& ports)
 {
-    if (std::any_of(ports.begin(), ports.end(), [base](const auto& port) { return port.Base == base; }))
+    if (base < LowestPortBase)
+        throw EPortChoice("The I/O ports at " + PortBaseText(base) + " belong to the system board (DMA, interrupt and "
+                          "timer chips, keyboard, clock), not to a parallel port: a port that the kernel lists below "
+                          + PortBaseText(LowestPortBase) + ", such as a USB adapter's at 0, has no I/O registers");
+    std::vector<TParallelPort> drivable;
+    std::copy_if(ports.begin(), ports.end(), std::back_inserter(drivable), [](const auto& port) { return port.Drivable(); });
+    if (std::any_of(drivable.begin(), drivable.end(), [base](const auto& port) { return port.Base == base; }))
         return base;
     std::string known;
-    for (std::size_t i = 0; i < ports.size(); ++i)
-        known += (i == 0 ? "" : i + 1 == ports.size() ? " and " : ", ") + PortBaseText(ports[i].Base);
+    for (std::size_t i = 0; i < drivable.size(); ++i)
+        known += (i == 0 ? "" : i + 1 == drivable.size() ? " and " : ", ") + PortBaseText(drivable[i].Base);
     throw EPortChoice("The I/O ports at " + PortBaseText(base) + " are no parallel port: the parallel ports here are "
                       + known);
 }

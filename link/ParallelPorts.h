@@ -18,6 +18,12 @@ inline constexpr std::array<std::uint16_t, 3> LegacyPortBases{0x378, 0x278, 0x3B
 // The highest base whose three registers all lie within the 16-bit port space.
 inline constexpr std::uint16_t HighestPortBase = 0xFFFD;
 
+// The I/O ports below this base are the system board's own: the DMA controllers, the interrupt
+// controllers, the timer, the keyboard controller and the clock. No parallel port sits there,
+// whatever the kernel lists: it lists USB parallel adapters, which have no I/O registers at all,
+// at base 0, and a grant there would reach the DMA controller, and through it all of memory.
+inline constexpr std::uint16_t LowestPortBase = 0x100;
+
 // The variable through which the port-access launcher tells the window which parallel port it
 // granted, as PortBaseText writes it ("LPTREMOTE_PORT_BASE=0xD000"). Without it the window uses
 // the legacy 0x378.
@@ -30,6 +36,9 @@ struct TParallelPort {
     bool Legacy = false;
 
     bool Listed() const { return !Name.empty(); }
+    // Whether the tool can drive it: a port that the kernel lists below LowestPortBase has no
+    // I/O registers.
+    bool Drivable() const { return Base >= LowestPortBase; }
     bool operator==(const TParallelPort&) const = default;
 };
 
@@ -46,7 +55,9 @@ public:
 // without parport entries lists nothing; an entry that cannot be read or is no base is left out.
 std::vector<TParallelPort> ParallelPorts(const std::filesystem::path& procRoot = "/proc");
 
-// Returns the base when it is one of `ports`, and otherwise throws EPortChoice.
+// Returns the base when it is one of `ports` that the tool can drive, and otherwise throws
+// EPortChoice: for a base below LowestPortBase with the reason, whatever `ports` holds; for any
+// other base with the drivable ports there are.
 std::uint16_t CheckParallelPort(std::uint16_t base, const std::vector<TParallelPort>& ports);
 
 // A port base as a user writes one: decimal digits ("888"), or hexadecimal digits (either case)

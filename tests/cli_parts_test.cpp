@@ -104,6 +104,20 @@ TEST(PortOption, FindsTheBaseWhereverItStandsBeforeADoubleDash)
     EXPECT_THROW(Scan({"--port", "0x378", "--port", "0x278"}), EBadArgument);
     EXPECT_THROW(Scan({"read", "--port"}), EBadArgument);
     EXPECT_THROW(Scan({"--port", "0xFFFE"}), EBadArgument) << "three registers must fit below 0x10000";
+    EXPECT_THROW(Scan({"--port", " 888"}), EBadArgument) << "nothing may stand before the number";
+}
+
+TEST(DemoOption, CountsOnlyTheFlagItselfBeforeADoubleDash)
+{
+    const auto demo = [](std::vector<const char*> arguments) {
+        arguments.insert(arguments.begin(), "lptremote-cli");
+        return DemoOption(static_cast<int>(arguments.size()), arguments.data());
+    };
+    EXPECT_TRUE(demo({"--demo", "read", "0", "8"}));
+    EXPECT_TRUE(demo({"read", "0", "8", "--demo"}));
+    EXPECT_FALSE(demo({"read", "0", "8"}));
+    EXPECT_FALSE(demo({"print", "0", "0", "--", "--demo"}));
+    EXPECT_FALSE(demo({"read", "0", "8", "--demo-state", "target.bin", "--demo-silent-at-step=3"}));
 }
 
 // A pipe in place of the terminal, read by the test.

@@ -391,7 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "lptremote-cli: The I/O ports at 0x3F8 are no parallel port: the parallel ports here are "
                      "0x378, 0x278 and 0x3BC"},
         TFailureCase{"BadBase", Demo({"read", "0", "8", "--port", "LPT1"}), 2,
-                     "lptremote-cli: --port: 'LPT1' is not a valid integer value"},
+                     "lptremote-cli: --port: 'LPT1' is no port base: give a number from 0 to 0xFFFD, decimal, or "
+                     "hexadecimal after $ or 0x"},
         TFailureCase{"EmptyOutputName", Demo({"read", "0", "8", "-o", ""}), 2,
                      "lptremote-cli: --output: the file name is empty"},
         TFailureCase{"EmptyStateName", Demo({"read", "0", "8", "--demo-state", ""}), 2,

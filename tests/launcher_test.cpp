@@ -35,17 +35,22 @@
 #include "launcher/PortLaunch.h"
 #include "link/ParallelPorts.h"
 #include "link/Talk64.h"
+#include "support/CaseTables.h"
+#include "support/Caller.h"
+#include "support/ProbeReport.h"
+#include "support/KernelList.h"
+#include "support/PortChoiceTexts.h"
+#include "support/PortRequestWatch.h"
 #include "support/ProcTree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Built beside this test: the probe that stands in for the window, the real launcher program with
-// the probe as its window, and the real window program.
+// Built beside this test: the probe that stands in for the window, and the real launcher program
+// with the probe as its window.
 constexpr const char* ProbePath = LPT_LAUNCH_PROBE;
 constexpr const char* ProbeLauncherPath = LPT_PROBE_LAUNCHER;
-constexpr const char* WindowProgramPath = LPT_WINDOW_BINARY;
 // The group that the launcher programs were built for.
 constexpr const char* BuiltPortGroup = LPT_PORT_GROUP;
 
@@ -53,9 +58,7 @@ constexpr const char* RefusalStart = "lptremote-launch: no access to the paralle
 constexpr const char* ProbeErrorLine = "the probe's standard error\n";
 constexpr const char* AskedLine = "Asked: 888 3 1\n";
 
-// The ordinary caller that the tests play, and another ordinary user who owns files in some cases.
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
+// Another ordinary user besides the caller (support/Caller.h), who owns files in some cases.
 constexpr uid_t SomeoneElse = 4321;
 
 // The port group of the launches that the tests run through LaunchWindow: its id is injected, so
@@ -73,7 +76,8 @@ std::string GroupRefusal(const std::string& group)
 }
 
 // The parallel ports of the tests' own proc tree: the legacy bases, and a card that the kernel
-// lists at 0xD000.
+// lists at 0xD000. The tree also lists a USB adapter at 0, which is no port to drive, and so is
+// never named among the ports there are.
 constexpr std::uint16_t CardBase = 0xD000;
 const std::string TreesPorts = "0x378, 0x278, 0x3BC and 0xD000";
 
@@ -82,144 +86,17 @@ std::string NoParallelPort(const std::string& base, const std::string& ports = T
     return "The I/O ports at " + base + " are no parallel port: the parallel ports here are " + ports;
 }
 
-std::string NoPortBase(const std::string& text)
+std::string NoLauncherOption(const std::string& argument)
 {
-    return "'" + text + "' is no port base: give a number from 0 to 0xFFFD, decimal, or hexadecimal after $ or 0x";
+    return "'" + argument + "' is no option of the launcher's: it takes --port BASE alone, and the window takes no "
+           "arguments";
 }
 
-// What the programs say of `base` on this machine, whose kernel may list parallel ports of its own.
-std::string MachinesPortChoice(std::uint16_t base)
-{
-    try {
-        CheckParallelPort(base, ParallelPorts());
-    } catch (const EPortChoice& error) {
-        return error.what();
-    }
-    return "the machine has a parallel port at " + PortBaseText(base);
-}
-
-// ---- Tables of cases ---------------------------------------------------------------------------------
-
-// Each table's cases carry a Name, which names the case in GoogleTest's output and test names.
-template <typename TCase>
-    requires requires(const TCase& item) { item.Name; }
-void PrintTo(const TCase& item, std::ostream* out)
-{
-    *out << item.Name;
-}
-
-constexpr auto CaseName = [](const auto& info) { return std::string(info.param.Name); };
-
-// ---- Running a child -----------------------------------------------------------------------------
-
-struct TChildRun {
-    pid_t Process = -1;
-    std::string Output;
-    std::string Errors;
-    int Status = -1;
-};
-
-std::string ReadAll(int descriptor)
-{
-    std::string text;
-    char chunk[4096];
-    for (ssize_t length; (length = read(descriptor, chunk, sizeof chunk)) != 0;) {
-        if (length < 0 && errno == EINTR)
-            continue;
-        if (length < 0)
-            break;
-        text.append(chunk, static_cast<std::size_t>(length));
-    }
-    close(descriptor);
-    return text;
-}
-
-// Runs `body` in a child process whose standard streams are pipes, with `input` on standard
-// input. The body is to replace the child with another program; if it returns or throws, the
-// child ends with 126 or 127.
-TChildRun RunChild(const std::function<void()>& body, const std::string& input = "")
-{
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-        throw std::system_error(errno, std::generic_category(), "pipe2");
-    TChildRun run;
-    run.Process = fork();
-    if (run.Process == 0) {
-        // dup2 leaves the standard streams open across execve; every other end closes there.
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        try {
-            body();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "%s\n", error.what());
-            _exit(127);
-        }
-        _exit(126);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (!input.empty() && write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
-        ADD_FAILURE() << "the child's input was not written";
-    close(in[1]);
-    run.Output = ReadAll(out[0]);
-    run.Errors = ReadAll(err[0]);
-    waitpid(run.Process, &run.Status, 0);
-    return run;
-}
-
-// Texts as the null-terminated array that argv and envp are.
-std::vector<const char*> Pointers(const std::vector<std::string>& texts)
-{
-    std::vector<const char*> pointers;
-    for (const std::string& text : texts)
-        pointers.push_back(text.c_str());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// What the probe printed, one "key: value" line each; keys such as Argument repeat.
-struct TProbeReport {
-    std::map<std::string, std::vector<std::string>> Lines;
-
-    // The value of a key's first line, empty where the probe printed none.
-    std::string Field(const std::string& key) const
-    {
-        const auto found = Lines.find(key);
-        return found == Lines.end() ? std::string() : found->second.front();
-    }
-
-    // The values of every line of a key, in the probe's order.
-    std::vector<std::string> All(const std::string& key) const
-    {
-        const auto found = Lines.find(key);
-        return found == Lines.end() ? std::vector<std::string>() : found->second;
-    }
-};
-
-TProbeReport ParseProbe(const std::string& output)
-{
-    TProbeReport report;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        const auto start = line.find_first_not_of(" \t", colon + 1);
-        report.Lines[line.substr(0, colon)].push_back(start == std::string::npos ? "" : line.substr(start));
-    }
-    return report;
-}
+using ::PrintTo;
 
 bool AllZero(const std::string& mask)
 {
     return !mask.empty() && mask.find_first_not_of('0') == std::string::npos;
-}
-
-bool RanToItsEnd(const TChildRun& run)
-{
-    return WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0;
 }
 
 // The probe ran and holds no capability: effective, permitted, inheritable, ambient, and the
@@ -247,28 +124,6 @@ void ExpectRefusedBeforeTheGrant(const TChildRun& run, const std::string& line)
 
 // ---- This process ---------------------------------------------------------------------------------
 
-struct TCapabilitiesFree {
-    void operator()(void* capabilities) const { cap_free(capabilities); }
-};
-using TCapabilities = std::unique_ptr<std::remove_pointer_t<cap_t>, TCapabilitiesFree>;
-
-bool HoldsEffective(cap_value_t capability)
-{
-    const TCapabilities current(cap_get_proc());
-    cap_flag_value_t value = CAP_CLEAR;
-    return current && cap_get_flag(current.get(), capability, CAP_EFFECTIVE, &value) == 0 && value == CAP_SET;
-}
-
-// A line of a process's status in /proc ("/proc/self" or "/proc/PID"), without its key.
-std::string StatusField(const fs::path& process, const std::string& key)
-{
-    std::ifstream status(process / "status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(key + ":", 0) == 0)
-            return line.substr(line.find_first_not_of(" \t", key.size() + 1));
-    return {};
-}
-
 // ioperm's errno on this kernel for a request that needs no capability (0 where it works).
 int KernelIopermError()
 {
@@ -276,18 +131,6 @@ int KernelIopermError()
 }
 
 // ---- The caller ---------------------------------------------------------------------------------------
-
-// Who runs a launch: the user ids, the groups, and the capabilities held effective and permitted
-// (those that its file capabilities give an installed launcher, or none), and those held only
-// permitted.
-struct TCaller {
-    uid_t RealUser = Nobody;
-    uid_t EffectiveUser = Nobody;
-    gid_t Group = NoGroup;
-    std::vector<gid_t> Groups = {};
-    std::vector<cap_value_t> Capabilities = {};
-    std::vector<cap_value_t> PermittedOnly = {};
-};
 
 // The launcher's capabilities as `setcap cap_setpcap,cap_sys_rawio+ep` gives them.
 const std::vector<cap_value_t> InstalledCapabilities{CAP_SYS_RAWIO, CAP_SETPCAP};
@@ -298,45 +141,6 @@ TCaller PortGroupMember(gid_t portGroup = TestGroup, std::vector<cap_value_t> ca
     return TCaller{.Groups = {NoGroup, portGroup}, .Capabilities = std::move(capabilities)};
 }
 
-// In a child process of this root process: becomes `caller`, or ends with 124.
-void Become(const TCaller& caller)
-{
-    const auto check = [](bool done, const char* step) {
-        if (!done) {
-            std::fprintf(stderr, "cannot become the caller: %s: %s\n", step, std::strerror(errno));
-            _exit(124);
-        }
-    };
-    const TCapabilities held(cap_init());
-    check(held != nullptr, "cap_init");
-    const int count = static_cast<int>(caller.Capabilities.size());
-    if (count > 0) {
-        check(cap_set_flag(held.get(), CAP_EFFECTIVE, count, caller.Capabilities.data(), CAP_SET) == 0, "cap_set_flag");
-        check(cap_set_flag(held.get(), CAP_PERMITTED, count, caller.Capabilities.data(), CAP_SET) == 0, "cap_set_flag");
-    }
-    const int permittedOnly = static_cast<int>(caller.PermittedOnly.size());
-    if (permittedOnly > 0)
-        check(cap_set_flag(held.get(), CAP_PERMITTED, permittedOnly, caller.PermittedOnly.data(), CAP_SET) == 0,
-              "cap_set_flag");
-    // The permitted set survives the change of user ids only so.
-    check(prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) == 0, "PR_SET_KEEPCAPS");
-    check(setgroups(caller.Groups.size(), caller.Groups.data()) == 0, "setgroups");
-    check(setresgid(caller.Group, caller.Group, caller.Group) == 0, "setresgid");
-    check(setresuid(caller.RealUser, caller.EffectiveUser, caller.EffectiveUser) == 0, "setresuid");
-    check(cap_set_proc(held.get()) == 0, "cap_set_proc");
-}
-
-// Runs `body` in a child process as `caller`, with the child's streams as RunChild gives them.
-TChildRun RunAs(const TCaller& caller, const std::function<void()>& body, const std::string& input = "")
-{
-    return RunChild(
-        [&] {
-            Become(caller);
-            body();
-        },
-        input);
-}
-
 // Runs LaunchWindow as `caller` in a child process.
 TChildRun LaunchAs(const TCaller& caller, const TLaunch& launch,
                    const std::vector<std::string>& arguments = {LauncherName},
@@ -345,17 +149,6 @@ TChildRun LaunchAs(const TCaller& caller, const TLaunch& launch,
     const std::vector<const char*> argv = Pointers(arguments);
     const std::vector<const char*> envp = Pointers(environment);
     return RunAs(caller, [&] { LaunchWindow(launch, argv.data(), envp.data()); }, input);
-}
-
-// Runs a program as `caller` in a child process.
-TChildRun ExecuteAs(const TCaller& caller, const std::string& program, const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment = {})
-{
-    const std::vector<const char*> argv = Pointers(arguments);
-    const std::vector<const char*> envp = Pointers(environment);
-    return RunAs(caller, [&] {
-        execve(program.c_str(), const_cast<char* const*>(argv.data()), const_cast<char* const*>(envp.data()));
-    });
 }
 
 // Answers the grant in place of ioperm, after telling on standard output what was asked for.
@@ -388,10 +181,11 @@ fs::path MakeFolder()
     return name;
 }
 
-void CopyProgram(const fs::path& from, const fs::path& to)
+// A copy of a program, execute-only as the launcher starts one (or with another mode).
+void CopyProgram(const fs::path& from, const fs::path& to, fs::perms mode = fs::perms(0711))
 {
     fs::copy_file(from, to);
-    fs::permissions(to, fs::perms(0755));
+    fs::permissions(to, mode);
 }
 
 void ChangeOwner(const fs::path& file, uid_t user, gid_t group)
@@ -408,27 +202,17 @@ struct stat StatusOf(const fs::path& file)
     return status;
 }
 
-// Why the ordinary caller cannot run `program` where it is, or nothing where it can.
-std::string WhyNobodyCannotRun(const std::string& program)
-{
-    const TChildRun run = RunAs(TCaller{}, [&program] { _exit(access(program.c_str(), X_OK) == 0 ? 0 : 1); });
-    if (!RanToItsEnd(run))
-        return "uid 65534 cannot execute " + program + " (every folder on its path must let others search it)";
-    return {};
-}
-
 // ---- The launch, as an ordinary caller, with its grant answered by the test -----------------------------
 
 // Tests that play an ordinary caller (uid 65534) in a child process. Each has a folder of its own
-// that the caller may enter, with a copy of the probe as the window and a file that stands for
-// the launcher's own, both root's.
+// that the caller may enter, with an execute-only copy of the probe as the window and a file that
+// stands for the launcher's own, both root's.
 class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const cap_value_t needed : {CAP_SETUID, CAP_SETGID, CAP_CHOWN, CAP_SYS_RAWIO, CAP_SETPCAP})
-            if (!HoldsEffective(needed))
-                GTEST_SKIP() << "playing an ordinary caller (uid 65534) and giving files to other users need root";
+        if (!MayPlayTheCaller())
+            GTEST_SKIP() << "playing an ordinary caller (uid 65534) and giving files to other users need root";
         Folder = MakeFolder();
         Window = Folder / "window";
         CopyProgram(ProbePath, Window);
@@ -437,6 +221,7 @@ protected:
         ProcRoot = Folder / "proc";
         AddParallelPort(ProcRoot, "parport0", "888\t1912\n");
         AddParallelPort(ProcRoot, "parport1", "53248\t53256\n");
+        AddParallelPort(ProcRoot, "parport2", "0\t0\n");
     }
 
     void TearDown() override
@@ -460,15 +245,14 @@ protected:
     fs::path Folder;
     fs::path Window;
     fs::path LauncherFile;
-    // The kernel's list of parallel ports as the launches see it: parport0 at 0x378 and parport1,
-    // a card, at CardBase.
+    // The kernel's list of parallel ports as the launches see it: parport0 at 0x378, parport1, a
+    // card, at CardBase, and parport2, a USB adapter without I/O registers, at 0.
     fs::path ProcRoot;
 };
 
 TEST_F(LaunchTest, TheWindowReplacesTheLauncherWithTheGrantAndNoCapability)
 {
-    const TChildRun run =
-        LaunchAs(PortGroupMember(), Launch(), {"lptremote-launch", "-style", "fusion"}, {}, "typed text");
+    const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {"lptremote-launch"}, {}, "typed text");
     ExpectNoCapabilityLeft(run, true);
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.Field("Asked"), "888 3 1");
@@ -476,8 +260,8 @@ TEST_F(LaunchTest, TheWindowReplacesTheLauncherWithTheGrantAndNoCapability)
     EXPECT_EQ(report.Field("Process"), std::to_string(run.Process));
     EXPECT_EQ(report.Field("Program"), Window.string());
     EXPECT_EQ(report.Field("Executable"), Window.string());
-    // The launcher's arguments go on to the window; its streams are the launcher's.
-    EXPECT_EQ(report.All("Argument"), (std::vector<std::string>{"-style", "fusion"}));
+    // The window gets no arguments; its streams are the launcher's.
+    EXPECT_EQ(report.All("Argument"), std::vector<std::string>{});
     EXPECT_EQ(report.Field("Input"), "typed text");
     EXPECT_EQ(run.Errors, ProbeErrorLine);
 }
@@ -677,6 +461,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NoParallelPort("0x3F8")},
         TTakePortCase{"BesideACardForAMember", PortGroupMember(), TRoot::Refuse, CardBase + 1,
                       NoParallelPort("0xD001")},
+        // The kernel lists the USB adapter at 0, where the DMA controller's ports are.
+        TTakePortCase{"TheUsbAdaptersListedBaseForAMember", PortGroupMember(), TRoot::Refuse, 0,
+                      SystemBoardsPorts("0x0")},
+        TTakePortCase{"TheUsbAdaptersListedBaseForRootOnTheCommandLine", RootWithTheCapabilities, TRoot::Allow, 0,
+                      SystemBoardsPorts("0x0")},
         TTakePortCase{"RootForTheWindow", RootWithTheCapabilities, TRoot::Refuse, DefaultPortBase, RootRefusal},
         // Root, outside the port group, passes where it is allowed.
         TTakePortCase{"RootForTheCommandLine", RootWithTheCapabilities, TRoot::Allow, CardBase, ""},
@@ -744,11 +533,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct TPortOptionCase {
     const char* Name;
     std::vector<std::string> Arguments;
-    // The base asked for, the variable's value (empty where the window gets none), and the
-    // arguments that reach the window.
+    // The base asked for, and the variable's value (empty where the window gets none).
     std::uint16_t Asked;
     std::string Variable;
-    std::vector<std::string> WindowArguments;
 };
 
 class LaunchPortOption : public LaunchTest, public ::testing::WithParamInterface<TPortOptionCase> {};
@@ -761,7 +548,7 @@ TEST_P(LaunchPortOption, GrantsTheBaseItNamesAndTellsTheWindowThroughOneVariable
     ExpectNoCapabilityLeft(run, true);
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.All("Asked"), std::vector<std::string>{std::to_string(item.Asked) + " 3 1"});
-    EXPECT_EQ(report.All("Argument"), item.WindowArguments);
+    EXPECT_EQ(report.All("Argument"), std::vector<std::string>{});
     std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
     if (!item.Variable.empty())
         environment.push_back("LPTREMOTE_PORT_BASE=" + item.Variable);
@@ -772,16 +559,11 @@ TEST_P(LaunchPortOption, GrantsTheBaseItNamesAndTellsTheWindowThroughOneVariable
 INSTANTIATE_TEST_SUITE_P(
     Arguments, LaunchPortOption,
     ::testing::Values(
-        TPortOptionCase{"ACardInHexadecimal", {LauncherName, "--port", "0xD000", "-style", "fusion"}, CardBase,
-                        "0xD000", {"-style", "fusion"}},
-        TPortOptionCase{"JoinedWithTheDollarForm", {LauncherName, "--port=$d000"}, CardBase, "0xD000", {}},
-        // Only the first arguments are the launcher's: a later --port is the window's.
-        TPortOptionCase{"InDecimalThenAnotherForTheWindow", {LauncherName, "--port", "53248", "--port", "0x278"},
-                        CardBase, "0xD000", {"--port", "0x278"}},
-        TPortOptionCase{"TheLegacyBaseNamed", {LauncherName, "--port=888"}, DefaultPortBase, "0x378", {}},
-        TPortOptionCase{"AfterAnotherArgument", {LauncherName, "-style", "--port", "0xD000"}, DefaultPortBase, "",
-                        {"-style", "--port", "0xD000"}},
-        TPortOptionCase{"None", {LauncherName}, DefaultPortBase, "", {}}),
+        TPortOptionCase{"ACardInHexadecimal", {LauncherName, "--port", "0xD000"}, CardBase, "0xD000"},
+        TPortOptionCase{"JoinedWithTheDollarForm", {LauncherName, "--port=$d000"}, CardBase, "0xD000"},
+        TPortOptionCase{"InDecimal", {LauncherName, "--port", "53248"}, CardBase, "0xD000"},
+        TPortOptionCase{"TheLegacyBaseNamed", {LauncherName, "--port=888"}, DefaultPortBase, "0x378"},
+        TPortOptionCase{"None", {LauncherName}, DefaultPortBase, ""}),
     CaseName);
 
 struct TPortOptionRefusalCase {
@@ -813,7 +595,30 @@ INSTANTIATE_TEST_SUITE_P(
                                NoPortBase("65534")},
         TPortOptionRefusalCase{"AnEmptyBase", PortGroupMember(), {LauncherName, "--port="}, NoPortBase("")},
         TPortOptionRefusalCase{"NoBase", PortGroupMember(), {LauncherName, "--port"},
-                               "--port needs the port's base, as in --port 0x378"}),
+                               "--port needs the port's base, as in --port 0x378"},
+        TPortOptionRefusalCase{"ASpaceBeforeTheBase", PortGroupMember(), {LauncherName, "--port", " 888"},
+                               NoPortBase(" 888")},
+        // Bases below 0x100 are the system board's, whatever the kernel lists.
+        TPortOptionRefusalCase{"TheDmaControllersBase", PortGroupMember(), {LauncherName, "--port=0"},
+                               SystemBoardsPorts("0x0")},
+        TPortOptionRefusalCase{"TheKeyboardControllersBase", PortGroupMember(), {LauncherName, "--port", "$60"},
+                               SystemBoardsPorts("0x60")},
+        // The launcher takes no other argument, and the window none: Qt would read them.
+        TPortOptionRefusalCase{"AnArgumentForTheWindow", PortGroupMember(), {LauncherName, "-style", "fusion"},
+                               NoLauncherOption("-style")},
+        TPortOptionRefusalCase{"APluginFolderAndPlatform", PortGroupMember(),
+                               {LauncherName, "-platformpluginpath", "/home/someone/evil", "-platform", "evil"},
+                               NoLauncherOption("-platformpluginpath")},
+        TPortOptionRefusalCase{"APlatformAfterTheOption", PortGroupMember(),
+                               {LauncherName, "--port", "0xD000", "-platform", "vnc:port=5999"},
+                               NoLauncherOption("-platform")},
+        TPortOptionRefusalCase{"TheOptionBehindAnotherArgument", PortGroupMember(),
+                               {LauncherName, "-style", "--port", "0xD000"}, NoLauncherOption("-style")},
+        TPortOptionRefusalCase{"TheOptionTwice", PortGroupMember(), {LauncherName, "--port=888", "--port", "0x278"},
+                               NoLauncherOption("--port")},
+        TPortOptionRefusalCase{"AnEmptyArgument", PortGroupMember(), {LauncherName, ""}, NoLauncherOption("")},
+        TPortOptionRefusalCase{"ForRootToo", RootWithTheCapabilities, {LauncherName, "-reverse"},
+                               NoLauncherOption("-reverse")}),
     CaseName);
 
 // ---- The window's environment ------------------------------------------------------------------------
@@ -892,7 +697,7 @@ struct TPlatformCase {
 
 class QtPlatform : public LaunchTest, public ::testing::WithParamInterface<TPlatformCase> {};
 
-TEST_P(QtPlatform, ReachesTheWindowOnlyWhenItNamesQtsOwnPlatforms)
+TEST_P(QtPlatform, ReachesTheWindowOnlyWhenItNamesADesktopPlatform)
 {
     const std::string variable = "QT_QPA_PLATFORM=" + GetParam().Value;
     const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {LauncherName}, {variable});
@@ -907,12 +712,67 @@ INSTANTIATE_TEST_SUITE_P(
     Values, QtPlatform,
     ::testing::Values(TPlatformCase{"Xcb", "xcb", true}, TPlatformCase{"Wayland", "wayland", true},
                       TPlatformCase{"Offscreen", "offscreen", true},
-                      TPlatformCase{"FallbacksOfQtsOwn", "wayland;xcb", true},
+                      TPlatformCase{"FallbacksOfTheDesktopPlatforms", "wayland;xcb", true},
+                      // Qt's own, but none of them a desktop's: vnc serves the window to the network
+                      // without a password, the others drive the machine's screen and input devices.
+                      TPlatformCase{"Vnc", "vnc", false}, TPlatformCase{"Eglfs", "eglfs", false},
+                      TPlatformCase{"Linuxfb", "linuxfb", false}, TPlatformCase{"Minimal", "minimal", false},
+                      TPlatformCase{"WaylandEgl", "wayland-egl", false},
+                      TPlatformCase{"VncAsAFallback", "xcb;vnc", false},
                       TPlatformCase{"APluginOfAnotherName", "evil", false},
                       TPlatformCase{"AFallbackOfAnotherName", "wayland;evil", false},
                       TPlatformCase{"AnEmptyFallback", "xcb;", false},
                       TPlatformCase{"WithArguments", "offscreen:configfile=/home/someone/screens.json", false},
                       TPlatformCase{"Empty", "", false}),
+    CaseName);
+
+struct TBusCase {
+    const char* Name;
+    std::string Address;
+    bool Passes;
+};
+
+class SessionBus : public LaunchTest, public ::testing::WithParamInterface<TBusCase> {};
+
+TEST_P(SessionBus, ReachesTheWindowOnlyAsOneLocalSocketsAddress)
+{
+    const std::string variable = "DBUS_SESSION_BUS_ADDRESS=" + GetParam().Address;
+    const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {LauncherName}, {variable});
+    ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
+    std::vector<std::string> expected{"PATH=/usr/bin:/bin"};
+    if (GetParam().Passes)
+        expected.insert(expected.begin(), variable);
+    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), expected);
+}
+
+const std::string Guid = "0123456789abcdef0123456789ABCDEF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, SessionBus,
+    ::testing::Values(
+        TBusCase{"APath", "unix:path=/run/user/1000/bus", true},
+        TBusCase{"AnAbstractSocket", "unix:abstract=/tmp/dbus-Ab1_2.x", true},
+        TBusCase{"WithTheServersGuid", "unix:path=/tmp/dbus-session/bus,guid=" + Guid, true},
+        TBusCase{"WithAnEscapedCharacter", "unix:path=/home/some%20one/bus", true},
+        // Transports that start a program or reach the network.
+        TBusCase{"AProgramToStart", "unixexec:path=/bin/sh,argv1=-c,argv2=touch%20/tmp/marker", false},
+        TBusCase{"Autolaunch", "autolaunch:", false},
+        TBusCase{"Tcp", "tcp:host=localhost,port=4711", false},
+        TBusCase{"NonceTcp", "nonce-tcp:host=localhost,port=4711,noncefile=/tmp/nonce", false},
+        // A list tries each address in turn, and a second key can be anything.
+        TBusCase{"ASocketThenAProgram", "unix:path=/run/user/1000/bus;unixexec:path=/bin/sh", false},
+        TBusCase{"AnEmptySecondAddress", "unix:path=/run/user/1000/bus;", false},
+        TBusCase{"AnotherKey", "unix:path=/run/user/1000/bus,abstract=/tmp/other", false},
+        TBusCase{"AKeyAfterTheGuid", "unix:path=/tmp/bus,guid=" + Guid + ",path=/tmp/other", false},
+        TBusCase{"AShortGuid", "unix:path=/tmp/bus,guid=0123", false},
+        TBusCase{"ATrailingComma", "unix:path=/run/user/1000/bus,", false},
+        TBusCase{"ABrokenEscape", "unix:path=/tmp/bus%2", false},
+        TBusCase{"AnUnescapedSpace", "unix:path=/home/some one/bus", false},
+        TBusCase{"AnEmptyPath", "unix:path=", false},
+        TBusCase{"ARuntimeFolder", "unix:runtime=yes", false},
+        TBusCase{"ATemporaryFolder", "unix:tmpdir=/tmp", false},
+        TBusCase{"AnotherCase", "UNIX:path=/run/user/1000/bus", false},
+        TBusCase{"Empty", "", false}),
     CaseName);
 
 // ---- The window's file -----------------------------------------------------------------------------
@@ -929,7 +789,7 @@ struct TWindowFileCase {
     std::string Reason;
     // The owners and the mode of the window's copy of the probe, and the launcher file's owner.
     uid_t Owner = 0;
-    int Mode = 0755;
+    int Mode = 0711;
     uid_t LauncherOwner = 0;
     // Where the launch is to start another file than that copy: makes it and returns its path.
     fs::path (*MakeOther)(const TWindowFiles& files) = nullptr;
@@ -938,7 +798,13 @@ struct TWindowFileCase {
 
 class WindowFile : public LaunchTest, public ::testing::WithParamInterface<TWindowFileCase> {};
 
-TEST_P(WindowFile, StartsOnlyARegularFileOfRootsOrTheLaunchersOwnersThatNobodyElseMayWrite)
+std::string ReadableWindow(const std::string& mode)
+{
+    return "its group or others may read it (mode " + mode + "), and a window that its user may read can be traced "
+           "as it starts; install it execute-only (mode 0711)";
+}
+
+TEST_P(WindowFile, StartsOnlyARegularFileOfRootsOrTheLaunchersOwnersThatNobodyElseMayWriteOrRead)
 {
     const TWindowFileCase& file = GetParam();
     ChangeOwner(Window, file.Owner, file.Owner);
@@ -963,7 +829,12 @@ INSTANTIATE_TEST_SUITE_P(
         TWindowFileCase{.Name = "RootsFile", .Reason = ""},
         TWindowFileCase{.Name = "TheLauncherOwnersFile", .Reason = "", .Owner = SomeoneElse,
                         .LauncherOwner = SomeoneElse},
-        TWindowFileCase{.Name = "ExecuteOnly", .Reason = "", .Mode = 0711},
+        TWindowFileCase{.Name = "ExecuteOnlyForOthersToo", .Reason = "", .Mode = 0701},
+        // A program that its user may read starts dumpable, and can be traced before it guards
+        // itself.
+        TWindowFileCase{.Name = "ReadableByAll", .Reason = ReadableWindow("0755"), .Mode = 0755},
+        TWindowFileCase{.Name = "ReadableByItsGroup", .Reason = ReadableWindow("0751"), .Mode = 0751},
+        TWindowFileCase{.Name = "ReadableByOthers", .Reason = ReadableWindow("0715"), .Mode = 0715},
         TWindowFileCase{.Name = "TheCallersFile",
                         .Reason = "it belongs to user 65534, not to root or to the launcher's owner (user 0)",
                         .Owner = Nobody},
@@ -1055,9 +926,26 @@ protected:
         if (!problem.empty())
             GTEST_SKIP() << problem;
         const struct stat probe = StatusOf(ProbePath);
-        if (probe.st_uid != 0 || (probe.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        if (probe.st_uid != 0 || (probe.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0)
             GTEST_SKIP() << "the launcher would refuse the probe " << ProbePath
-                         << ": build as root, with umask 022, for these tests";
+                         << ": build as root for these tests, which makes it root's and execute-only";
+    }
+
+    // Runs the launcher program as a member of its port group with `arguments` after its name,
+    // watched by `watch` where one is given, with the kernel's list of parallel ports or with the
+    // test's own (ProcRoot).
+    enum class TList { Kernels, Tests };
+    TChildRun Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+                  TPortRequestWatch* watch = nullptr, TList list = TList::Kernels) const
+    {
+        std::vector<std::string> argv{ProbeLauncherPath};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        TChildSteps steps;
+        if (list == TList::Tests)
+            steps.AsRoot = [this] { ShowKernelList(ProcRoot); };
+        if (watch != nullptr)
+            steps.AsCaller = [watch] { watch->InstallInChild(); };
+        return ExecuteAs(PortGroupMember(PortGroup, {}), ProbeLauncherPath, argv, environment, steps);
     }
 
     gid_t PortGroup = 0;
@@ -1079,24 +967,36 @@ TEST_F(LauncherProgram, StartsItsWindowWithNoCapabilityLeftAndOnlyTheAllowedEnvi
     std::vector<std::string> environment;
     std::ranges::copy_if(CallersEnvironment, std::back_inserter(environment),
                          [](const std::string& variable) { return !variable.starts_with("LD_"); });
-    const TChildRun run =
-        ExecuteAs(PortGroupMember(PortGroup, {}), ProbeLauncherPath, {ProbeLauncherPath, "first"}, environment);
+    const TChildRun run = Run({}, environment);
     // This launcher has no file capabilities, so it cannot empty the bounding set.
     ExpectNoCapabilityLeft(run, false);
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.Field("Program"), ProbePath);
-    EXPECT_EQ(report.All("Argument"), std::vector<std::string>{"first"});
+    EXPECT_EQ(report.All("Argument"), std::vector<std::string>{});
     EXPECT_EQ(report.All("Environment"), WindowsEnvironment);
     EXPECT_EQ(run.Errors, RefusalStart + UngrantedReason() + "\n" + ProbeErrorLine);
 }
 
+// The kernel starts a program that its user may not read non-dumpable, and the probe, installed
+// execute-only as the window is, never changes that: its /proc entries are root's from its first
+// instruction on, while it runs as the caller.
+TEST_F(LauncherProgram, StartsItsWindowNonDumpableFromItsFirstInstruction)
+{
+    const TChildRun run = Run({});
+    ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
+    const TProbeReport report = ParseProbe(run.Output);
+    EXPECT_EQ(report.Field("Dumpable"), "0");
+    EXPECT_EQ(report.Field("MemoryOwner"), "0");
+    const std::string user = report.Field("Uid");
+    EXPECT_EQ(user.substr(0, user.find_first_of(" \t")), std::to_string(Nobody));
+}
+
 TEST_F(LauncherProgram, AsksForTheBaseOfItsOptionAndTellsItToTheWindow)
 {
-    const TChildRun run = ExecuteAs(PortGroupMember(PortGroup, {}), ProbeLauncherPath,
-                                    {ProbeLauncherPath, "--port", "$278", "first"}, {"LANG=C.UTF-8"});
+    const TChildRun run = Run({"--port", "$278"}, {"LANG=C.UTF-8"});
     ExpectNoCapabilityLeft(run, false);
     const TProbeReport report = ParseProbe(run.Output);
-    EXPECT_EQ(report.All("Argument"), std::vector<std::string>{"first"});
+    EXPECT_EQ(report.All("Argument"), std::vector<std::string>{});
     EXPECT_EQ(report.All("Environment"),
               (std::vector<std::string>{"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "LPTREMOTE_PORT_BASE=0x278"}));
     EXPECT_EQ(run.Errors, "lptremote-launch: no access to the parallel port at 0x278: " + UngrantedReason() + "\n"
@@ -1105,13 +1005,98 @@ TEST_F(LauncherProgram, AsksForTheBaseOfItsOptionAndTellsItToTheWindow)
 
 TEST_F(LauncherProgram, RefusesABaseThatIsNoParallelPortAndABadNumberWithOneLine)
 {
-    const TChildRun serial =
-        ExecuteAs(PortGroupMember(PortGroup, {}), ProbeLauncherPath, {ProbeLauncherPath, "--port", "0x3F8"});
+    const TChildRun serial = Run({"--port", "0x3F8"});
     ExpectRefusedBeforeTheGrant(serial, std::string(LauncherName) + ": " + MachinesPortChoice(0x3F8));
-    const TChildRun number =
-        ExecuteAs(PortGroupMember(PortGroup, {}), ProbeLauncherPath, {ProbeLauncherPath, "--port=3F8"});
+    const TChildRun number = Run({"--port=3F8"});
     ExpectRefusedBeforeTheGrant(number, std::string(LauncherName) + ": " + NoPortBase("3F8"));
 }
+
+// The launcher program watched: the test sees each request for the ports while it waits, and so
+// tells a refusal before the grant from one after it.
+class WatchedLauncherProgram : public LauncherProgram {
+protected:
+    void SetUp() override
+    {
+        LauncherProgram::SetUp();
+        if (IsSkipped())
+            return;
+        if (const std::string why = TPortRequestWatch::WhyUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
+    }
+};
+
+// Qt would take -platformpluginpath and -platform from the window's arguments and load the
+// caller's library: the launcher refuses every argument but its option, before it asks for
+// anything.
+TEST_F(WatchedLauncherProgram, RefusesAPluginFolderAndAPlatformBeforeItAsksForThePorts)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"-platformpluginpath", Folder.string(), "-platform", "evil"}, "-platformpluginpath"},
+        {{"--port", "0x378", "-platform", "vnc:port=5999"}, "-platform"}};
+    for (const auto& [arguments, refused] : cases) {
+        TPortRequestWatch watch;
+        const TChildRun run = Run(arguments, {}, &watch);
+        ExpectRefusedBeforeTheGrant(run, std::string(LauncherName) + ": " + NoLauncherOption(refused));
+        EXPECT_TRUE(watch.Requests().empty()) << refused;
+    }
+}
+
+// What would start a program in the window or serve it to the network stays behind.
+TEST_F(LauncherProgram, KeepsAProgramsBusAddressAndTheNetworksPlatformFromTheWindow)
+{
+    const TChildRun run = Run({}, {"QT_QPA_PLATFORM=vnc", "DBUS_SESSION_BUS_ADDRESS=unixexec:path=/bin/sh,argv1=-c,"
+                                                          "argv2=touch%20/tmp/lptremote-marker"});
+    ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
+    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), std::vector<std::string>{"PATH=/usr/bin:/bin"});
+}
+
+// A USB adapter, which the kernel lists at base 0, has no I/O registers; a grant there would reach
+// the DMA controller.
+TEST_F(WatchedLauncherProgram, RefusesTheBaseThatTheKernelListsForAUsbAdapterBeforeItAsks)
+{
+    if (const std::string why = WhyNoKernelList(ProcRoot); !why.empty())
+        GTEST_SKIP() << why;
+    TPortRequestWatch watch;
+    const TChildRun run = Run({"--port", "0"}, {}, &watch, TList::Tests);
+    ExpectRefusedBeforeTheGrant(run, std::string(LauncherName) + ": " + SystemBoardsPorts("0x0"));
+    EXPECT_TRUE(watch.Requests().empty());
+    // In the same list the card's base is taken.
+    TPortRequestWatch cardsWatch;
+    const TChildRun card = Run({"--port", "0xD000"}, {}, &cardsWatch, TList::Tests);
+    EXPECT_TRUE(RanToItsEnd(card)) << card.Errors;
+    EXPECT_EQ(cardsWatch.Requests().size(), 1u);
+}
+
+struct TUnreadableCapabilitiesCase {
+    const char* Name;
+    // The system call that fails with EPERM, and whether the ports were asked for before.
+    int Refused;
+    bool Asked;
+    std::string Line;
+};
+
+class LauncherProgramFailing : public WatchedLauncherProgram,
+                               public ::testing::WithParamInterface<TUnreadableCapabilitiesCase> {};
+
+// Where the capabilities cannot be read, the launcher ends before it asks for the ports; where
+// they cannot be dropped, it ends before it starts the window. One line says why.
+TEST_P(LauncherProgramFailing, EndsWithOneLineAndStartsNothing)
+{
+    TPortRequestWatch watch({GetParam().Refused});
+    const TChildRun run = Run({}, {}, &watch);
+    EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) != 0) << "status " << run.Status;
+    EXPECT_EQ(run.Output, "");
+    EXPECT_EQ(run.Errors, std::string(LauncherName) + ": " + GetParam().Line + "\n");
+    EXPECT_EQ(watch.Requests().size(), GetParam().Asked ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SystemCalls, LauncherProgramFailing,
+    ::testing::Values(TUnreadableCapabilitiesCase{"UnreadableCapabilities", SCMP_SYS(capget), false,
+                                                  "cannot read the process's capabilities: Operation not permitted"},
+                      TUnreadableCapabilitiesCase{"CapabilitiesThatCannotBeDropped", SCMP_SYS(capset), true,
+                                                  "cannot drop the capabilities: Operation not permitted"}),
+    CaseName);
 
 TEST_F(LauncherProgram, RefusesRootAndCallersOutsideItsGroupWithOneLine)
 {
@@ -1189,121 +1174,5 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFileCapabilityCase{"RawIoAndSetpcap", "cap_setpcap,cap_sys_rawio+ep", true},
                       TFileCapabilityCase{"RawIoAlone", "cap_sys_rawio+ep", false}),
     CaseName);
-
-// The window program as built, started as an ordinary caller (offscreen): looked at from /proc
-// while it runs, and given the base that the launcher would tell it.
-class WindowProgram : public LaunchTest {
-protected:
-    void SetUp() override
-    {
-        LaunchTest::SetUp();
-        if (IsSkipped())
-            return;
-        Program = Folder / "lptremote";
-        CopyProgram(WindowProgramPath, Program);
-        Log = Folder / "lptremote.log";
-    }
-
-    // Starts a copy of the window program as the ordinary caller, offscreen, with `variables`
-    // besides; its standard output and error go to Log.
-    pid_t Start(const std::vector<std::string>& variables = {}) const
-    {
-        const int logFile = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (logFile < 0)
-            throw std::system_error(errno, std::generic_category(), "open " + Log.string());
-        const std::vector<std::string> arguments{Program.string()};
-        std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "HOME=/nonexistent"};
-        environment.insert(environment.end(), variables.begin(), variables.end());
-        const std::vector<const char*> argv = Pointers(arguments);
-        const std::vector<const char*> envp = Pointers(environment);
-        const pid_t window = fork();
-        if (window == 0) {
-            dup2(logFile, STDOUT_FILENO);
-            dup2(logFile, STDERR_FILENO);
-            Become(TCaller{});
-            execve(Program.c_str(), const_cast<char* const*>(argv.data()), const_cast<char* const*>(envp.data()));
-            _exit(127);
-        }
-        close(logFile);
-        return window;
-    }
-
-    std::string Output() const
-    {
-        std::ifstream messages(Log);
-        return {std::istreambuf_iterator<char>(messages), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path Program;
-    fs::path Log;
-};
-
-// Once its main has begun, its /proc entries (such as mem, through which another process could
-// write into it) belong to root, which only a non-dumpable process's do. The kernel makes a
-// process of a readable program dumpable at its start, so the change is the program's own.
-TEST_F(WindowProgram, MakesItselfNonDumpableWhileItRuns)
-{
-    const pid_t window = Start();
-
-    // The entries belong to root before the child has become the caller, and after the window's
-    // main has made it non-dumpable; in between, once the program runs, to the caller.
-    const fs::path entry = "/proc/" + std::to_string(window);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool started = false;
-    bool nonDumpable = false;
-    int status = 0;
-    while (!nonDumpable && std::chrono::steady_clock::now() < deadline && waitpid(window, &status, WNOHANG) == 0) {
-        std::error_code error;
-        started = started || fs::read_symlink(entry / "exe", error) == Program;
-        nonDumpable = started && StatusOf(entry / "mem").st_uid == 0;
-        if (!nonDumpable)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    const std::string user = StatusField(entry, "Uid");
-    kill(window, SIGKILL);
-    waitpid(window, &status, 0);
-    const std::string output = Output();
-    EXPECT_TRUE(started) << "the window program did not start; its output:\n" << output;
-    EXPECT_TRUE(nonDumpable) << "its /proc entries stayed the caller's; its output:\n" << output;
-    EXPECT_EQ(user.substr(0, user.find_first_of(" \t")), std::to_string(Nobody));
-}
-
-TEST_F(WindowProgram, RefusesToStartOnABaseThatIsNoParallelPortWithOneLine)
-{
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"0x3F8", MachinesPortChoice(0x3F8)}, {"$D001", MachinesPortChoice(0xD001)}, {"3F8", NoPortBase("3F8")},
-        {"", NoPortBase("")}};
-    for (const auto& [base, line] : cases) {
-        const pid_t window = Start({"LPTREMOTE_PORT_BASE=" + base});
-        int status = 0;
-        waitpid(window, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << base << ": status " << status;
-        EXPECT_EQ(Output(), "lptremote: " + line + "\n") << base;
-    }
-}
-
-TEST_F(WindowProgram, StartsOnTheParallelPortThatItsVariableNames)
-{
-    // Qt tells of the plugins it looks at as the application starts, which it does only once the
-    // window has taken its base.
-    const pid_t window = Start({"LPTREMOTE_PORT_BASE=0x278", "QT_DEBUG_PLUGINS=1"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    bool ended = false;
-    while (Output().find("qt.core.plugin") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        ended = waitpid(window, &status, WNOHANG) == window;
-        if (ended)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!ended) {
-        kill(window, SIGKILL);
-        waitpid(window, &status, 0);
-    }
-    const std::string output = Output();
-    EXPECT_FALSE(ended) << "the window ended; its output:\n" << output;
-    EXPECT_NE(output.find("qt.core.plugin"), std::string::npos) << output;
-    EXPECT_EQ(output.find("lptremote:"), std::string::npos) << output;
-}
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "link/ParallelPorts.h"
+#include "support/PortChoiceTexts.h"
 #include "support/TempFolder.h"
 #include "support/ProcTree.h"
 
@@ -54,7 +55,7 @@ TEST_F(ParallelPortsTest, OnlyAParallelPortsBaseIsTaken)
     EXPECT_EQ(CheckParallelPort(0x378, ports), 0x378);
     EXPECT_EQ(CheckParallelPort(0x3BC, ports), 0x3BC);
     EXPECT_EQ(CheckParallelPort(0xD000, ports), 0xD000);
-    for (const std::uint16_t other : {0x60, 0x379, 0xD001, 0x3F8}) {
+    for (const std::uint16_t other : {0x100, 0x379, 0xD001, 0x3F8}) {
         try {
             CheckParallelPort(other, ports);
             ADD_FAILURE() << "taken: " << other;
@@ -63,6 +64,37 @@ TEST_F(ParallelPortsTest, OnlyAParallelPortsBaseIsTaken)
                                                      + " are no parallel port: the parallel ports here are "
                                                        "0x378, 0x278, 0x3BC and 0xD000");
         }
+    }
+}
+
+// USB parallel adapters are listed at base 0 and have no I/O registers; the ports below 0x100 are
+// the system board's (0x000 to 0x002 the DMA controller's).
+TEST_F(ParallelPortsTest, NoBaseBelowTheSystemBoardsEndIsTakenWhateverTheKernelLists)
+{
+    Port("parport0", "888\t1912\n");
+    Port("parport1", "0\t0\n");
+    Port("parport2", "255\t0\n");
+    const auto ports = ParallelPorts(Root);
+    ASSERT_EQ(ports.size(), 5u);
+    EXPECT_EQ(ports[3], (TParallelPort{0x0, "parport1", false}));
+    EXPECT_FALSE(ports[3].Drivable());
+    EXPECT_FALSE(ports[4].Drivable());
+    EXPECT_TRUE(ports[0].Drivable());
+    for (const std::uint16_t low : {0x0, 0x2, 0x60, 0xFF}) {
+        try {
+            CheckParallelPort(low, ports);
+            ADD_FAILURE() << "taken: " << low;
+        } catch (const EPortChoice& error) {
+            EXPECT_EQ(std::string(error.what()), SystemBoardsPorts(PortBaseText(low)));
+        }
+    }
+    // Nor are they named among the ports there are.
+    try {
+        CheckParallelPort(0x3F8, ports);
+        ADD_FAILURE() << "taken: 0x3F8";
+    } catch (const EPortChoice& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The I/O ports at 0x3F8 are no parallel port: the parallel ports here are 0x378, 0x278 and 0x3BC");
     }
 }
 

@@ -1,22 +1,32 @@
 // Stands in for the window behind the port-access launcher in its tests. It prints what it was
-// started with: its capability lines and no-new-privileges from /proc/self/status, its process,
+// started with: before anything else, whether it is dumpable and the owner of its /proc/self/mem;
+// then its user ids, capability lines and no-new-privileges from /proc/self/status, its process,
 // name and arguments, the file that runs (the link /proc/self/exe and that file's inode), its
-// environment as /proc/self/environ holds it, and its standard input; and it writes one line to
+// environment, and its standard input; and it writes one line to
 // standard error.
 // One "key: value" line each.
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    // The probe never changes whether it is dumpable, and only a prctl or the next execve can make
+    // a process dumpable again: as it is here, it has been since its first instruction.
+    const int dumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+    struct stat memory {};
+    const bool memoryRead = stat("/proc/self/mem", &memory) == 0;
+    std::cout << "Dumpable: " << dumpable << '\n';
+    std::cout << "MemoryOwner: " << (memoryRead ? std::to_string(memory.st_uid) : "unknown") << '\n';
+
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("Cap", 0) == 0 || line.rfind("NoNewPrivs:", 0) == 0)
+        if (line.rfind("Uid:", 0) == 0 || line.rfind("Cap", 0) == 0 || line.rfind("NoNewPrivs:", 0) == 0)
             std::cout << line << '\n';
     std::cout << "Process: " << getpid() << '\n';
     std::cout << "Program: " << argv[0] << '\n';
@@ -31,9 +41,10 @@ int main(int argc, char** argv)
     if (stat("/proc/self/exe", &file) == 0)
         std::cout << "ExecutableInode: " << file.st_ino << '\n';
 
-    std::ifstream environment("/proc/self/environ");
-    for (std::string variable; std::getline(environment, variable, '\0');)
-        std::cout << "Environment: " << variable << '\n';
+    // As execve gave it: the probe changes none. A non-dumpable process may not open its own
+    // /proc/self/environ, which then belongs to root.
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        std::cout << "Environment: " << *variable << '\n';
 
     const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     std::cout << "Input: " << input << '\n';
