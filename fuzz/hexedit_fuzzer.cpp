@@ -12,7 +12,8 @@
 //    character grid's current cell for a character typed there (the character), the hex
 //    editor's cell for what was typed or pasted into that editor (its pair of digits), also
 //    when a move closes the editor. A read replaces the block with the target's memory at its
-//    address and changes nothing past its length.
+//    address and changes nothing past its length. After a read that follows a fill, until the
+//    next fill, the grids show the earlier block and take no typing: no action changes a byte.
 // 2. Both grids show the block's bytes, while the grids were last laid out by Button2 from the
 //    current block: every data cell whose position holds a byte shows it, the character cell as
 //    the one-character string of the byte, the hex cell as its two upper-case digits, unless it
@@ -159,6 +160,8 @@ public:
     {
         Port.Tracing = false;
         Port.Target().LogBytes = false;
+        // A read over an edited block asks first: the edits go, and the read goes on.
+        Form.AskSaveChanges = [] { return TSaveAnswer::Discard; };
         Form.PageControl1->setCurrentWidget(Form.TabSheetEdit);
         Form.show();
         LetViewsFollow();
@@ -327,14 +330,16 @@ private:
             GridsCurrent = false;
         } else {
             std::vector<std::pair<std::size_t, std::uint8_t>> allowed;
-            if (typedChar) {
+            // Grids that show an earlier block take no typing: no byte may change.
+            const bool gridsShowEarlierBlock = FilledOnce && !GridsCurrent;
+            if (typedChar && !gridsShowEarlierBlock) {
                 if (const auto index = ByteAt(charCol, charRow))
                     allowed.emplace_back(*index, static_cast<std::uint8_t>(*typedChar));
                 else if (GridsCurrent && charRow >= 1)
                     TypedOnMarks[{charCol, charRow}] = *typedChar;
             }
             for (const auto& typed : {hexTypedBefore, HexTyped})
-                if (typed)
+                if (typed && !gridsShowEarlierBlock)
                     if (const auto index = ByteAt(typed->Col - 1, typed->Row))
                         if (const auto value = PairValue(typed->Text))
                             allowed.emplace_back(*index, *value);
@@ -350,6 +355,7 @@ private:
         }
         if (action == TAction::Fill) {
             GridsCurrent = true;
+            FilledOnce = true;
             TypedOnMarks.clear();
         }
         if (HexTyped && HexTyped != hexEditor)
@@ -486,6 +492,8 @@ private:
     TShadow Shadow;
     // The grids were last laid out by Button2 from the block as it is now (no read since).
     bool GridsCurrent = false;
+    // Button2 has laid a block out at least once.
+    bool FilledOnce = false;
     // Characters typed into "**" cells of the character grid since the last fill.
     std::map<std::pair<int, int>, char> TypedOnMarks;
     // The hex editor while it holds a text that the user typed or pasted into it.

@@ -6,7 +6,6 @@ void TInplaceEditor::Load(const std::string& text, const std::string& mask, TLoa
 {
     Content = text;
     EditMask = TEditMask(mask);
-    TextEdited = false;
     if (load == TLoad::SelectAll) {
         SelectionStart = 0;
         SelectionLength = Content.size();
@@ -43,7 +42,7 @@ bool TInplaceEditor::BlankSelection()
     return true;
 }
 
-bool TInplaceEditor::InsertChar(char typed)
+bool TInplaceEditor::Insert(char typed)
 {
     if (EditMask.Empty()) {
         BlankSelection();
@@ -62,7 +61,7 @@ bool TInplaceEditor::InsertChar(char typed)
     return true;
 }
 
-bool TInplaceEditor::EraseBefore()
+bool TInplaceEditor::EraseBackward()
 {
     ShapeForMask();
     if (BlankSelection())
@@ -74,7 +73,7 @@ bool TInplaceEditor::EraseBefore()
     return BlankSelection();
 }
 
-bool TInplaceEditor::EraseAfter()
+bool TInplaceEditor::EraseForward()
 {
     ShapeForMask();
     if (BlankSelection())

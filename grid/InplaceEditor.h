@@ -20,30 +20,19 @@ public:
     std::size_t SelStart() const { return SelectionStart; }
     std::size_t SelLength() const { return SelectionLength; }
     const TEditMask& Mask() const { return EditMask; }
-    // Whether typing, erasing or a paste has changed the text since it was last loaded from the
-    // cell; it stays as it was once the editor closes, until the next load.
-    bool Edited() const { return TextEdited; }
 
     // Puts a cell's text into the editor. A masked editor shows it as it is until the first edit
     // gives it the mask's shape, so that opening and closing the editor changes no cell.
     void Load(const std::string& text, const std::string& mask, TLoad load);
 
     // Each returns true when the text changed.
-    bool Insert(char typed) { return NoteEdit(InsertChar(typed)); }
-    bool EraseBackward() { return NoteEdit(EraseBefore()); }
-    bool EraseForward() { return NoteEdit(EraseAfter()); }
+    bool Insert(char typed);
+    bool EraseBackward();
+    bool EraseForward();
 
     void MoveCaret(TCaretMove move);
 
 private:
-    bool NoteEdit(bool changed)
-    {
-        TextEdited = TextEdited || changed;
-        return changed;
-    }
-    bool InsertChar(char typed);
-    bool EraseBefore();
-    bool EraseAfter();
     void ShapeForMask();
     std::size_t Caret() const { return SelectionStart + SelectionLength; }
     void PlaceCaret(std::size_t position);
@@ -53,5 +42,4 @@ private:
     TEditMask EditMask;
     std::size_t SelectionStart = 0;
     std::size_t SelectionLength = 0;
-    bool TextEdited = false;
 };

@@ -104,6 +104,8 @@ void TStringGrid::SetOption(TGridOption option, bool on)
 {
     const auto bit = static_cast<unsigned>(option);
     Options = on ? (Options | bit) : (Options & ~bit);
+    if (option == TGridOption::goEditing && !on)
+        CloseEditor();
 }
 
 int TStringGrid::MaxTopRow() const
@@ -407,6 +409,12 @@ void TStringGrid::ClickCell(int col, int row)
         OpenEditor(TInplaceEditor::TLoad::SelectAll);
     else
         MoveTo(col, row);
+}
+
+void TStringGrid::RightClickCell(int col, int row)
+{
+    if (!InRange(col, row))
+        ClickCell(col, row);
 }
 
 void TStringGrid::Paste(std::string_view text)

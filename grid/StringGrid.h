@@ -99,6 +99,8 @@ public:
     void SetVisibleRowCount(int rows);
 
     bool HasOption(TGridOption option) const { return (Options & static_cast<unsigned>(option)) != 0; }
+    // Turning goEditing off closes an open editor, as a move does (OnSetEditText tells its text):
+    // a grid that takes no editing has no editor open.
     void SetOption(TGridOption option, bool on);
 
     // ---- Data access ----
@@ -157,6 +159,10 @@ public:
     bool PressKey(TGridKey key);
     // A click on a cell: moves there, or opens the editor on the current cell.
     void ClickCell(int col, int row);
+    // A click of the button that opens a context menu, which then acts on the range: a cell
+    // inside the range (the current cell among them) changes nothing; on any other cell it is a
+    // click there, so the cursor moves as a click moves it, and the range ends.
+    void RightClickCell(int col, int row);
     // A paste into the open editor: each printable character as the editor takes a typed one
     // (through its mask), without key events; the new text is reported once.
     void Paste(std::string_view text);

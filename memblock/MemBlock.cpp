@@ -34,14 +34,14 @@ std::optional<std::size_t> TMemBlock::IndexAt(std::int64_t position) const
 
 std::optional<std::size_t> TMemBlock::IndexOfCell(std::int32_t col, std::int32_t row) const
 {
-    if (row < 1 || col < 0 || col >= BytesPerRow)
+    if (Shown == TGridsShow::EarlierBlock || row < 1 || col < 0 || col >= BytesPerRow)
         return std::nullopt;
     return IndexAt(static_cast<std::int64_t>(row - 1) * BytesPerRow + col);
 }
 
 std::optional<TGridCell> TMemBlock::CellOfIndex(std::size_t Index) const
 {
-    if (BytesPerRow < 1 || Index >= std::min<std::size_t>(BlockSize, Data.size()))
+    if (Shown == TGridsShow::EarlierBlock || BytesPerRow < 1 || Index >= std::min<std::size_t>(BlockSize, Data.size()))
         return std::nullopt;
     // The pair swap is its own inverse: the byte at Index stands at the position that shows
     // Index's partner. At an odd start the first byte's partner lies before the block, and so
@@ -87,7 +87,15 @@ void TMemBlock::ReadFromRemote(std::uint16_t Address, std::uint16_t Length)
     std::copy(staging.begin(), staging.end(), Data.begin());
     StartAddress = Address;
     BlockSize = Length;
+    Replaced();
+}
+
+void TMemBlock::Replaced()
+{
     History.Clear();
+    if (Shown != TGridsShow::NoBlock)
+        Shown = TGridsShow::EarlierBlock;
+    TellChanged();
 }
 
 // ---- Images -------------------------------------------------------------------------------------
@@ -106,7 +114,7 @@ void TMemBlock::TakeImage(const TBlockImage& Image)
     std::copy(Image.Bytes.begin(), Image.Bytes.end(), Data.begin());
     StartAddress = Image.StartAddress;
     BlockSize = static_cast<std::uint16_t>(Image.Bytes.size());
-    History.Clear();
+    Replaced();
 }
 
 // ---- Modification -------------------------------------------------------------------------------
@@ -118,6 +126,7 @@ void TMemBlock::StoreAscKey(char Key, std::int32_t ACol, std::int32_t ARow, TStr
         return;
     Store(*index, static_cast<std::uint8_t>(Key));
     HexGrid.SetCell(ACol + 1, ARow, ByteHex(Data[*index]));
+    TellChanged();
 }
 
 void TMemBlock::StoreHexCell(std::string_view Text, std::int32_t ACol, std::int32_t ARow, TStringGrid& CharGrid)
@@ -127,6 +136,7 @@ void TMemBlock::StoreHexCell(std::string_view Text, std::int32_t ACol, std::int3
         return;
     Store(*index, HexPairToByte(Text));
     CharGrid.SetCell(ACol - 1, ARow, std::string(1, static_cast<char>(Data[*index])));
+    TellChanged();
 }
 
 void TMemBlock::Store(std::size_t Index, std::uint8_t Value)
@@ -138,16 +148,20 @@ void TMemBlock::Store(std::size_t Index, std::uint8_t Value)
 bool TMemBlock::Undo(TStringGrid& HexGrid, TStringGrid& CharGrid)
 {
     const auto step = History.Undo();
-    if (step)
+    if (step) {
         Show(step->Index, step->Before, HexGrid, CharGrid);
+        TellChanged();
+    }
     return step.has_value();
 }
 
 bool TMemBlock::Redo(TStringGrid& HexGrid, TStringGrid& CharGrid)
 {
     const auto step = History.Redo();
-    if (step)
+    if (step) {
         Show(step->Index, step->After, HexGrid, CharGrid);
+        TellChanged();
+    }
     return step.has_value();
 }
 

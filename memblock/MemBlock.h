@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@
 
 // The text of a grid cell that shows no byte; the Hex Edit handlers recognise such a cell by it.
 inline constexpr const char* NoByteMark = "**";
+
+// What the grids of the last layout (ShowInGrids) show: no block at all before the first one; the
+// block as it is; or an earlier block, which a read or a load has replaced since.
+enum class TGridsShow { NoBlock, CurrentBlock, EarlierBlock };
 
 // The local copy of one block of target memory, and the one rule by which every view turns a
 // display position into a byte: with SwapPairs, adjacent bytes are shown swapped in pairs
@@ -37,6 +42,15 @@ public:
     // The byte edits since the last read or load, and whether any is unsaved.
     TEditHistory History;
 
+    // Called after each change of the bytes, the history or what the grids show: a read, a load,
+    // a layout, a store, an undo and a redo. A window follows the block there (what it offers,
+    // whether its grids take typing).
+    std::function<void()> OnChanged;
+
+    // While the grids show an earlier block, none of their cells holds a byte of this one: the
+    // stores change nothing, no cell is written, and no byte has a cell, until the next layout.
+    TGridsShow GridsShow() const { return Shown; }
+
     // ---- Display positions ----
     // The swap offset of display position p: 0, or -1 / +1 for an odd / even target address.
     int SwapOffset(std::int64_t position) const;
@@ -46,18 +60,20 @@ public:
     std::optional<std::size_t> IndexAt(std::int64_t position) const;
     // The same for byte column `col` (0 .. BytesPerRow - 1) of grid row `row` (data rows from 1),
     // as the character grid counts columns; the hex grid's columns are one further right.
+    // Nothing while the grids show an earlier block.
     std::optional<std::size_t> IndexOfCell(std::int32_t col, std::int32_t row) const;
     // The character grid's cell (byte column, data row) that shows the byte at Data[Index] in the
-    // last layout; nothing for an index outside the block or before any layout, and nothing for
-    // the first byte of a block at an odd address, whose partner lies before the block.
+    // last layout; nothing for an index outside the block, before any layout and while the grids
+    // show an earlier block, and nothing for the first byte of a block at an odd address, whose
+    // partner lies before the block.
     std::optional<TGridCell> CellOfIndex(std::size_t Index) const;
     // The index in Data of the byte at target address Address; nothing outside the block.
     std::optional<std::size_t> IndexOfAddress(std::uint16_t Address) const;
 
     // ---- Reading ----
-    // Replaces the block with Length bytes of target memory from Address, with a new history. A
-    // failed read leaves the block as it was; a read longer than the capacity is refused before
-    // any port access.
+    // Replaces the block with Length bytes of target memory from Address, with a new history;
+    // grids laid out before show an earlier block from then on. A failed read leaves the block
+    // as it was; a read longer than the capacity is refused before any port access.
     void ReadFromRemote(std::uint16_t Address, std::uint16_t Length);
 
     // ---- Images ----
@@ -65,8 +81,9 @@ public:
     // target's order. A BlockSize past the capacity is refused with std::length_error.
     TBlockImage GetImage() const;
     // Replaces the block with Image, whole, as a read does: StartAddress, BlockSize and the first
-    // bytes of Data, with a new history; the rest of Data, SwapPairs and the layout stay. An image
-    // larger than the capacity is refused with std::length_error and changes nothing.
+    // bytes of Data, with a new history, and grids laid out before show an earlier block; the
+    // rest of Data, SwapPairs and the layout stay. An image larger than the capacity is refused
+    // with std::length_error and changes nothing.
     void TakeImage(const TBlockImage& Image);
 
     // ---- Modification ----
@@ -106,6 +123,14 @@ private:
     void Store(std::size_t Index, std::uint8_t Value);
     // Writes Value at Index and shows it in both grids, where they show it.
     void Show(std::size_t Index, std::uint8_t Value, TStringGrid& HexGrid, TStringGrid& CharGrid);
+    // The block has been replaced: grids that showed one show an earlier one now.
+    void Replaced();
+    void TellChanged() const
+    {
+        if (OnChanged)
+            OnChanged();
+    }
 
     TRemoteFactory NewRemote;
+    TGridsShow Shown = TGridsShow::NoBlock;
 };

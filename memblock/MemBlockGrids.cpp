@@ -10,7 +10,7 @@ constexpr int AddressDigits = 6;
 
 void TMemBlock::ShowHexCell(std::int32_t ACol, std::int32_t ARow, TStringGrid& HexGrid) const
 {
-    if (ARow < 1 || ACol < 1 || ACol > BytesPerRow)
+    if (Shown == TGridsShow::EarlierBlock || ARow < 1 || ACol < 1 || ACol > BytesPerRow)
         return;
     const auto index = IndexOfCell(ACol - 1, ARow);
     HexGrid.SetCell(ACol, ARow, index ? ByteHex(Data[*index]) : NoByteMark);
@@ -31,6 +31,7 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
     if (bytesPerRow < 1 || CharGrid.ColCount() < bytesPerRow)
         throw std::invalid_argument("The hex grid needs two columns at least, and the character grid one per byte");
     BytesPerRow = bytesPerRow;
+    Shown = TGridsShow::CurrentBlock;
     // Each grid tells its view once, when the fill is done, rather than once per cell. The
     // grids' events still fire as the writes raise them.
     const TGridUpdateGuard hexUpdate(HexGrid);
@@ -61,4 +62,5 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
         const auto address = static_cast<std::uint32_t>(StartAddress) + static_cast<std::uint32_t>(row - 1) * BytesPerRow;
         HexGrid.SetCell(0, row, PaddedHex(address, AddressDigits));
     }
+    TellChanged();
 }

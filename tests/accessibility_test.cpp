@@ -1,16 +1,20 @@
-// What assistive technology finds in the window: the edits named by their labels, and both grid
+// What assistive technology finds in the window: the edits named by their labels, both grid
 // views of the Hex Edit tab as tables of their cells, with the addresses and offsets as headers
-// and the cursor as the focused cell.
+// and the cursor as the focused cell, and the grids' context menus with their entries.
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -178,6 +182,67 @@ TEST_F(Accessibility, TheCursorIsTheSelectedCellAndFocusedWhileItsViewHasTheFocu
     EXPECT_EQ(hex->tableInterface()->rowCount(), 2);
     EXPECT_EQ(hex->childCount(), 17 * 3);
     EXPECT_FALSE(last->isValid());
+}
+
+// What assistive technology finds in the menu that a right click opens, read while it shows:
+// the menu, and for each entry whether it is whole (valid, its parent that menu, not hidden) and
+// its name.
+struct TMenuSeen {
+    QMenu* Menu = nullptr;
+    QStringList Names;
+    bool EveryEntryWhole = true;
+};
+
+TMenuSeen OpenContextMenu(QWidget* view)
+{
+    TMenuSeen seen;
+    QTimer::singleShot(0, [&seen] {
+        seen.Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (seen.Menu == nullptr)
+            return;
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(seen.Menu);
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QAccessibleInterface* entry = menu->child(i);
+            const bool whole = entry != nullptr && entry->isValid() && entry->parent() == menu
+                               && !entry->state().invisible;
+            seen.EveryEntryWhole = seen.EveryEntryWhole && whole;
+            if (whole && entry->role() != QAccessible::Separator)
+                seen.Names.append(entry->text(QAccessible::Name));
+        }
+        seen.Menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), view->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(view, &event);
+    return seen;
+}
+
+// The menus were made anew at each right click, sharing the window's actions; the entries that
+// assistive technology holds belong to the first menu that showed an action, so from the second
+// right click on, and in the other grid's menu, they were empty objects.
+TEST_F(Accessibility, EachGridsContextMenuIsOneMenuWhoseEntriesStayWholeAtEveryOpening)
+{
+    ReadAndFill(0x1000, 40);
+    const QStringList names{"Copy as hex",   "Copy as text",  "Go to address...", "Undo", "Redo",
+                            "Save block...", "Load block..."};
+    // The memo's menu, made anew each time, first: its entries must not take the grids' along.
+    Form.PageControl1->setCurrentWidget(Form.TabSheetText);
+    const TMenuSeen memo = OpenContextMenu(Form.MemoAsc->viewport());
+    ASSERT_NE(memo.Menu, nullptr);
+    EXPECT_TRUE(memo.EveryEntryWhole);
+    EXPECT_EQ(memo.Names.mid(memo.Names.size() - 2), (QStringList{"Save block...", "Load block..."}));
+    Form.PageControl1->setCurrentWidget(Form.TabSheetEdit);
+    QApplication::processEvents();
+
+    for (int opening = 1; opening <= 3; ++opening) {
+        for (TStringGridView* view : {Form.StringGridHex, Form.StringGridASC}) {
+            SCOPED_TRACE(view->objectName().toStdString() + " opening " + std::to_string(opening));
+            const TMenuSeen seen = OpenContextMenu(view->viewport());
+            EXPECT_EQ(seen.Menu, view == Form.StringGridHex ? Form.StringGridHexMenu : Form.StringGridASCMenu);
+            EXPECT_TRUE(seen.EveryEntryWhole);
+            EXPECT_EQ(seen.Names, names);
+        }
+    }
+    EXPECT_EQ(Errors().Texts, std::vector<std::string>{});
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "support/ErrorRecorder.h"
 #include "ui/Application.h"
@@ -100,6 +103,55 @@ TEST(ErrorDisplay, AFailingClickIsShownAndTheButtonWorksAgain)
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(Errors().Texts, std::vector<std::string>{"First click fails."});
     EXPECT_FALSE(button.isDown());
+}
+
+TApplication& Application()
+{
+    return *static_cast<TApplication*>(QCoreApplication::instance());
+}
+
+// An object whose handlers fail on every event: "Paint failed" for User, "Timer failed" for
+// User + 1.
+struct TAlwaysFailing : QObject {
+    static constexpr QEvent::Type Paint = QEvent::User;
+    static constexpr QEvent::Type Timer = static_cast<QEvent::Type>(QEvent::User + 1);
+    bool event(QEvent* event) override
+    {
+        const bool paint = event->type() == Paint;
+        TApplication::RunHandler([paint] { throw std::runtime_error(paint ? "Paint failed" : "Timer failed"); });
+        return true;
+    }
+};
+
+// A message box runs an event loop of its own while it is on screen. The display here stands
+// for one: from inside, it dispatches what such a loop would, the paint that fails again and
+// again and a timer that fails once. Those failures wait for the box to close, and the paint's,
+// equal to the one on screen, is not shown again.
+TEST(ErrorDisplay, OneFailureIsOnScreenAtATimeTheOthersWaitAndAnEqualOneIsDropped)
+{
+    TAlwaysFailing failing;
+    std::vector<std::string> shown;
+    int depth = 0;
+    int deepest = 0;
+    Application().SetErrorDisplay([&](const QString&, const QString& text) {
+        deepest = std::max(deepest, ++depth);
+        shown.push_back(text.toStdString());
+        // The first box's loop only, so that a display that nests boxes still ends.
+        if (shown.size() == 1) {
+            for (int paint = 0; paint < 3; ++paint) {
+                QEvent again(TAlwaysFailing::Paint);
+                QCoreApplication::sendEvent(&failing, &again);
+            }
+            QEvent timer(TAlwaysFailing::Timer);
+            QCoreApplication::sendEvent(&failing, &timer);
+        }
+        --depth;
+    });
+    QEvent paint(TAlwaysFailing::Paint);
+    QCoreApplication::sendEvent(&failing, &paint);
+    Application().SetErrorDisplay(RecordingErrorDisplay());
+    EXPECT_EQ(deepest, 1) << "no box over a box";
+    EXPECT_EQ(shown, (std::vector<std::string>{"Paint failed.", "Timer failed."}));
 }
 
 TEST(ErrorDisplay, TheBoxIsCriticalWithOneOkButton)

@@ -10,8 +10,10 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -25,6 +27,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -54,8 +58,9 @@ protected:
             Asked.push_back("load file");
             return LoadChoice;
         };
-        Form.AskNumber = [this](const QString& title, const QString&) {
+        Form.AskNumber = [this](const QString& title, const QString& prompt) {
             Asked.push_back(title.toStdString());
+            Prompt = prompt.toStdString();
             return Number;
         };
         Form.AskSaveChanges = [this] {
@@ -129,6 +134,7 @@ protected:
     std::optional<TBlockFileChoice> SaveChoice;
     std::optional<TBlockFileChoice> LoadChoice;
     std::optional<QString> Number;
+    std::string Prompt;
     TSaveAnswer Answer = TSaveAnswer::Cancel;
     TTexts Asked;
 };
@@ -434,6 +440,7 @@ TEST_F(BlockActions, GoToMovesBothCursorsToTheFirstOrTheLastByteAndScrollsItInto
     ReadAndFill(0x1000, 34001);
     Number = "$1000";
     Trigger(Form.ActionGoTo);
+    EXPECT_EQ(Prompt, "Address from $1000 to $94D0 (\"$\" starts a hexadecimal number):");
     // The pairs are swapped: 0x1000 stands in the second cell of row 1.
     EXPECT_EQ(Cursor(Hex), TCell(2, 1));
     EXPECT_EQ(Cursor(Chars), TCell(1, 1));
@@ -519,10 +526,295 @@ TEST_F(BlockActions, UndoAndRedoGoAcrossBothGridsAlsoAfterARefusedMove)
     EXPECT_EQ(Chars.Cell(4, 1), "Q");
     EXPECT_TRUE(Block.History.Modified());
     // A read starts a new history.
+    Answer = TSaveAnswer::Discard;
     Read(0x1001, 20);
     Trigger(Form.ActionUndo);
     EXPECT_EQ(Hex.Cell(5, 1), "51");
     EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+TEST_F(BlockActions, UndoAndRedoAreGreyedWithNothingToTakeBackOrToTakeAgain)
+{
+    using TOffer = std::pair<bool, bool>;
+    auto offered = [this] { return TOffer(Form.ActionUndo->isEnabled(), Form.ActionRedo->isEnabled()); };
+    EXPECT_EQ(offered(), TOffer(false, false));
+    ReadAndFill(0x1000, 32);
+    EXPECT_EQ(offered(), TOffer(false, false));
+    TypeHex(2, 1, "ab");
+    EXPECT_EQ(offered(), TOffer(true, false));
+    Trigger(Form.ActionUndo);
+    EXPECT_EQ(offered(), TOffer(false, true));
+    Trigger(Form.ActionRedo);
+    EXPECT_EQ(offered(), TOffer(true, false));
+    Chars.ClickCell(5, 1);
+    Chars.TypeChar('x');
+    Trigger(Form.ActionUndo);
+    EXPECT_EQ(offered(), TOffer(true, true));
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+// ---- While the grids show an earlier block ------------------------------------------------------
+
+// After a read or a load that "Button2" has not shown yet, the cells show the old block's bytes:
+// a byte typed, copied or gone to there would be the new block's. The grids take no typing, the
+// actions on their bytes are greyed and the views are dimmed, until "Button2".
+enum class TReplacement { Read, Load };
+
+class EarlierBlock : public BlockActions, public ::testing::WithParamInterface<TReplacement> {
+protected:
+    void Replace()
+    {
+        if (GetParam() == TReplacement::Read) {
+            Read(0x2000, 64);
+            return;
+        }
+        WriteFile("block.hex", WriteIntelHex({0x3000, std::vector<std::uint8_t>(40, 0x5A)}));
+        LoadChoice = TBlockFileChoice{PathOf("block.hex"), TBlockFileFormat::IntelHex};
+        Trigger(Form.ActionLoad);
+    }
+
+    std::vector<QAction*> BytesActions() const
+    {
+        return {Form.ActionHexCopyHex, Form.ActionHexCopyText, Form.ActionASCCopyHex, Form.ActionASCCopyText,
+                Form.ActionGoTo,       Form.ActionUndo,        Form.ActionRedo};
+    }
+
+    void ExpectDimmed(bool dimmed) const
+    {
+        for (const TStringGridView* view : {Form.StringGridHex, Form.StringGridASC}) {
+            SCOPED_TRACE(view->objectName().toStdString());
+            EXPECT_EQ(view->Shade(), dimmed ? TGridShade::Dimmed : TGridShade::Normal);
+            EXPECT_EQ(view->toolTip().isEmpty(), !dimmed);
+            EXPECT_EQ(view->accessibleDescription().isEmpty(), !dimmed);
+        }
+    }
+};
+
+TEST_P(EarlierBlock, TakesNoTypingGreysTheActionsOnItsBytesAndIsDimmedUntilButton2)
+{
+    ReadAndFill(0x1000, 64);
+    Hex.ClickCell(3, 1);
+    Replace();
+    ASSERT_EQ(Errors().Texts, TTexts{});
+    ASSERT_NE(Block.StartAddress, 0x1000);
+    const auto data = Block.Data;
+    const std::string hexCell = Hex.Cell(3, 1);
+    const std::string charCell = Chars.Cell(2, 1);
+
+    // Typing in either grid, in every way, changes no byte and no cell; no editor opens.
+    for (const char key : std::string("ee\b\r")) {
+        Hex.TypeChar(key);
+        Chars.TypeChar(key);
+    }
+    Hex.PressKey(TGridKey::F2);
+    Hex.ClickCell(3, 1);
+    Chars.PressKey(TGridKey::F2);
+    EXPECT_FALSE(Hex.EditorOpen());
+    EXPECT_FALSE(Chars.EditorOpen());
+    EXPECT_EQ(Block.Data, data);
+    EXPECT_FALSE(Block.History.Modified());
+    EXPECT_EQ(Hex.Cell(3, 1), hexCell);
+    EXPECT_EQ(Chars.Cell(2, 1), charCell);
+    EXPECT_EQ(Cursor(Chars), TCell(2, 1)) << "typing does not move on either";
+    // The cursors still move, together.
+    Hex.PressKey(TGridKey::Down);
+    EXPECT_EQ(Cursor(Chars), TCell(2, 2));
+
+    for (QAction* action : BytesActions())
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_TRUE(Form.ActionSave->isEnabled());
+    EXPECT_TRUE(Form.ActionLoad->isEnabled());
+    QGuiApplication::clipboard()->setText("before");
+    Asked.clear();
+    Number = "$2000";
+    for (QAction* action : BytesActions())
+        Trigger(action);
+    EXPECT_EQ(Clipboard(), "before");
+    EXPECT_EQ(Asked, TTexts{}) << "Go to asks nothing";
+    ExpectDimmed(true);
+
+    QTest::mouseClick(Form.Button2, Qt::LeftButton);
+    ExpectDimmed(false);
+    for (QAction* action : {Form.ActionHexCopyHex, Form.ActionASCCopyText, Form.ActionGoTo})
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    TypeHex(3, 1, "ee");
+    EXPECT_EQ(Block.Data[*Block.IndexOfCell(2, 1)], 0xEE);
+    EXPECT_TRUE(Form.ActionUndo->isEnabled());
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements, EarlierBlock,
+    ::testing::Values(TReplacement::Read, TReplacement::Load),
+    [](const auto& info) { return std::string(info.param == TReplacement::Read ? "Read" : "Load"); });
+
+TEST_F(BlockActions, AFailedReadLeavesTheGridsShowingTheBlock)
+{
+    ReadAndFill(0x1000, 64);
+    Port.Target().Faults.ReadAnswer = 0x07;
+    QTest::mouseClick(Form.ButtonReadRead, Qt::LeftButton);
+    ASSERT_EQ(Errors().Texts.size(), 1u);
+    EXPECT_EQ(Form.StringGridHex->Shade(), TGridShade::Normal);
+    EXPECT_TRUE(Form.ActionHexCopyHex->isEnabled());
+    TypeHex(3, 1, "ee");
+    EXPECT_EQ(Block.Data[*Block.IndexOfCell(2, 1)], 0xEE);
+}
+
+// ---- The question before a read or a load replaces an edited block ------------------------------
+
+struct TReplaceAnswerCase {
+    const char* Name;
+    TSaveAnswer Answer;
+    bool ChooseFile;
+    const char* File;
+    bool Replaces;
+    std::size_t Errors;
+};
+
+class ReplaceAfterAnEdit : public BlockActions,
+                           public ::testing::WithParamInterface<std::tuple<bool, TReplaceAnswerCase>> {};
+
+TEST_P(ReplaceAfterAnEdit, AsksWhetherToSaveFirstAndStayingSendsNothing)
+{
+    const auto& [load, c] = GetParam();
+    ReadAndFill(0x1000, 32);
+    TypeHex(2, 1, "ab");
+    const TBlockImage edited = Block.GetImage();
+    WriteFile("new.hex", WriteIntelHex({0x3000, std::vector<std::uint8_t>(20, 0x5A)}));
+    Answer = c.Answer;
+    if (c.ChooseFile)
+        SaveChoice = TBlockFileChoice{PathOf(c.File), TBlockFileFormat::IntelHex};
+    LoadChoice = TBlockFileChoice{PathOf("new.hex"), TBlockFileFormat::IntelHex};
+    Asked.clear();
+    const std::uint64_t accesses = Port.AccessCount;
+
+    if (load) {
+        Trigger(Form.ActionLoad);
+    } else {
+        Form.EditReadAddress->setText("$3000");
+        Form.EditReadLength->setText("20");
+        QTest::mouseClick(Form.ButtonReadRead, Qt::LeftButton);
+    }
+    // A load asks once the file is known to be good.
+    TTexts asked = load ? TTexts{"load file", "save changes"} : TTexts{"save changes"};
+    if (c.Answer == TSaveAnswer::Save)
+        asked.push_back("save file");
+    EXPECT_EQ(Asked, asked);
+    EXPECT_EQ(Errors().Texts.size(), c.Errors);
+    const bool saved = c.Answer == TSaveAnswer::Save && c.Replaces;
+    EXPECT_EQ(QFile::exists(PathOf(c.File)), saved);
+    if (saved) {
+        EXPECT_EQ(ReadFile(PathOf(c.File)), WriteIntelHex(edited));
+    }
+    if (c.Replaces) {
+        EXPECT_EQ(Block.StartAddress, 0x3000);
+        EXPECT_FALSE(Block.History.Modified());
+    } else {
+        // Everything as it was: the edited block, its history, the grids, and nothing sent.
+        EXPECT_EQ(Block.GetImage(), edited);
+        EXPECT_TRUE(Block.History.Modified());
+        EXPECT_EQ(Block.GridsShow(), TGridsShow::CurrentBlock);
+        EXPECT_EQ(Port.AccessCount, accesses);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ReplaceAfterAnEdit,
+    ::testing::Combine(
+        ::testing::Bool(),
+        ::testing::Values(TReplaceAnswerCase{"Cancel", TSaveAnswer::Cancel, true, "block.hex", false, 0},
+                          TReplaceAnswerCase{"Discard", TSaveAnswer::Discard, true, "block.hex", true, 0},
+                          TReplaceAnswerCase{"Save", TSaveAnswer::Save, true, "block.hex", true, 0},
+                          TReplaceAnswerCase{"SaveCancelled", TSaveAnswer::Save, false, "block.hex", false, 0},
+                          TReplaceAnswerCase{"SaveFailed", TSaveAnswer::Save, true, "missing/block.hex", false, 1})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) ? "Load" : "Read") + std::get<1>(info.param).Name;
+    });
+
+TEST_F(BlockActions, ABadNumberOrARefusedFileAsksNothingAndAnUneditedBlockGoesWithoutAQuestion)
+{
+    ReadAndFill(0x1000, 32);
+    TypeHex(2, 1, "ab");
+    Form.EditReadAddress->setText("x");
+    QTest::mouseClick(Form.ButtonReadRead, Qt::LeftButton);
+    EXPECT_EQ(Errors().Texts, TTexts{"'x' is not a valid integer value."});
+    WriteFile("bad.hex", ":00000001FE\n");
+    LoadChoice = TBlockFileChoice{PathOf("bad.hex"), TBlockFileFormat::IntelHex};
+    Trigger(Form.ActionLoad);
+    EXPECT_EQ(Errors().Texts.size(), 2u);
+    EXPECT_EQ(Asked, TTexts{"load file"});
+    EXPECT_TRUE(Block.History.Modified());
+
+    Trigger(Form.ActionUndo);
+    Errors().Clear();
+    Read(0x2000, 16);
+    EXPECT_EQ(Block.StartAddress, 0x2000);
+    EXPECT_EQ(Asked, TTexts{"load file"});
+}
+
+// ---- The window's own dialogs -------------------------------------------------------------------
+
+// The dialogs as the window makes them, in a second window whose questions the test leaves alone.
+class OwnDialogs : public BlockActions {
+protected:
+    // Answers the modal dialog of type TDialog that shows next.
+    template <typename TDialog>
+    void WhenShown(std::function<void(TDialog&)> answer)
+    {
+        Shown = false;
+        QTimer::singleShot(0, [answer, this] {
+            auto* dialog = qobject_cast<TDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            Shown = true;
+            answer(*dialog);
+        });
+    }
+
+    TForm1 Plain{[this] { return std::make_unique<TRemote64>(Port, [](int) {}); }};
+    bool Shown = false;
+};
+
+TEST_F(OwnDialogs, TheSaveDialogAddsTheChosenFormatsSuffixToANameWithoutOne)
+{
+    struct TCase {
+        const char* Typed;
+        const char* Filter;
+        const char* Saved;
+        TBlockFileFormat Format;
+    };
+    const TCase cases[] = {
+        {"block", "Intel HEX (*.hex *.ihx)", "block.hex", TBlockFileFormat::IntelHex},
+        {"block", "Raw bytes (*.bin *)", "block.bin", TBlockFileFormat::RawBytes},
+        {"block.ihx", "Intel HEX (*.hex *.ihx)", "block.ihx", TBlockFileFormat::IntelHex},
+        {"block.dat", "Raw bytes (*.bin *)", "block.dat", TBlockFileFormat::RawBytes},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed + std::string(" as ") + c.Filter);
+        WhenShown<QFileDialog>([this, &c](QFileDialog& dialog) {
+            dialog.selectNameFilter(c.Filter);
+            dialog.setDirectory(Folder.path());
+            dialog.selectFile(c.Typed);
+            // As the dialog's button does: QFileDialog's own accept checks the name.
+            static_cast<QDialog&>(dialog).accept();
+        });
+        const auto choice = Plain.ChooseSaveFile();
+        ASSERT_TRUE(Shown);
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->Path.toStdString(), PathOf(c.Saved).toStdString());
+        EXPECT_EQ(choice->Format, c.Format);
+    }
+}
+
+TEST_F(OwnDialogs, TheQuestionBeforeAnEditedBlockIsGivenUpHasTheProgramsNameAsItsCaption)
+{
+    WhenShown<QMessageBox>([](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), QCoreApplication::applicationName());
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.button(QMessageBox::Discard)->click();
+    });
+    EXPECT_EQ(Plain.AskSaveChanges(), TSaveAnswer::Discard);
+    EXPECT_TRUE(Shown);
+    EXPECT_EQ(QCoreApplication::applicationName(), "block_actions_test");
 }
 
 // ---- Keys, the mouse and the context menus ------------------------------------------------------
@@ -539,6 +831,9 @@ protected:
 
     void Focus(QWidget* widget)
     {
+        // A menu that was open may have taken the activation along.
+        Form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
         widget->setFocus();
         QApplication::processEvents();
         ASSERT_TRUE(widget->hasFocus());
@@ -550,21 +845,42 @@ protected:
         return {cell.X + cell.Width / 2, cell.Y + cell.Height / 2};
     }
 
-    // The texts of the context menu that a right click on the widget opens; the menu is closed
-    // again as soon as it shows.
-    static TTexts ContextMenuOf(QWidget* widget)
+    // The entries of the context menu that a right click at `at` on the widget opens, each with
+    // whether it is greyed; the menu is closed again as soon as it shows.
+    struct TEntry {
+        std::string Text;
+        bool Greyed = false;
+    };
+    static std::vector<TEntry> ContextMenuEntriesOf(QWidget* widget, QPoint at = {20, 20})
     {
-        TTexts texts;
-        QTimer::singleShot(0, [&texts] {
+        std::vector<TEntry> entries;
+        QTimer::singleShot(0, [&entries] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr)
                 return;
             for (const QAction* action : menu->actions())
-                texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+                entries.push_back({action->isSeparator() ? "-" : action->text().toStdString(), !action->isEnabled()});
             menu->close();
         });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), widget->mapToGlobal(QPoint(20, 20)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
         QApplication::sendEvent(widget, &event);
+        return entries;
+    }
+
+    static TTexts ContextMenuOf(QWidget* widget)
+    {
+        TTexts texts;
+        for (const TEntry& entry : ContextMenuEntriesOf(widget))
+            texts.push_back(entry.Text);
+        return texts;
+    }
+
+    static TTexts GreyedIn(QWidget* widget)
+    {
+        TTexts texts;
+        for (const TEntry& entry : ContextMenuEntriesOf(widget))
+            if (entry.Greyed && entry.Text != "-")
+                texts.push_back(entry.Text);
         return texts;
     }
 };
@@ -659,6 +975,72 @@ TEST_F(BlockActionsShown, TheContextMenusHoldTheActions)
     ASSERT_GE(memoMenu.size(), 3u);
     EXPECT_EQ(TTexts(memoMenu.end() - 3, memoMenu.end()), (TTexts{"-", "Save block...", "Load block..."}));
     EXPECT_GT(memoMenu.size(), 3u) << "after the memo's own entries";
+}
+
+// A right click as hex editors take it: on a cell outside the range the cursor moves there
+// first, through the grid's own moves (so the character grid follows), and the menu's copy takes
+// that cell; inside the range the range stays for the menu.
+TEST_F(BlockActionsShown, ARightClickOutsideTheRangeMovesTheCursorThereAndTheMenuCopiesThatCell)
+{
+    Port.Target().Memory[0x1000 + 16 + 4] = 0xC4;
+    ReadAndFill(0x1000, 64);
+    QWidget* viewport = Form.StringGridHex->viewport();
+    Hex.ClickCell(2, 1);
+    Hex.ExtendTo(4, 1);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, Middle(Hex, 3, 1));
+    EXPECT_EQ(Hex.RangeStart(), (TGridCell{2, 1}));
+    EXPECT_EQ(Hex.RangeEnd(), (TGridCell{4, 1}));
+    EXPECT_EQ(CopiedBy(Form.ActionHexCopyHex), "00 03 02");
+
+    // Position 21 of row 2 (hex column 6) shows 0x1014.
+    QTest::mouseClick(viewport, Qt::RightButton, {}, Middle(Hex, 6, 2));
+    EXPECT_FALSE(Hex.HasRange());
+    EXPECT_EQ(Cursor(Hex), TCell(6, 2));
+    EXPECT_EQ(Cursor(Chars), TCell(5, 2));
+    EXPECT_FALSE(Hex.EditorOpen());
+    std::string copied;
+    QTimer::singleShot(0, [this, &copied] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu, Form.StringGridHexMenu);
+        menu->actions().front()->trigger();
+        menu->close();
+        copied = Clipboard();
+    });
+    const QPoint at = Middle(Hex, 6, 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &event);
+    EXPECT_EQ(copied, "C4");
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+// While the grids show an earlier block, their menus grey what acts on their bytes, and the keys
+// of those actions, and typing, do nothing.
+TEST_F(BlockActionsShown, AfterAReadTheMenusGreyTheActionsOnTheBytesAndTheKeysDoNothing)
+{
+    const TTexts greyedBeforeAnyFill{"Copy as hex", "Copy as text", "Go to address...", "Undo", "Redo"};
+    EXPECT_EQ(GreyedIn(Form.StringGridHex->viewport()), greyedBeforeAnyFill);
+    ReadAndFill(0x1000, 64);
+    EXPECT_EQ(GreyedIn(Form.StringGridHex->viewport()), (TTexts{"Undo", "Redo"}));
+    Read(0x2000, 64);
+    for (TStringGridView* view : {Form.StringGridHex, Form.StringGridASC}) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        EXPECT_EQ(GreyedIn(view->viewport()), greyedBeforeAnyFill);
+        Focus(view);
+        QGuiApplication::clipboard()->setText("before");
+        Asked.clear();
+        const auto data = Block.Data;
+        QTest::keyClicks(view, "e1");
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Clipboard(), "before");
+        EXPECT_EQ(Asked, TTexts{});
+        EXPECT_EQ(Block.Data, data);
+        EXPECT_FALSE(view->Grid().EditorOpen());
+    }
+    QTest::mouseClick(Form.Button2, Qt::LeftButton);
+    EXPECT_EQ(GreyedIn(Form.StringGridASC->viewport()), (TTexts{"Undo", "Redo"}));
+    EXPECT_EQ(Errors().Texts, TTexts{});
 }
 
 } // namespace

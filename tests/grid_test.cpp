@@ -407,6 +407,25 @@ TEST_F(OneGrid, AMoveClosesTheEditorAndTheEventNamesTheOldCell)
     EXPECT_FALSE(Grid.EditorOpen());
 }
 
+TEST_F(OneGrid, TurningEditingOffClosesTheOpenEditorAndKeysThenOnlyReachTheKeyEvent)
+{
+    Grid.TypeChar('z');
+    Log.clear();
+    Grid.SetOption(TGridOption::goEditing, false);
+    EXPECT_FALSE(Grid.EditorOpen());
+    EXPECT_EQ(Log, (TLog{"g text 1,0 'z' at 1,0"}));
+    Log.clear();
+    Grid.TypeChar('y');
+    Grid.PressKey(TGridKey::F2);
+    Grid.ClickCell(1, 0);
+    Grid.TypeChar('\r');
+    EXPECT_FALSE(Grid.EditorOpen());
+    EXPECT_EQ(Log, (TLog{"g key y", "g key #13"}));
+    EXPECT_EQ(Grid.Cell(1, 0), "z");
+    Grid.SetOption(TGridOption::goEditing, false); // already off: nothing to close
+    EXPECT_EQ(Log.size(), 2u);
+}
+
 TEST_F(OneGrid, LeftAndRightMoveTheCaretInsideTheOpenEditor)
 {
     Grid.SetCell(1, 0, "abc");
@@ -773,6 +792,33 @@ TEST_F(GridRange, ARefusedMoveKeepsTheAnchorAndAFixedCellOrAShrinkingGridEndsIt)
     Grid.ExtendTo(1, 1);
     Grid.SetRowCount(2);
     EXPECT_FALSE(Grid.HasRange());
+}
+
+TEST_F(GridRange, ARightClickInsideTheRangeKeepsItAndElsewhereIsAClickThatMovesThere)
+{
+    TLog log;
+    Record(Grid, "g", log);
+    Grid.ExtendTo(3, 2);
+    log.clear();
+    for (const TGridCell inside : {TGridCell{4, 1}, TGridCell{1, 2}, TGridCell{3, 2}}) {
+        Grid.RightClickCell(inside.Col, inside.Row);
+        EXPECT_EQ(Grid.RangeStart(), (TGridCell{2, 1}));
+        EXPECT_EQ(Grid.RangeEnd(), (TGridCell{3, 2}));
+    }
+    Grid.RightClickCell(0, 3); // the fixed column, as a click on it
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(Grid.HasRange());
+
+    Grid.RightClickCell(2, 3);
+    EXPECT_EQ(log, (TLog{"g select 2,3"}));
+    EXPECT_FALSE(Grid.HasRange());
+    EXPECT_EQ(Grid.Col(), 2);
+    EXPECT_EQ(Grid.Row(), 3);
+    // The current cell is inside: the editor stays closed, where a click would open it.
+    Grid.RightClickCell(2, 3);
+    EXPECT_FALSE(Grid.EditorOpen());
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_THROW(Grid.RightClickCell(5, 0), EGridIndex);
 }
 
 TEST_F(GridRange, AMoveThatAHandlerMakesInTheOtherGridClearsTheOthersRange)

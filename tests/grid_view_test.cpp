@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -319,6 +320,9 @@ TEST_F(GridViewRepaint, TheScreenMatchesAFreshPaintAfterEachChange)
              QTest::keyClick(View, Qt::Key_F2);
              Grid.SetRowCount(Grid.Row());
          }},
+        {"dimmed", [&] { View->SetShade(TGridShade::Dimmed); }},
+        {"a move while dimmed", [&] { QTest::keyClick(View, Qt::Key_Up); }},
+        {"no longer dimmed", [&] { View->SetShade(TGridShade::Normal); }},
     };
     for (const TCase& c : cases) {
         c.Change();
@@ -326,6 +330,32 @@ TEST_F(GridViewRepaint, TheScreenMatchesAFreshPaintAfterEachChange)
         QApplication::processEvents();
         EXPECT_EQ(OnScreen(), Fresh()) << c.What;
     }
+}
+
+// Dimmed, a cell's text stands out less from its background, which is no longer the base colour.
+TEST_F(GridViewRepaint, ADimmedViewDrawsItsTextsFadedOnAGreyedBackground)
+{
+    // The darkest and the lightest grey inside a cell with a letter, away from the cursor.
+    auto range = [this](const QImage& image) {
+        const TGridRect cell = *Grid.CellRect(3, 5);
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = cell.Y; y < cell.Y + cell.Height; ++y)
+            for (int x = cell.X; x < cell.X + cell.Width; ++x) {
+                const int grey = qGray(image.pixel(x, y));
+                darkest = std::min(darkest, grey);
+                lightest = std::max(lightest, grey);
+            }
+        return std::pair{darkest, lightest};
+    };
+    const auto [normalText, normalBackground] = range(Fresh());
+    EXPECT_EQ(View->Shade(), TGridShade::Normal);
+    View->SetShade(TGridShade::Dimmed);
+    EXPECT_EQ(View->Shade(), TGridShade::Dimmed);
+    const auto [dimText, dimBackground] = range(Fresh());
+    EXPECT_EQ(normalBackground, qGray(View->palette().color(QPalette::Base).rgb()));
+    EXPECT_NE(dimBackground, normalBackground);
+    EXPECT_LT(dimBackground - dimText, (normalBackground - normalText) / 2);
 }
 
 TEST(GridViewText, ControlCodesDrawAsDimMarksAndTheRestAsLatin1)

@@ -168,20 +168,28 @@ TEST_F(HexEditTest, APasteIntoACellWithoutAByteLeavesItsMark)
     EXPECT_EQ(Bytes(), before);
 }
 
-// An editor opened on the old block and left as it was: a read replaces the block, and the move
-// that closes the editor must not write the old block's pair into the new one.
-TEST_F(HexEditTest, APairThatTheEditorOnlyLoadedIsNotStoredAfterARead)
+// An editor open on the old block when a read replaces it, loaded only or with one digit typed:
+// it closes with the read and writes nothing of the old block into the new one; its cell keeps
+// what the editor held until "Button2" shows the new block.
+TEST_F(HexEditTest, AnEditorOpenWhenAReadReplacesTheBlockClosesAndStoresNothing)
 {
-    ReadAndFill(0x1000, 40);
-    Hex.ClickCell(3, 1);
-    Hex.ClickCell(3, 1);
-    ASSERT_TRUE(Hex.EditorOpen());
-    Read(0x2010, 40);
-    const auto before = Bytes();
-    Hex.PressKey(TGridKey::Down);
-    EXPECT_EQ(Bytes(), before);
-    // The closed cell shows the new block's byte at its place.
-    EXPECT_EQ(Hex.Cell(3, 1), "13");
+    for (const char* typed : {"", "a"}) {
+        SCOPED_TRACE(typed);
+        ReadAndFill(0x1000, 40);
+        Hex.ClickCell(3, 1);
+        Hex.ClickCell(3, 1);
+        Type(Hex, typed);
+        ASSERT_TRUE(Hex.EditorOpen());
+        const std::string held = Hex.Editor().Text();
+        Read(0x2010, 40);
+        EXPECT_FALSE(Hex.EditorOpen());
+        const auto before = Bytes();
+        Hex.PressKey(TGridKey::Down);
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(Hex.Cell(3, 1), held);
+        Fill();
+        EXPECT_EQ(Hex.Cell(3, 1), "13") << "the new block's byte at that place";
+    }
 }
 
 // The character grid's editor takes a paste or a Delete without a store; once it closes, the

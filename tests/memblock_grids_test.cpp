@@ -162,4 +162,67 @@ TEST_F(ShowInGrids, GridsTooNarrowForTheLayoutAreRefused)
     EXPECT_EQ(Block.BytesPerRow, 0);
 }
 
+// ---- What the grids show ------------------------------------------------------------------------
+
+TEST_F(ShowInGrids, NoBlockBeforeTheFirstLayoutThenTheBlockUntilAReplacementAndEachChangeIsTold)
+{
+    int told = 0;
+    Block.OnChanged = [&told] { ++told; };
+    EXPECT_EQ(Block.GridsShow(), TGridsShow::NoBlock);
+    Block.TakeImage({0x1000, {1, 2, 3, 4}});
+    EXPECT_EQ(Block.GridsShow(), TGridsShow::NoBlock) << "no grid has shown a block yet";
+    EXPECT_EQ(told, 1);
+    Block.ShowInGrids(Hex, Asc);
+    EXPECT_EQ(Block.GridsShow(), TGridsShow::CurrentBlock);
+    EXPECT_EQ(told, 2);
+    Block.StoreHexCell("EE ", 1, 1, Asc);
+    Block.StoreHexCell("EE ", 9, 1, Asc); // no byte there: no change
+    EXPECT_EQ(told, 3);
+    Block.Undo(Hex, Asc);
+    Block.Redo(Hex, Asc);
+    Block.Redo(Hex, Asc); // nothing to take again
+    EXPECT_EQ(told, 5);
+    Block.TakeImage({0x2000, {5, 6}});
+    EXPECT_EQ(Block.GridsShow(), TGridsShow::EarlierBlock);
+    EXPECT_EQ(told, 6);
+    EXPECT_THROW(Block.TakeImage({0, std::vector<std::uint8_t>(MemBlockCapacity + 1)}), std::length_error);
+    EXPECT_EQ(told, 6);
+    Block.ShowInGrids(Hex, Asc);
+    EXPECT_EQ(Block.GridsShow(), TGridsShow::CurrentBlock);
+}
+
+// A block replaced after its layout: the cells show the old block's bytes, of which the new block
+// knows nothing. Typing EE into the cell that shows 0x1001 must not change the loaded block's
+// byte at the same display position.
+TEST_F(ShowInGrids, WhileTheGridsShowAnEarlierBlockNoCellHoldsAByteOfTheNewOne)
+{
+    Show(0x1000, std::vector<std::uint8_t>(40, 0x11));
+    const TTexts hexRow = Row(Hex, 1, 0, 16);
+    const TTexts charRow = Row(Asc, 1, 0, 15);
+    Block.TakeImage({0x1230, std::vector<std::uint8_t>(40, 0x22)});
+    const auto data = Block.Data;
+
+    Block.StoreHexCell("EE ", 1, 1, Asc);
+    Block.StoreAscKey('Q', 2, 1, Hex);
+    Block.ShowHexCell(3, 1, Hex);
+    EXPECT_FALSE(Block.ShowCharCell(4, 1, Asc));
+    EXPECT_EQ(Block.Data, data);
+    EXPECT_FALSE(Block.History.Modified());
+    EXPECT_EQ(Row(Hex, 1, 0, 16), hexRow);
+    EXPECT_EQ(Row(Asc, 1, 0, 15), charRow);
+    EXPECT_FALSE(Block.IndexOfCell(0, 1));
+    EXPECT_FALSE(Block.CellOfIndex(1));
+    Hex.SetCol(1);
+    Hex.SetRow(1);
+    Hex.ExtendTo(16, 2);
+    EXPECT_EQ(Block.BytesInRange(Hex, 1), std::vector<std::uint8_t>{});
+
+    // The next layout shows the new block, whose cells take stores again.
+    Block.ShowInGrids(Hex, Asc);
+    Block.StoreHexCell("EE ", 1, 1, Asc);
+    EXPECT_EQ(Block.Data[1], 0xEE);
+    EXPECT_EQ(Asc.Cell(0, 1), "\xEE");
+    EXPECT_EQ(Block.CellOfIndex(1), (TGridCell{0, 1}));
+}
+
 } // namespace

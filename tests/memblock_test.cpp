@@ -218,6 +218,21 @@ TEST_F(MemBlockTest, AFailedReadLeavesTheBlockAndItsEditsUntouched)
     EXPECT_EQ(Block.Data, before);
 }
 
+TEST_F(MemBlockTest, AReadAfterALayoutLeavesTheGridsShowingAnEarlierBlockAndAFailedOneTheBlock)
+{
+    TStringGrid hex{17, 1};
+    TStringGrid chars{16, 1};
+    Block.ReadFromRemote(0x1000, 8);
+    EXPECT_EQ(Block.GridsShow(), TGridsShow::NoBlock);
+    Block.ShowInGrids(hex, chars);
+    Port.Target().Faults.ReadAnswer = 0x07;
+    EXPECT_THROW(Block.ReadFromRemote(0x5000, 10), EPortTimeout);
+    EXPECT_EQ(Block.GridsShow(), TGridsShow::CurrentBlock);
+    Port.Target().Faults = {};
+    Block.ReadFromRemote(0x5000, 10);
+    EXPECT_EQ(Block.GridsShow(), TGridsShow::EarlierBlock);
+}
+
 TEST(MemBlockConnections, AnEmptyMakerIsRefusedAtConstruction)
 {
     EXPECT_THROW(TMemBlock{TRemoteFactory{}}, std::invalid_argument);

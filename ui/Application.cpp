@@ -14,15 +14,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         handled = QApplication::notify(receiver, event);
     } catch (...) {
         // A failure that came through Qt's frames after all: it is shown just the same.
-        Pending.push_back(std::current_exception());
+        Add(std::current_exception());
     }
-    // A box shown here runs an event loop of its own, whose events may fail too: each waits in
-    // the list for its turn.
-    while (!Pending.empty()) {
-        const std::exception_ptr failure = Pending.front();
-        Pending.erase(Pending.begin());
-        Show(failure);
-    }
+    ShowWaiting();
     return handled;
 }
 
@@ -36,11 +30,11 @@ void TApplication::RunHandler(const std::function<void()>& handler)
     try {
         handler();
     } catch (...) {
-        application->Pending.push_back(std::current_exception());
+        application->Add(std::current_exception());
     }
 }
 
-void TApplication::Show(const std::exception_ptr& failure)
+void TApplication::Add(const std::exception_ptr& failure)
 {
     std::string message = "Unknown failure";
     try {
@@ -49,8 +43,21 @@ void TApplication::Show(const std::exception_ptr& failure)
         message = error.what();
     } catch (...) {
     }
-    // The caption is the application's name, which Qt takes from the program file's name.
-    ErrorDisplay(applicationName(), FromLatin1(ErrorText(message)));
+    Failures.Add(ErrorText(message));
+}
+
+void TApplication::ShowWaiting()
+{
+    // A box shown here runs an event loop of its own: the events it dispatches come back here,
+    // and their failures wait in the queue until this box has closed.
+    while (const auto text = Failures.Next()) {
+        struct TClose {
+            TErrorQueue& Queue;
+            ~TClose() { Queue.Closed(); }
+        } close{Failures};
+        // The caption is the application's name, which Qt takes from the program file's name.
+        ErrorDisplay(applicationName(), FromLatin1(*text));
+    }
 }
 
 void TApplication::SetMainWindow(QWidget* window)

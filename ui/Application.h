@@ -6,14 +6,16 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
-#include <vector>
+
+#include "ui/ErrorQueue.h"
 
 // Shows one failure: the box's caption and its text.
 using TErrorDisplay = std::function<void(const QString& caption, const QString& text)>;
 
 // The application object. It holds the program's one error display: every failure of an event
 // handler is shown when the dispatch of that event ends, after which the window goes on as
-// before. Handlers throw; they do not catch.
+// before. Handlers throw; they do not catch. One failure is on screen at a time (TErrorQueue):
+// the failures of the events that the box's own event loop dispatches wait for it to close.
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
@@ -24,7 +26,8 @@ public:
     // dispatch and the handler are built without exception support: an exception unwinding
     // through them skips their clean-up (it leaks, and can leave Qt's state half changed). So a
     // failure is taken here, on our side of those frames, and carried to the dispatch, which
-    // shows it once the event is done. Every failure is shown, in the order they happened.
+    // shows it once the event is done. The failures are shown in the order they happened, but
+    // for one equal to a failure on screen or waiting.
     static void RunHandler(const std::function<void()>& handler);
 
     // Tests replace the message box with a recorder.
@@ -39,10 +42,12 @@ public:
     static void ShowMessageBox(const QString& caption, const QString& text);
 
 private:
-    void Show(const std::exception_ptr& failure);
+    void Add(const std::exception_ptr& failure);
+    // Shows the failures that wait, one after the other; nothing while one is on screen.
+    void ShowWaiting();
 
     TErrorDisplay ErrorDisplay = ShowMessageBox;
     QPointer<QWidget> Main;
-    // Failures of handlers that ran inside the event being dispatched, not yet shown.
-    std::vector<std::exception_ptr> Pending;
+    // Failures of handlers not yet shown, and the one on screen.
+    TErrorQueue Failures;
 };

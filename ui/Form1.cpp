@@ -259,4 +259,7 @@ void TForm1::FormCreate()
     MemBlock = std::make_unique<TMemBlock>(NewRemote);
     MemBlock->SwapPairs = true;
     SelectSync = true;
+    // The actions and the grids follow the block from here on.
+    MemBlock->OnChanged = [this] { FollowBlock(); };
+    FollowBlock();
 }

@@ -10,6 +10,7 @@
 #include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
 #include "remote/Remote64.h"
+#include "ui/UnsavedEdits.h"
 
 class QAction;
 class QFrame;
@@ -26,9 +27,6 @@ struct TBlockFileChoice {
     QString Path;
     TBlockFileFormat Format = TBlockFileFormat::IntelHex;
 };
-
-// The answer to the question whether to save an edited block before the window closes.
-enum class TSaveAnswer { Save, Discard, Cancel };
 
 // What a copy puts on the clipboard: the bytes' hex digits, or the bytes as Latin-1 characters.
 enum class TCopyForm { Hex, Text };
@@ -93,13 +91,16 @@ public:
     std::function<std::optional<TBlockFileChoice>()> ChooseLoadFile;
     // A number in the window's rules (decimal, or hexadecimal after "$"), asked under a title.
     std::function<std::optional<QString>(const QString& title, const QString& prompt)> AskNumber;
+    // Whether to save an edited block before it is given up: before the window closes, and
+    // before a read or a load replaces it.
     std::function<TSaveAnswer()> AskSaveChanges;
 
     // ---- The block's actions: the grids' context menus and the window's shortcuts ----
     // Save (Ctrl+S) and Load (Ctrl+O) act anywhere in the window and stand in the memo's context
     // menu too; Go to address (Ctrl+G), Undo (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) on the Hex
     // Edit tab. Each grid has its own pair of copies; Ctrl+C copies hex in the hex grid and text
-    // in the character grid.
+    // in the character grid. The copies, Go to, Undo and Redo are greyed while they have nothing
+    // to act on, and while the grids show an earlier block (THexEditState).
     QAction* ActionSave = nullptr;
     QAction* ActionLoad = nullptr;
     QAction* ActionGoTo = nullptr;
@@ -109,12 +110,18 @@ public:
     QAction* ActionHexCopyText = nullptr;
     QAction* ActionASCCopyHex = nullptr;
     QAction* ActionASCCopyText = nullptr;
+    // Each grid view's context menu, made once and kept for the window's life: assistive
+    // technology holds on to a menu's items. Its entries are its own (each stands for one of the
+    // actions above), since an entry can belong to one menu only.
+    QMenu* StringGridHexMenu = nullptr;
+    QMenu* StringGridASCMenu = nullptr;
 
     // Saves the whole block to a file that the user chooses, whole or not at all; false when the
     // user cancelled the choice.
     bool SaveBlock();
-    // Replaces the block with a file's, once the whole file has been read and checked; a refused
-    // file leaves the block as it was. As after a read, the grids show it on the next "Button2".
+    // Replaces the block with a file's, once the whole file has been read and checked and the
+    // user has let an edited block go (AskSaveChanges); a refused file leaves the block as it
+    // was. As after a read, the grids show it on the next "Button2".
     void LoadBlock();
     // Moves both grids' cursors to the cell of an address that the user gives.
     void GoToAddress();
@@ -122,7 +129,8 @@ public:
     void RedoEdit();
     // Puts the bytes of the grid's range (or of its current cell) on the clipboard.
     void CopyRange(const TStringGrid& grid, TCopyForm form);
-    // The memo's own context menu with Save and Load after it; the caller owns it.
+    // The memo's own context menu with Save and Load after it, as entries of its own; the caller
+    // owns it.
     QMenu* MemoAscContextMenu();
 
     // ---- Handlers ----
@@ -163,7 +171,12 @@ private:
     void ConnectGridEvents();
     void BuildActions();
     QAction* AddAction(QWidget* owner, const char* name, const char* caption, std::function<void()> handler);
-    bool MayClose();
+    QMenu* BuildGridMenu(TStringGridView* view, QAction* copyHex, QAction* copyText);
+    // Brings the actions, the grids' typing and the views' look to what the block allows now.
+    void FollowBlock();
+    // Whether the block may be given up: not edited since it was last read, loaded or saved, or
+    // the user lets it go (saved first, or discarded).
+    bool MayGiveUpBlock();
     void SelectInBoth(TStringGrid& grid, TStringGrid& other, int Col, int Row, int otherCol, bool& CanSelect);
     void FitOuterSize();
 

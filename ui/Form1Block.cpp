@@ -15,7 +15,10 @@
 #include "files/WholeFile.h"
 #include "memblock/HexText.h"
 #include "ui/Application.h"
+#include "ui/BlockFileKinds.h"
 #include "ui/Form1.h"
+#include "ui/GoToText.h"
+#include "ui/HexEditState.h"
 #include "ui/Latin1.h"
 #include "ui/StrToInt.h"
 #include "ui/StringGridView.h"
@@ -26,21 +29,72 @@
 
 namespace {
 
-constexpr const char* IntelHexFilter = "Intel HEX (*.hex *.ihx)";
-constexpr const char* RawBytesFilter = "Raw bytes (*)";
 
 enum class TFileDialogMode { Save, Load };
 
+const TBlockFileKind& KindOfFilter(const QString& filter)
+{
+    for (const TBlockFileKind& kind : WindowBlockFileKinds)
+        if (filter == QLatin1String(kind.Filter))
+            return kind;
+    return WindowBlockFileKinds.front();
+}
+
+// The file dialog of the block's files. Saving, a name without a suffix gets the chosen
+// format's: the dialog adds it when it reads its selection, so the suffix is set as the user
+// chooses a type and again as the dialog is accepted, before it asks whether to replace a file
+// of that name.
+class TBlockFileDialog : public QFileDialog {
+public:
+    TBlockFileDialog(QWidget* parent, TFileDialogMode mode)
+        : QFileDialog(parent, mode == TFileDialogMode::Save ? "Save block" : "Load block"), Mode(mode)
+    {
+        QStringList filters;
+        for (const TBlockFileKind& kind : WindowBlockFileKinds)
+            filters.append(kind.Filter);
+        setNameFilters(filters);
+        const bool save = mode == TFileDialogMode::Save;
+        setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        FollowFilter(filters.front());
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) { FollowFilter(filter); });
+    }
+
+    void accept() override
+    {
+        FollowFilter(selectedNameFilter());
+        QFileDialog::accept();
+    }
+
+private:
+    void FollowFilter(const QString& filter)
+    {
+        if (Mode == TFileDialogMode::Save)
+            setDefaultSuffix(KindOfFilter(filter).Suffix);
+    }
+
+    TFileDialogMode Mode;
+};
+
 std::optional<TBlockFileChoice> ChooseBlockFile(QWidget* parent, TFileDialogMode mode)
 {
-    const QString filters = QString(IntelHexFilter) + ";;" + RawBytesFilter;
-    QString selected = IntelHexFilter;
-    const QString path = mode == TFileDialogMode::Save
-                             ? QFileDialog::getSaveFileName(parent, "Save block", {}, filters, &selected)
-                             : QFileDialog::getOpenFileName(parent, "Load block", {}, filters, &selected);
-    if (path.isEmpty())
+    TBlockFileDialog dialog(parent, mode);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return TBlockFileChoice{path, selected == RawBytesFilter ? TBlockFileFormat::RawBytes : TBlockFileFormat::IntelHex};
+    return TBlockFileChoice{dialog.selectedFiles().front(), KindOfFilter(dialog.selectedNameFilter()).Format};
+}
+
+// An entry of one menu that stands for one of the window's actions: the action's caption and
+// shortcut (shown; the action's own shortcut is the one that acts) and its enabled state as it
+// changes. Choosing the entry triggers the action.
+void AddEntryFor(QMenu* menu, QAction* action)
+{
+    QAction* entry = menu->addAction(action->text());
+    entry->setObjectName(action->objectName() + "Entry");
+    entry->setShortcuts(action->shortcuts());
+    entry->setEnabled(action->isEnabled());
+    QObject::connect(action, &QAction::enabledChanged, entry, &QAction::setEnabled);
+    QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
 }
 
 std::string Quoted(const QString& path)
@@ -78,11 +132,6 @@ std::string LoadWholeFile(const QString& path)
     }
 }
 
-std::string AddressText(std::uint16_t address)
-{
-    return "$" + PaddedHex(address, 4);
-}
-
 } // namespace
 
 void TForm1::BuildActions()
@@ -95,8 +144,10 @@ void TForm1::BuildActions()
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
     AskSaveChanges = [this] {
+        // Titled as the error display's boxes: with the program's name.
         const auto answer = QMessageBox::question(
-            this, windowTitle(), "The block has been edited since it was last read, loaded or saved. Save it?",
+            this, QCoreApplication::applicationName(),
+            "The block has been edited since it was last read, loaded or saved. Save it?",
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
         return answer == QMessageBox::Save ? TSaveAnswer::Save
                : answer == QMessageBox::Discard ? TSaveAnswer::Discard
@@ -128,15 +179,11 @@ void TForm1::BuildActions()
         QAction* withShortcut = shortcutForm == TCopyForm::Hex ? copyHex : copyText;
         withShortcut->setShortcut(QKeySequence::Copy);
         withShortcut->setShortcutContext(Qt::WidgetShortcut);
-        auto* separator = new QAction(view);
-        separator->setSeparator(true);
-        auto* second = new QAction(view);
-        second->setSeparator(true);
-        view->addActions({separator, ActionGoTo, ActionUndo, ActionRedo, second, ActionSave, ActionLoad});
-        view->setContextMenuPolicy(Qt::ActionsContextMenu);
     };
     addCopies(StringGridHex, ActionHexCopyHex, ActionHexCopyText, TCopyForm::Hex);
     addCopies(StringGridASC, ActionASCCopyHex, ActionASCCopyText, TCopyForm::Text);
+    StringGridHexMenu = BuildGridMenu(StringGridHex, ActionHexCopyHex, ActionHexCopyText);
+    StringGridASCMenu = BuildGridMenu(StringGridASC, ActionASCCopyHex, ActionASCCopyText);
 
     MemoAsc->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MemoAsc, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -156,12 +203,32 @@ QAction* TForm1::AddAction(QWidget* owner, const char* name, const char* caption
     return action;
 }
 
+QMenu* TForm1::BuildGridMenu(TStringGridView* view, QAction* copyHex, QAction* copyText)
+{
+    auto* menu = new QMenu(view);
+    menu->setObjectName(view->objectName() + "Menu");
+    menu->addAction(copyHex);
+    menu->addAction(copyText);
+    menu->addSeparator();
+    for (QAction* action : {ActionGoTo, ActionUndo, ActionRedo})
+        AddEntryFor(menu, action);
+    menu->addSeparator();
+    for (QAction* action : {ActionSave, ActionLoad})
+        AddEntryFor(menu, action);
+    // A right click has moved the cursor already where it fell outside the range (the view
+    // does that): the menu acts on the range, or on the cell clicked.
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, menu,
+            [view, menu](const QPoint& at) { menu->exec(view->viewport()->mapToGlobal(at)); });
+    return menu;
+}
+
 QMenu* TForm1::MemoAscContextMenu()
 {
     QMenu* menu = MemoAsc->createStandardContextMenu();
     menu->addSeparator();
-    menu->addAction(ActionSave);
-    menu->addAction(ActionLoad);
+    AddEntryFor(menu, ActionSave);
+    AddEntryFor(menu, ActionLoad);
     return menu;
 }
 
@@ -198,6 +265,9 @@ void TForm1::LoadBlock()
         // The file's name in front of what is wrong with it.
         throw FileFailure("load", choice->Path, refusal.what());
     }
+    // Asked once the file is known to be good, so that a refused one costs no question.
+    if (!MayGiveUpBlock())
+        return;
     MemBlock->TakeImage(image);
 }
 
@@ -205,24 +275,18 @@ void TForm1::LoadBlock()
 
 void TForm1::GoToAddress()
 {
-    const auto text = AskNumber("Go to address", "Address:");
+    const auto text = AskNumber("Go to address", FromLatin1(GoToPrompt(*MemBlock)));
     if (!text)
         return;
     const std::int32_t address = StrToInt(ToLatin1(*text));
     const auto index = address >= 0 && address <= 0xFFFF
                            ? MemBlock->IndexOfAddress(static_cast<std::uint16_t>(address))
                            : std::nullopt;
-    if (!index) {
-        const TMemBlock& block = *MemBlock;
-        throw std::out_of_range(
-            "Address " + ToLatin1(*text) + " is outside the block, which "
-            + (block.BlockSize == 0 ? std::string("is empty")
-                                    : "holds " + AddressText(block.StartAddress) + " to "
-                                          + AddressText(static_cast<std::uint16_t>(block.StartAddress + block.BlockSize - 1))));
-    }
+    if (!index)
+        throw std::out_of_range(OutsideBlockText(ToLatin1(*text), *MemBlock));
     TStringGrid& hex = *HexGridModel;
     const auto cell = MemBlock->CellOfIndex(*index);
-    if (!cell && MemBlock->BytesPerRow > 0)
+    if (!cell && MemBlock->GridsShow() == TGridsShow::CurrentBlock)
         throw std::out_of_range("Address " + ToLatin1(*text)
                                 + " has no cell: the grids show the bytes in pairs from even addresses on");
     if (!cell || cell->Row >= hex.RowCount() || cell->Col + 1 >= hex.ColCount())
@@ -274,21 +338,37 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     // A failure (of the save, say) keeps the window open and goes to the error display.
     bool close = false;
-    TApplication::RunHandler([this, &close] { close = MayClose(); });
+    TApplication::RunHandler([this, &close] { close = MayGiveUpBlock(); });
     if (close)
         event->accept();
     else
         event->ignore();
 }
 
-bool TForm1::MayClose()
+bool TForm1::MayGiveUpBlock()
 {
-    if (!MemBlock->History.Modified())
-        return true;
-    switch (AskSaveChanges()) {
-    case TSaveAnswer::Save: return SaveBlock();
-    case TSaveAnswer::Discard: return true;
-    case TSaveAnswer::Cancel: return false;
+    return ::MayGiveUpBlock(MemBlock->History, AskSaveChanges, [this] { return SaveBlock(); });
+}
+
+// ---- Following the block ------------------------------------------------------------------------
+
+void TForm1::FollowBlock()
+{
+    const THexEditState state = HexEditStateOf(*MemBlock);
+    for (QAction* copy : {ActionHexCopyHex, ActionHexCopyText, ActionASCCopyHex, ActionASCCopyText})
+        copy->setEnabled(state.Copy);
+    ActionGoTo->setEnabled(state.GoTo);
+    ActionUndo->setEnabled(state.Undo);
+    ActionRedo->setEnabled(state.Redo);
+    // Turning editing off closes an open editor; its handler then stores nothing, since no cell
+    // holds a byte of the block any more.
+    HexGridModel->SetOption(TGridOption::goEditing, state.GridsTakeTyping);
+    CharGridModel->SetOption(TGridOption::goEditing, state.GridsTakeTyping);
+    for (TStringGridView* view : {StringGridHex, StringGridASC}) {
+        view->SetShade(state.GridsDimmed ? TGridShade::Dimmed : TGridShade::Normal);
+        // Why, for whom the dimming does not show.
+        const QString note = state.GridsDimmed ? QString(EarlierBlockNote) : QString();
+        view->setToolTip(note);
+        view->setAccessibleDescription(note);
     }
-    return false;
 }

@@ -60,6 +60,9 @@ void TForm1::ButtonReadReadClick()
 {
     const std::int32_t address = NumberIn(EditReadAddress);
     const std::int32_t length = NumberIn(EditReadLength);
+    // An edited block is given up only as the user says; staying sends nothing to the target.
+    if (!MayGiveUpBlock())
+        return;
     MemBlock->ReadFromRemote(LowWord(address), LowWord(length));
 }
 

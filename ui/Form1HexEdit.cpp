@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "ui/Form1.h"
+#include "ui/HexEditState.h"
 
 // The Hex Edit tab: the button fills both grids; each grid's cursor and top row follow the
 // other's, and typing into either changes one byte of the block.
@@ -111,15 +112,14 @@ void TForm1::StringGridHexKeyPress(char& Key)
 
 void TForm1::StringGridHexSetEditText(int ACol, int ARow, const std::string& Value)
 {
-    // While the editor is open each report is an edit. The report at its close stores a pair
-    // the user typed there, once more; a pair that the editor only loaded is not stored: after a
-    // read it is the old block's byte, which would overwrite the new block's.
-    const bool typed = HexGridModel->EditorOpen() || HexGridModel->Editor().Edited();
-    if (typed && Value.size() >= 2 && IsHexDigit(Value[0]) && IsHexDigit(Value[1]))
+    // While the editor is open each report is an edit; the report at its close stores the pair
+    // once more. Where the grids show an earlier block, no cell holds a byte and nothing is stored.
+    if (Value.size() >= 2 && IsHexDigit(Value[0]) && IsHexDigit(Value[1]))
         MemBlock->StoreHexCell(Value + " ", ACol, ARow, *CharGridModel);
     // Once the editor has closed, the cell shows what the block holds: a text that is no byte
     // (one digit, letters pasted past the key filter) or a pair typed where there is no byte
-    // gives way to the byte's two digits, or to the mark.
+    // gives way to the byte's two digits, or to the mark. Grids that show an earlier block keep
+    // what the editor left.
     if (!HexGridModel->EditorOpen())
         MemBlock->ShowHexCell(ACol, ARow, *HexGridModel);
 }
@@ -127,10 +127,11 @@ void TForm1::StringGridHexSetEditText(int ACol, int ARow, const std::string& Val
 // The character grid's editor takes text past the stores (a paste, Delete, a Backspace that
 // erases where the cursor cannot move on). Once it closes, a cell with a byte shows that byte's
 // character again; a cell without one keeps a single character typed into it and otherwise
-// shows its mark.
+// shows its mark. Grids that show an earlier block keep what the editor left.
 void TForm1::StringGridASCSetEditText(int ACol, int ARow, const std::string& Value)
 {
-    if (CharGridModel->EditorOpen() || MemBlock->ShowCharCell(ACol, ARow, *CharGridModel))
+    if (CharGridModel->EditorOpen() || !HexEditStateOf(*MemBlock).GridsTakeTyping
+        || MemBlock->ShowCharCell(ACol, ARow, *CharGridModel))
         return;
     if (ARow >= 1 && Value.size() != 1)
         CharGridModel->SetCell(ACol, ARow, NoByteMark);
@@ -138,6 +139,13 @@ void TForm1::StringGridASCSetEditText(int ACol, int ARow, const std::string& Val
 
 void TForm1::StringGridASCKeyPress(char& Key)
 {
+    // Grids that show an earlier block take no typing: the key is dropped, and the cursor stays.
+    // (The hex grid needs no such check: all its typing goes through its editor, which stays
+    // closed while the grids take no editing.)
+    if (!HexEditStateOf(*MemBlock).GridsTakeTyping) {
+        Key = '\0';
+        return;
+    }
     TStringGrid& grid = *CharGridModel;
     MemBlock->StoreAscKey(Key, grid.Col(), grid.Row(), *HexGridModel);
     grid.SetCell(grid.Col(), grid.Row(), std::string(1, Key));

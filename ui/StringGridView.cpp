@@ -120,6 +120,14 @@ void TStringGridView::SetScrollBars(TScrollStyle style)
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
+void TStringGridView::SetShade(TGridShade shade)
+{
+    if (shade == Shading)
+        return;
+    Shading = shade;
+    UpdateAll();
+}
+
 // ---- Following the grid -------------------------------------------------------------------------
 
 void TStringGridView::SetHeaderRows(int rows)
@@ -308,16 +316,21 @@ void TStringGridView::Paint(const QRect& area)
 {
     QPainter painter(viewport());
     const QPalette& colours = palette();
-    const QColor base = colours.color(QPalette::Base);
-    const QColor textColour = colours.color(QPalette::Text);
+    // Dimmed, everything drawn on the background fades towards it, and the background itself
+    // turns towards the window's colour.
+    const bool dimmed = Shading == TGridShade::Dimmed;
+    const QColor base = dimmed ? Blend(colours.color(QPalette::Base), colours.color(QPalette::Window), 0.7)
+                               : colours.color(QPalette::Base);
+    auto faded = [dimmed, &base](const QColor& colour) { return dimmed ? Blend(colour, base, 0.6) : colour; };
+    const QColor textColour = faded(colours.color(QPalette::Text));
     const QColor markColour = Blend(textColour, base, 0.55);
-    const QColor fixedColour = colours.color(QPalette::Button);
-    const QColor lineColour = colours.color(QPalette::Mid);
-    const QColor highlight = hasFocus() ? colours.color(QPalette::Highlight)
-                                        : Blend(colours.color(QPalette::Highlight), base, 0.6);
-    const QColor highlightText = hasFocus() ? colours.color(QPalette::HighlightedText) : textColour;
+    const QColor fixedColour = faded(colours.color(QPalette::Button));
+    const QColor lineColour = faded(colours.color(QPalette::Mid));
+    const QColor highlight = faded(hasFocus() ? colours.color(QPalette::Highlight)
+                                              : Blend(colours.color(QPalette::Highlight), base, 0.6));
+    const QColor highlightText = hasFocus() && !dimmed ? colours.color(QPalette::HighlightedText) : textColour;
     // The cells of a range besides the current one, lighter than the cursor.
-    const QColor rangeColour = Blend(colours.color(QPalette::Highlight), base, 0.7);
+    const QColor rangeColour = faded(Blend(colours.color(QPalette::Highlight), base, 0.7));
     painter.fillRect(area, base);
 
     const int rowHeight = Model.DefaultRowHeight;
@@ -509,13 +522,16 @@ void TStringGridView::PasteClipboard()
 
 void TStringGridView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    const Qt::MouseButton button = event->button();
+    if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
     const QPoint at = event->position().toPoint();
     const bool extends = (event->modifiers() & Qt::ShiftModifier) != 0;
-    TApplication::RunHandler([this, at, extends] {
+    TApplication::RunHandler([this, at, extends, button] {
         if (const auto cell = Model.CellAt(at.x(), at.y())) {
-            if (extends)
+            if (button == Qt::RightButton)
+                Model.RightClickCell(cell->Col, cell->Row);
+            else if (extends)
                 Model.ExtendTo(cell->Col, cell->Row);
             else
                 Model.ClickCell(cell->Col, cell->Row);

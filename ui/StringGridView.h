@@ -13,6 +13,10 @@
 // Which scroll bars a view offers; each shows only while the grid does not fit.
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
+// How a view draws its cells: as usual, or dimmed (texts, lines and cursor faded towards the
+// background, on a greyed background), for a grid whose contents are out of date.
+enum class TGridShade { Normal, Dimmed };
+
 // The Qt view of one string grid. It paints the rows in view and turns keys, clicks, the wheel,
 // the scroll bars and its own height into the grid's calls, and nothing more: the cursor, the
 // editor and the scrolling all live in the grid, so every behaviour is the grid's and is tested
@@ -34,6 +38,9 @@ public:
     TScrollStyle ScrollBars() const { return Style; }
     void SetScrollBars(TScrollStyle style);
 
+    TGridShade Shade() const { return Shading; }
+    void SetShade(TGridShade shade);
+
     // The text drawn for a cell's 8-bit text, read as Latin-1. Codes without a glyph of their
     // own become marks: the control codes 0 to 31 and 127 to 159 a middle dot (the fonts here
     // have no control pictures and draw those codes as empty boxes), the no-break space 160 an
@@ -54,6 +61,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The left button clicks a cell; the right one, which opens the context menu next, moves the
+    // cursor to a cell outside the range first (TStringGrid::RightClickCell).
     void mousePressEvent(QMouseEvent* event) override;
     // A drag with the left button held extends the grid's range to the cell under the pointer.
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -91,6 +100,7 @@ private:
 
     TStringGrid& Model;
     TScrollStyle Style = TScrollStyle::ssBoth;
+    TGridShade Shading = TGridShade::Normal;
     int HeadingRows = 0;
     // A repaint of the whole view has been asked for and not yet made: later changes need not
     // ask again.

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/Application.h"
+
 // What the error display was asked to show, in order.
 struct TErrorRecorder {
     std::vector<std::string> Captions;
@@ -17,3 +19,7 @@ struct TErrorRecorder {
 
 // The recorder of the test program's application object.
 TErrorRecorder& Errors();
+
+// The error display of the test program: it records into Errors(). A test that puts another
+// display in its place gives this one back when it ends.
+TErrorDisplay RecordingErrorDisplay();

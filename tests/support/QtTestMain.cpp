@@ -13,6 +13,14 @@ TErrorRecorder& Errors()
     return *Recorder;
 }
 
+TErrorDisplay RecordingErrorDisplay()
+{
+    return [](const QString& caption, const QString& text) {
+        Recorder->Captions.push_back(caption.toStdString());
+        Recorder->Texts.push_back(text.toStdString());
+    };
+}
+
 // The Qt tests run in one application object of the program's own kind, offscreen, with the
 // error display replaced by a recorder.
 int main(int argc, char** argv)
@@ -24,9 +32,6 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     TErrorRecorder recorder;
     Recorder = &recorder;
-    application.SetErrorDisplay([&recorder](const QString& caption, const QString& text) {
-        recorder.Captions.push_back(caption.toStdString());
-        recorder.Texts.push_back(text.toStdString());
-    });
+    application.SetErrorDisplay(RecordingErrorDisplay());
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,54 @@
+// The queue of failures for the error display, without Qt: one on screen at a time, the rest
+// waiting in order, and a failure equal to one on screen or waiting dropped.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "ui/ErrorQueue.h"
+
+namespace {
+
+TEST(ErrorQueue, ShowsOneAtATimeAndTheRestInTheOrderTheyCame)
+{
+    TErrorQueue queue;
+    EXPECT_EQ(queue.Next(), std::nullopt);
+    queue.Add("First.");
+    queue.Add("Second.");
+    EXPECT_EQ(queue.Next(), "First.");
+    EXPECT_TRUE(queue.Showing());
+    // While it is on screen, nothing else is.
+    queue.Add("Third.");
+    EXPECT_EQ(queue.Next(), std::nullopt);
+    queue.Closed();
+    EXPECT_FALSE(queue.Showing());
+    EXPECT_EQ(queue.Next(), "Second.");
+    queue.Closed();
+    EXPECT_EQ(queue.Next(), "Third.");
+    queue.Closed();
+    EXPECT_EQ(queue.Next(), std::nullopt);
+}
+
+// A paint that fails on every event while its box is open: the box's own event loop paints again
+// and again, and the queue stays as short as the distinct failures.
+TEST(ErrorQueue, AFailureEqualToTheOneOnScreenOrToOneWaitingIsDropped)
+{
+    TErrorQueue queue;
+    queue.Add("Paint failed.");
+    ASSERT_EQ(queue.Next(), "Paint failed.");
+    for (int paint = 0; paint < 1000; ++paint) {
+        queue.Add("Paint failed.");
+        queue.Add("Timer failed.");
+    }
+    EXPECT_EQ(queue.WaitingCount(), 1u);
+    queue.Closed();
+    EXPECT_EQ(queue.Next(), "Timer failed.");
+    queue.Closed();
+    EXPECT_EQ(queue.Next(), std::nullopt);
+    // Once its box has closed, the same failure is shown again when it happens again.
+    queue.Add("Paint failed.");
+    EXPECT_EQ(queue.Next(), "Paint failed.");
+}
+
+} // namespace

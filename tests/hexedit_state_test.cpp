@@ -1,0 +1,118 @@
+// What the Hex Edit tab offers on a block, decided without Qt: typing, dimmed grids and the
+// actions on the grids' bytes as the block is read, laid out, edited and replaced; the question
+// before an edited block is given up; the texts of going to an address.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "memblock/MemBlock.h"
+#include "ui/GoToText.h"
+#include "ui/HexEditState.h"
+#include "ui/UnsavedEdits.h"
+
+namespace {
+
+std::unique_ptr<TRemote64> NoConnection()
+{
+    throw std::logic_error("These tests read nothing from a target");
+}
+
+class HexEditState : public ::testing::Test {
+protected:
+    HexEditState() { Hex.SetFixedCols(1); }
+
+    THexEditState State() const { return HexEditStateOf(Block); }
+
+    TMemBlock Block{NoConnection};
+    TStringGrid Hex{17, 1};
+    TStringGrid Chars{16, 1};
+};
+
+// The fields: typing, dimmed, copy, go to, undo, redo.
+THexEditState Offer(bool typing, bool dimmed, bool copy, bool goTo, bool undo, bool redo)
+{
+    return {typing, dimmed, copy, goTo, undo, redo};
+}
+
+TEST_F(HexEditState, FollowsTheBlockFromTheWindowsOpeningToAReplacementAndTheNextLayout)
+{
+    // Before any layout the grids take typing (it reaches no byte); there is nothing to act on.
+    EXPECT_EQ(State(), Offer(true, false, false, false, false, false));
+    Block.TakeImage({0x1000, std::vector<std::uint8_t>(40, 0x11)});
+    EXPECT_EQ(State(), Offer(true, false, false, false, false, false)) << "a load before the first layout";
+    Block.ShowInGrids(Hex, Chars);
+    EXPECT_EQ(State(), Offer(true, false, true, true, false, false));
+    Block.StoreHexCell("EE ", 1, 1, Chars);
+    EXPECT_EQ(State(), Offer(true, false, true, true, true, false));
+    Block.Undo(Hex, Chars);
+    EXPECT_EQ(State(), Offer(true, false, true, true, false, true));
+    Block.Redo(Hex, Chars);
+    EXPECT_EQ(State(), Offer(true, false, true, true, true, false));
+    // A replaced block: the grids show the earlier one.
+    Block.TakeImage({0x2000, std::vector<std::uint8_t>(8, 0x22)});
+    EXPECT_EQ(State(), Offer(false, true, false, false, false, false));
+    Block.ShowInGrids(Hex, Chars);
+    EXPECT_EQ(State(), Offer(true, false, true, true, false, false));
+    // An empty block has no address to go to.
+    Block.TakeImage({0x3000, {}});
+    Block.ShowInGrids(Hex, Chars);
+    EXPECT_EQ(State(), Offer(true, false, true, false, false, false));
+}
+
+TEST(UnsavedEdits, OnlyAnEditedBlockAsksAndSaveGoesOnOnlyOnceItHasSaved)
+{
+    struct TCase {
+        TSaveAnswer Answer;
+        bool SaveMade; // false: the user cancelled the save's file choice
+        bool GoesOn;
+        int Saves;
+    };
+    const TCase cases[] = {
+        {TSaveAnswer::Save, true, true, 1},
+        {TSaveAnswer::Save, false, false, 1},
+        {TSaveAnswer::Discard, true, true, 0},
+        {TSaveAnswer::Cancel, true, false, 0},
+    };
+    TEditHistory history;
+    int asked = 0;
+    auto ask = [&asked] {
+        ++asked;
+        return TSaveAnswer::Cancel;
+    };
+    EXPECT_TRUE(MayGiveUpBlock(history, ask, [] { return false; }));
+    EXPECT_EQ(asked, 0) << "nothing edited: no question";
+    history.Record(3, 0, 1);
+    for (const TCase& c : cases) {
+        int saves = 0;
+        auto save = [&saves, &c] {
+            ++saves;
+            return c.SaveMade;
+        };
+        EXPECT_EQ(MayGiveUpBlock(history, [&c] { return c.Answer; }, save), c.GoesOn);
+        EXPECT_EQ(saves, c.Saves);
+    }
+    // A failed save throws, and the block is not given up.
+    auto failedSave = []() -> bool { throw std::runtime_error("Cannot save"); };
+    EXPECT_THROW(MayGiveUpBlock(history, [] { return TSaveAnswer::Save; }, failedSave), std::runtime_error);
+}
+
+TEST(GoToText, NamesTheBlocksFirstAndLastAddressAndHowAHexadecimalNumberStarts)
+{
+    TMemBlock block{NoConnection};
+    block.TakeImage({0x1000, std::vector<std::uint8_t>(0x400)});
+    EXPECT_EQ(GoToPrompt(block), "Address from $1000 to $13FF (\"$\" starts a hexadecimal number):");
+    EXPECT_EQ(OutsideBlockText("$2000", block), "Address $2000 is outside the block, which holds $1000 to $13FF");
+    // A block past $FFFF ends at a low address.
+    block.TakeImage({0xFFF8, std::vector<std::uint8_t>(16)});
+    EXPECT_EQ(GoToPrompt(block), "Address from $FFF8 to $0007 (\"$\" starts a hexadecimal number):");
+    block.TakeImage({0x0300, {}});
+    EXPECT_EQ(GoToPrompt(block), "Address (\"$\" starts a hexadecimal number; the block is empty):");
+    EXPECT_EQ(OutsideBlockText("7", block), "Address 7 is outside the block, which is empty");
+}
+
+} // namespace

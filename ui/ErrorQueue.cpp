@@ -1,0 +1,19 @@
+#include "ui/ErrorQueue.h"
+
+#include <algorithm>
+
+void TErrorQueue::Add(std::string text)
+{
+    if (OnScreen == text || std::find(Waiting.begin(), Waiting.end(), text) != Waiting.end())
+        return;
+    Waiting.push_back(std::move(text));
+}
+
+std::optional<std::string> TErrorQueue::Next()
+{
+    if (OnScreen || Waiting.empty())
+        return std::nullopt;
+    OnScreen = std::move(Waiting.front());
+    Waiting.pop_front();
+    return OnScreen;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+// The failures that wait for the error display, which shows one at a time. A display that stays
+// on screen (a modal message box) runs an event loop of its own, whose events may fail too; a
+// handler that fails on every event (a paint, say) would otherwise put a box over a box without
+// end. A failure that arrives while one is on screen waits for it to close, and one whose text
+// equals the text on screen, or that of one already waiting, is dropped: the user has it before
+// them already.
+class TErrorQueue {
+public:
+    // A failure's text, as the display shows it.
+    void Add(std::string text);
+    // The text to show next, which is on screen from then on; nothing while one is on screen or
+    // none waits.
+    std::optional<std::string> Next();
+    // The text on screen has been closed.
+    void Closed() { OnScreen.reset(); }
+
+    bool Showing() const { return OnScreen.has_value(); }
+    std::size_t WaitingCount() const { return Waiting.size(); }
+
+private:
+    std::optional<std::string> OnScreen;
+    std::deque<std::string> Waiting;
+};

@@ -1,0 +1,14 @@
+#include "ui/UnsavedEdits.h"
+
+bool MayGiveUpBlock(const TEditHistory& history, const std::function<TSaveAnswer()>& ask,
+                    const std::function<bool()>& save)
+{
+    if (!history.Modified())
+        return true;
+    switch (ask()) {
+    case TSaveAnswer::Save: return save();
+    case TSaveAnswer::Discard: return true;
+    case TSaveAnswer::Cancel: return false;
+    }
+    return false;
+}
