@@ -71,13 +71,23 @@ for program in "${programs[@]}"; do
 done
 
 scratch=$(mktemp -d)
+# The window's runtime folder, which Qt would otherwise make in /tmp for uid 65534.
+runtime=$(mktemp -d)
+chown "$nobody" "$runtime"
 group_was_there=true
 getent group "$group" >/dev/null || group_was_there=false
 administrator_override=""
+# The window that the test starts, while it runs.
+started=""
 
 # Leaves the machine as it was found, whatever failed: the package purged, the statoverride that
-# the test set as an administrator removed, and the group removed where the package made it.
+# the test set as an administrator removed, the group removed where the package made it, and
+# the window that the test started stopped.
 cleanup() {
+  if [[ -n $started ]]; then
+    kill "$started" 2>/dev/null
+    wait "$started" 2>/dev/null
+  fi
   if [[ $(package_state) != not-installed ]]; then
     echo "Purging the package that the test installed" >&2
     dpkg --purge lptremote >/dev/null 2>&1 || echo "WARNING: could not purge lptremote" >&2
@@ -88,9 +98,11 @@ cleanup() {
   if ! $group_was_there && getent group "$group" >/dev/null; then
     groupdel "$group"
   fi
-  rm -rf "$scratch"
+  rm -rf "$scratch" "$runtime"
 }
 trap cleanup EXIT
+# A stop by a signal ends through the exit, and so through the cleanup.
+trap 'exit 1' INT TERM HUP
 
 failures=0
 fail() {
@@ -270,7 +282,7 @@ echo "as root: exit status $status, $(head -n 1 "$scratch/errors")"
 
 # The installed launcher starts the installed window, offscreen: the process becomes the
 # window program, and runs on until it is stopped.
-"${as_nobody_in_group[@]}" -i QT_QPA_PLATFORM=offscreen "$launcher" >"$scratch/read" 2>"$scratch/errors" &
+"${as_nobody_in_group[@]}" -i QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$launcher" >"$scratch/read" 2>"$scratch/errors" &
 started=$!
 running=""
 for attempt in $(seq 1 100); do
@@ -287,6 +299,7 @@ else
 fi
 kill "$started" 2>/dev/null
 wait "$started" 2>/dev/null
+started=""
 
 # ---- An administrator's choice, a failing setcap, the purge ----------------------------------------
 
