@@ -90,7 +90,7 @@ cleanup() {
   fi
   if [[ $(package_state) != not-installed ]]; then
     echo "Purging the package that the test installed" >&2
-    dpkg --purge lptremote >/dev/null 2>&1 || echo "WARNING: could not purge lptremote" >&2
+    run_dpkg dpkg --purge lptremote || echo "WARNING: could not purge lptremote: $dpkg_output" >&2
   fi
   if [[ -n $administrator_override ]] && dpkg-statoverride --list "$administrator_override" >/dev/null; then
     dpkg-statoverride --remove "$administrator_override"
