@@ -5,12 +5,16 @@
 #include "files/WholeFile.h"
 #include "form/FormLogic.h"
 #include "form/GoToText.h"
+#include "form/HexEditState.h"
 #include "form/StrToInt.h"
 #include "memblock/HexText.h"
 
 // The block's own actions, beside the tabs' commands: saving it to a file and loading it from
 // one, going to an address, undoing and redoing byte edits, and copying bytes. A skin offers them
 // in the grids' context menus and in the window's shortcuts, without a control of their own.
+// An action that the Hex Edit tab does not offer at the moment (THexEditState) does nothing,
+// whichever way a skin lets it through: Go to asks nothing then, and the copies, Undo and Redo
+// find no byte to act on.
 
 namespace {
 
@@ -83,6 +87,9 @@ void TFormLogic::LoadBlock()
 
 void TFormLogic::GoToAddress()
 {
+    // Not offered while the grids show no block, an earlier one or an empty one.
+    if (!HexEditStateOf(*MemBlock).GoTo)
+        return;
     const auto text = Seat.AskNumber("Go to address", GoToPrompt(*MemBlock));
     if (!text)
         return;

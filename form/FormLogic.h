@@ -78,6 +78,8 @@ public:
     void StringGridASCSetEditText(int ACol, int ARow, const std::string& Value);
 
     // ---- The block's actions ----
+    // Go to, Undo, Redo and the copies do nothing while the Hex Edit tab does not offer them
+    // (THexEditState, as the seat is shown it), so that a skin need not check before it calls.
     // Saves the whole block to a file that the user chooses, whole or not at all; false when the
     // user cancelled the choice.
     bool SaveBlock();
