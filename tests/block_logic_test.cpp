@@ -40,7 +40,10 @@ protected:
     // One of the block's actions, as a skin runs it from a menu or a shortcut.
     void Act(void (TFormLogic::*action)())
     {
-        Seat.RunGuarded([this, action] { (Logic.*action)(); });
+        // The logic by a reference of its own: GCC's undefined-behaviour check misreads a closure
+        // that holds both `this` and a member function pointer.
+        TFormLogic& logic = Logic;
+        Seat.RunGuarded([&logic, action] { (logic.*action)(); });
     }
 
     std::string CopiedBy(const TStringGrid& grid, TCopyForm form)
