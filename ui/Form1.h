@@ -24,7 +24,8 @@ class QPushButton;
 class QTabWidget;
 class TStringGridView;
 
-// The file that the user chose to save the block to or load it from, and its format.
+// The file that the user chose to save the block to or load it from, and its format, as Qt's
+// file dialog gives it; the seat hands it on to the logic as a TChosenFile.
 struct TBlockFileChoice {
     QString Path;
     TBlockFileFormat Format = TBlockFileFormat::IntelHex;
