@@ -26,7 +26,7 @@
 #include "memblock/MemBlock.h"
 #include "remote/Pause.h"
 #include "remote/Remote64.h"
-#include "ui/ErrorText.h"
+#include "form/ErrorText.h"
 
 #ifndef LPT_VERSION
 #define LPT_VERSION "0"

@@ -12,7 +12,7 @@
 
 #include "support/ErrorRecorder.h"
 #include "ui/Application.h"
-#include "ui/ErrorText.h"
+#include "form/ErrorText.h"
 #include "ui/Latin1.h"
 
 namespace {

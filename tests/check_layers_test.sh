@@ -19,12 +19,12 @@ fail() {
 make_good_tree() {
   local tree=$1
   rm -rf "$tree"
-  mkdir -p "$tree"/{numbers,protocol,link,remote,emulator,grid,files,memblock,ui,app,demo,launcher,cli,tests/support,bench,fuzz,scripts}
+  mkdir -p "$tree"/{numbers,protocol,link,remote,emulator,grid,files,memblock,form,ui,app,demo,launcher,cli,tests/support,bench,fuzz,scripts}
   printf '#pragma once\n#include <optional>\n' >"$tree/numbers/Digits.h"
   printf '#pragma once\n#include <array>\n#include <cstdint>\n#include "numbers/Digits.h"\n' >"$tree/protocol/WireProtocol.h"
   # Every folder may include the digits.
   local folder
-  for folder in link remote emulator grid files memblock ui app demo launcher cli tests bench fuzz; do
+  for folder in link remote emulator grid files memblock form ui app demo launcher cli tests bench fuzz; do
     printf '#include "numbers/Digits.h"\n' >"$tree/$folder/Digits.cpp"
   done
   printf '#include "protocol/WireProtocol.h"\n#include <sys/io.h>\n#include "Talk64.h"\n' >"$tree/link/Talk64.cpp"
@@ -33,11 +33,12 @@ make_good_tree() {
   printf '#include <string>\n#include "grid/StringGrid.h"\n' >"$tree/grid/StringGrid.cpp"
   printf '#include "files/WholeFile.h"\n#include <fcntl.h>\n' >"$tree/files/WholeFilePosix.cpp"
   printf '#include "remote/Remote64.h"\n#include "grid/StringGrid.h"\n#include "link/LinkErrors.h"\n' >"$tree/memblock/MemBlock.cpp"
-  printf '#include <QWidget>\n#include <QtWidgets/QApplication>\n#include "memblock/MemBlock.h"\n#include "files/WholeFile.h"\n' >"$tree/ui/Unit1.cpp"
+  printf '#include "memblock/MemBlock.h"\n#include "grid/StringGrid.h"\n#include "remote/Remote64.h"\n#include "files/WholeFile.h"\n' >"$tree/form/FormLogic.cpp"
+  printf '#include <QWidget>\n#include <QtWidgets/QApplication>\n#include "form/FormLogic.h"\n#include "memblock/MemBlock.h"\n#include "files/WholeFile.h"\n' >"$tree/ui/Unit1.cpp"
   printf '#include "ui/Unit1.h"\n#include "link/HardwarePort.h"\n#include <QApplication>\n' >"$tree/app/main.cpp"
   printf '#include "ui/Unit1.h"\n#include "emulator/EmulatedPort.h"\n' >"$tree/demo/main.cpp"
   printf '#include "link/Talk64.h"\n#include "protocol/WireProtocol.h"\n#include <sys/capability.h>\n' >"$tree/launcher/PortLaunch.cpp"
-  printf '#include "launcher/PortGrant.h"\n#include "ui/StrToInt.h"\n#include "emulator/EmulatedPort.h"\n#include "memblock/MemBlock.h"\n#include "files/WholeFile.h"\n#include <sys/io.h>\n' >"$tree/cli/main.cpp"
+  printf '#include "launcher/PortGrant.h"\n#include "form/StrToInt.h"\n#include "emulator/EmulatedPort.h"\n#include "memblock/MemBlock.h"\n#include "files/WholeFile.h"\n#include <sys/io.h>\n' >"$tree/cli/main.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QTest>\n#include "support/ScriptedPort.h"\n' >"$tree/tests/ui_test.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QPainter>\n' >"$tree/bench/paint_bench.cpp"
   printf '#include "emulator/EmulatedPort.h"\n#include "ui/Unit1.h"\n#include <QEvent>\n' >"$tree/fuzz/hexedit_fuzzer.cpp"
@@ -71,9 +72,9 @@ expect_fail() {
 make_good_tree "$scratch/tree"
 expect_pass "every folder" "$scratch/tree"
 
-# The window, the program and the demo may not exist yet.
-rm -rf "$scratch/tree"/{ui,app,demo}
-expect_pass "no ui, app or demo" "$scratch/tree"
+# The window, its logic, the program and the demo may not exist yet.
+rm -rf "$scratch/tree"/{form,ui,app,demo}
+expect_pass "no form, ui, app or demo" "$scratch/tree"
 
 # A build tree holds CMake's own sources; it is not checked.
 make_good_tree "$scratch/tree"
@@ -105,7 +106,13 @@ expect_fail "launcher to remote" launcher/PortLaunch.cpp '#include "remote/Remot
 expect_fail "Qt in launcher" launcher/main.cpp '#include <QCoreApplication>' '<QCoreApplication>: Qt belongs only in'
 expect_fail "Qt in cli" cli/main.cpp '#include <QCoreApplication>' '<QCoreApplication>: Qt belongs only in'
 expect_fail "cli to demo" cli/Commands.cpp '#include "demo/TargetWindow.h"' \
-  '"demo/TargetWindow.h": cli may include only launcher, memblock, remote, link, protocol, emulator, grid, ui, files and numbers'
+  '"demo/TargetWindow.h": cli may include only launcher, form, memblock, remote, link, protocol, emulator, grid, files and numbers'
+expect_fail "cli to the Qt window" cli/CliRun.cpp '#include "ui/Latin1.h"' '"ui/Latin1.h": cli may include only'
+expect_fail "form up to ui" form/FormLogic.cpp '#include "ui/Form1.h"' \
+  '"ui/Form1.h": form may include only memblock, remote, link, protocol, grid, files and numbers'
+expect_fail "form to emulator" form/FormLogic.h '#include "emulator/EmulatedPort.h"' '"emulator/EmulatedPort.h"'
+expect_fail "Qt in form" form/FormSeat.h '#include <QString>' '<QString>: Qt belongs only in'
+expect_fail "memblock up to form" memblock/MemBlock.cpp '#include "form/StrToInt.h"' '"form/StrToInt.h"'
 expect_fail "launcher up to cli" launcher/PortGrant.cpp '#include "cli/Commands.h"' \
   '"cli/Commands.h": launcher may include only link, protocol and numbers'
 expect_fail "ui to cli" ui/Unit1.cpp '#include "cli/Commands.h"' '"cli/Commands.h"'

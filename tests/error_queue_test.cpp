@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/ErrorQueue.h"
+#include "form/ErrorQueue.h"
 
 namespace {
 

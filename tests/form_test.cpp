@@ -1,3 +1,7 @@
+// The Qt window: its controls, their layout and tab order, and that its buttons reach the
+// window's logic, with Qt's busy pointer, the Latin-1 crossing of its edits' texts and the
+// application's error display. What each command does is its logic's (form_logic_test.cpp).
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -66,14 +70,6 @@ protected:
         for (int x = 0; x < ScreenColumns; ++x)
             row += static_cast<char>(Target.ScreenCell(x, y));
         return row;
-    }
-
-    std::string ScreenText() const
-    {
-        std::string text;
-        for (int y = 0; y < ScreenRows; ++y)
-            text += ScreenRow(y);
-        return text;
     }
 
     // The bytes that the PC sent in the last command, after the 5-byte header.
@@ -242,44 +238,6 @@ TEST_F(FormTest, TheEditsTakeTextsLongerThanQtsDefaultLimit)
     EXPECT_EQ(Form.EditPrintString->text().size(), 40000);
 }
 
-TEST_F(FormTest, TheGridsStartWithTheirSettingsAndOneRow)
-{
-    const TStringGrid& hex = Form.HexGrid();
-    const TStringGrid& chars = Form.CharGrid();
-    EXPECT_EQ(hex.ColCount(), 17);
-    EXPECT_EQ(hex.RowCount(), 1);
-    EXPECT_EQ(hex.FixedCols(), 1);
-    EXPECT_EQ(hex.DefaultColWidth, 21);
-    EXPECT_EQ(hex.DefaultRowHeight, 16);
-    EXPECT_TRUE(hex.HasOption(TGridOption::goEditing));
-    EXPECT_TRUE(hex.HasOption(TGridOption::goTabs));
-    EXPECT_EQ(hex.Col(), 1);
-    EXPECT_EQ(hex.Row(), 0);
-    EXPECT_EQ(chars.ColCount(), 16);
-    EXPECT_EQ(chars.RowCount(), 1);
-    EXPECT_EQ(chars.FixedCols(), 0);
-    EXPECT_EQ(chars.DefaultColWidth, 10);
-    EXPECT_EQ(chars.DefaultRowHeight, 16);
-    EXPECT_TRUE(chars.HasOption(TGridOption::goEditing));
-    EXPECT_FALSE(chars.HasOption(TGridOption::goTabs));
-    EXPECT_EQ(chars.Col(), 0);
-    EXPECT_EQ(chars.Row(), 0);
-    for (int col = 0; col < 17; ++col)
-        EXPECT_EQ(hex.Cell(col, 0), "");
-    EXPECT_FALSE(hex.EditorOpen());
-    EXPECT_FALSE(chars.EditorOpen());
-}
-
-TEST_F(FormTest, FormCreateMakesASwappingEmptyBlockAndArmsTheSelectionGuard)
-{
-    ASSERT_NE(Form.MemBlock, nullptr);
-    EXPECT_TRUE(Form.MemBlock->SwapPairs);
-    EXPECT_EQ(Form.MemBlock->BlockSize, 0);
-    EXPECT_EQ(Form.MemBlock->StartAddress, 0);
-    EXPECT_TRUE(Form.SelectSync);
-    EXPECT_EQ(Port.Trace.size(), 0u) << "nothing reaches the port before a command";
-}
-
 // ---- Print --------------------------------------------------------------------------------------
 
 TEST_F(FormTest, PrintWithTheInitialTextsPrintsTheGreetingAtFiveFive)
@@ -295,35 +253,6 @@ TEST_F(FormTest, PrintWithTheInitialTextsPrintsTheGreetingAtFiveFive)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(FormTest, PrintPositionsAreTheNumbersLowBytesYFirst)
-{
-    Form.EditPrintX->setText("300");
-    Form.EditPrintY->setText("-1");
-    Form.EditPrintString->setText("Z");
-    Click(Form.ButtonPrintPrint);
-    EXPECT_EQ(Messages(), TMessages{});
-    EXPECT_EQ(SentAfterHeader(), (std::vector<std::uint8_t>{255, 44, 'Z', 0xFF}));
-}
-
-TEST_F(FormTest, PrintReadsYBeforeXAfterTheSync)
-{
-    Form.EditPrintX->setText("abc");
-    Form.EditPrintY->setText("xyz");
-    Click(Form.ButtonPrintPrint);
-    EXPECT_EQ(Messages(), TMessages{"'xyz' is not a valid integer value."});
-    EXPECT_GT(Port.Trace.size(), 0u) << "the port was synchronised";
-    EXPECT_EQ(Target.BytesFromPc.size(), 0u) << "no byte of a command";
-    EXPECT_EQ(LiveConnections, 0);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST_F(FormTest, AnEmptyNumberNamesNothing)
-{
-    Form.EditPrintX->setText("");
-    Click(Form.ButtonPrintPrint);
-    EXPECT_EQ(Messages(), TMessages{"'' is not a valid integer value."});
-}
-
 TEST_F(FormTest, TheTextCrossesAsLatin1WithQuestionMarksForTheRest)
 {
     Form.EditPrintX->setText("0");
@@ -333,156 +262,7 @@ TEST_F(FormTest, TheTextCrossesAsLatin1WithQuestionMarksForTheRest)
     EXPECT_EQ(SentAfterHeader(), (std::vector<std::uint8_t>{0, 0, 0xE9, '?', '?', '!', 0xFF}));
 }
 
-TEST_F(FormTest, ATextOverThePrintLimitIsRefusedBeforeAnyByteOfTheCommand)
-{
-    Form.EditPrintString->setText(QString(40000, 'A'));
-    Click(Form.ButtonPrintPrint);
-    EXPECT_EQ(Messages(),
-              TMessages{"A text of 40000 characters is too long to print: the limit is 32767 characters."});
-    EXPECT_EQ(Target.BytesFromPc.size(), 0u);
-    EXPECT_EQ(LiveConnections, 0);
-}
-
-const std::string EndMarkMessage = "Character $FF cannot be printed: it ends a text on the link, so the target would "
-                                   "print only what stands before it.";
-
-TEST_F(FormTest, ATextHoldingTheEndByteIsRefusedBeforeThePortIsTouched)
-{
-    for (const QString& text : {QString(QChar(0xFF)), QString("AB") + QChar(0xFF) + "CD"}) {
-        Errors().Clear();
-        Form.EditPrintString->setText(text);
-        Click(Form.ButtonPrintPrint);
-        EXPECT_EQ(Messages(), TMessages{EndMarkMessage}) << text.size();
-        EXPECT_EQ(Port.Trace.size(), 0u);
-        EXPECT_EQ(ConnectionsMade, 0);
-    }
-    EXPECT_EQ(Target.PrintsDone, 0);
-}
-
-TEST_F(FormTest, ThePrintLimitItselfIsPrinted)
-{
-    Form.EditPrintString->setText(QString(32767, 'A'));
-    Click(Form.ButtonPrintPrint);
-    EXPECT_EQ(Messages(), TMessages{});
-    EXPECT_EQ(SentAfterHeader().size(), 2u + 32767u + 1u);
-}
-
-// ---- Fill Screen --------------------------------------------------------------------------------
-
-struct TFillCase {
-    const char* Code;
-    std::uint8_t Byte;
-};
-
-class FillTest : public FormTest, public ::testing::WithParamInterface<TFillCase> {};
-
-TEST_P(FillTest, FillsTheWholeScreenWithTheCodesLowByte)
-{
-    Form.EditFill->setText(GetParam().Code);
-    Click(Form.ButtonPrintFill);
-    EXPECT_EQ(Messages(), TMessages{});
-    std::vector<std::uint8_t> expected{0, 0};
-    expected.insert(expected.end(), ScreenCells, GetParam().Byte);
-    expected.push_back(0xFF);
-    EXPECT_EQ(SentAfterHeader(), expected);
-    EXPECT_EQ(ScreenText(), std::string(ScreenCells, static_cast<char>(GetParam().Byte)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Codes, FillTest,
-                         ::testing::Values(TFillCase{"32", ' '}, TFillCase{"321", 'A'}, TFillCase{"$41", 'A'},
-                                           TFillCase{"0", 0}, TFillCase{"-191", 'A'}));
-
-TEST_F(FormTest, ABadFillCodeFailsBeforeAnyPortAccess)
-{
-    Form.EditFill->setText("abc");
-    Click(Form.ButtonPrintFill);
-    EXPECT_EQ(Messages(), TMessages{"'abc' is not a valid integer value."});
-    EXPECT_EQ(Port.Trace.size(), 0u);
-    EXPECT_EQ(ConnectionsMade, 1) << "the connection was made and its driver opened";
-    EXPECT_EQ(LiveConnections, 0);
-}
-
-TEST_F(FormTest, AFillWithTheEndByteIsRefusedBeforeAnyPortAccess)
-{
-    for (const char* code : {"255", "$FF", "-1", "511"}) {
-        Errors().Clear();
-        Form.EditFill->setText(code);
-        Click(Form.ButtonPrintFill);
-        EXPECT_EQ(Messages(), TMessages{EndMarkMessage}) << code;
-        EXPECT_EQ(Port.Trace.size(), 0u) << code;
-        EXPECT_EQ(LiveConnections, 0);
-    }
-    EXPECT_EQ(Target.PrintsDone, 0);
-}
-
-// ---- Read and Asc -------------------------------------------------------------------------------
-
-TEST_F(FormTest, ReadTakesTheBlockIntoMemBlockAndChangesNothingOnScreen)
-{
-    Form.MemoAsc->setPlainText("before");
-    Form.HexGrid().SetCell(1, 0, "x");
-    Form.EditReadAddress->setText("  $1000");
-    Form.EditReadLength->setText("16");
-    Click(Form.ButtonReadRead);
-    EXPECT_EQ(Messages(), TMessages{});
-    EXPECT_EQ(Form.MemBlock->StartAddress, 0x1000);
-    EXPECT_EQ(Form.MemBlock->BlockSize, 16);
-    EXPECT_EQ(Form.MemBlock->Data[15], 0x0F);
-    EXPECT_EQ(Form.MemoAsc->toPlainText(), "before");
-    EXPECT_EQ(Form.HexGrid().Cell(1, 0), "x");
-    EXPECT_EQ(Form.HexGrid().RowCount(), 1);
-    EXPECT_EQ(LiveConnections, 0);
-}
-
-struct TReadCase {
-    const char* Address;
-    const char* Length;
-    std::uint16_t StartAddress;
-    std::uint16_t BlockSize;
-};
-
-class ReadNumbersTest : public FormTest, public ::testing::WithParamInterface<TReadCase> {};
-
-TEST_P(ReadNumbersTest, UsesTheLow16Bits)
-{
-    Form.EditReadAddress->setText(GetParam().Address);
-    Form.EditReadLength->setText(GetParam().Length);
-    Click(Form.ButtonReadRead);
-    EXPECT_EQ(Messages(), TMessages{});
-    EXPECT_EQ(Form.MemBlock->StartAddress, GetParam().StartAddress);
-    EXPECT_EQ(Form.MemBlock->BlockSize, GetParam().BlockSize);
-}
-
-INSTANTIATE_TEST_SUITE_P(Numbers, ReadNumbersTest,
-                         ::testing::Values(TReadCase{"   16", "8", 16, 8}, TReadCase{"65536", "4", 0, 4},
-                                           TReadCase{"65535", "2", 0xFFFF, 2}, TReadCase{"-1", "65536", 0xFFFF, 0},
-                                           TReadCase{"0", "34001", 0, 34001}));
-
-TEST_F(FormTest, ANumberWithATrailingBlankIsRefusedBeforeAnythingElse)
-{
-    Form.EditReadAddress->setText("16 ");
-    Click(Form.ButtonReadRead);
-    EXPECT_EQ(Messages(), TMessages{"'16 ' is not a valid integer value."});
-    EXPECT_EQ(ConnectionsMade, 0);
-    EXPECT_EQ(Port.Trace.size(), 0u);
-}
-
-TEST_F(FormTest, AReadLongerThanTheBlockIsRefusedAndChangesNothing)
-{
-    Form.EditReadLength->setText("34002");
-    Click(Form.ButtonReadRead);
-    EXPECT_EQ(Messages(), TMessages{"A read of 34002 bytes does not fit the block: it holds at most 34001 bytes."});
-    EXPECT_EQ(Form.MemBlock->BlockSize, 0);
-    EXPECT_EQ(Port.Trace.size(), 0u);
-}
-
-TEST_F(FormTest, AscBeforeAnyReadLeavesTheMemoEmpty)
-{
-    Click(Form.ButtonAscAsc);
-    EXPECT_EQ(Messages(), TMessages{});
-    EXPECT_EQ(Form.MemoAsc->toPlainText(), "");
-    EXPECT_EQ(ConnectionsMade, 0);
-}
+// ---- Asc ----------------------------------------------------------------------------------------
 
 TEST_F(FormTest, AscShowsThePrintedTextReadBackFromTheScreen)
 {
@@ -515,24 +295,6 @@ TEST_F(FormTest, ASilentTargetTimesOutAndTheWindowGoesOn)
     Click(Form.ButtonPrintPrint);
     EXPECT_EQ(Messages().size(), 1u);
     EXPECT_EQ(ScreenRow(5).substr(5, 12), "HELLO WORLD!");
-}
-
-TEST_F(FormTest, ARefusedReadShowsTheRefusalByte)
-{
-    Target.Faults.ReadAnswer = 0xA3;
-    Form.MemBlock->Data[0] = 0x77;
-    Click(Form.ButtonReadRead);
-    EXPECT_EQ(Messages(), TMessages{"(163) Error waiting for port response."});
-    EXPECT_EQ(Form.MemBlock->BlockSize, 0);
-    EXPECT_EQ(Form.MemBlock->Data[0], 0x77);
-}
-
-TEST_F(FormTest, AnotherPrintAnswerIsATimeout)
-{
-    Target.Faults.PrintAnswer = 0xA0;
-    Click(Form.ButtonPrintFill);
-    EXPECT_EQ(Messages(), TMessages{"Error waiting for port response."});
-    EXPECT_EQ(Target.PrintsDone, 0);
 }
 
 // The notice at a command's end (the demo refreshes its target window there) runs after every

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "memblock/MemBlock.h"
-#include "ui/GoToText.h"
-#include "ui/HexEditState.h"
-#include "ui/UnsavedEdits.h"
+#include "form/GoToText.h"
+#include "form/HexEditState.h"
+#include "form/UnsavedEdits.h"
 
 namespace {
 

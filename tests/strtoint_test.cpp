@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/StrToInt.h"
+#include "form/StrToInt.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <exception>
 #include <functional>
 
-#include "ui/ErrorQueue.h"
+#include "form/ErrorQueue.h"
 
 // Shows one failure: the box's caption and its text.
 using TErrorDisplay = std::function<void(const QString& caption, const QString& text)>;

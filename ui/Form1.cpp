@@ -12,7 +12,6 @@
 #include <string>
 
 #include "ui/Application.h"
-#include "ui/BusyCursor.h"
 #include "ui/StringGridView.h"
 
 namespace {
@@ -96,7 +95,7 @@ QWidget* AddTabSheet(QTabWidget* pages, const char* name, const char* caption)
 
 } // namespace
 
-TForm1::TForm1(TRemoteFactory newRemote, QWidget* parent) : QWidget(parent), NewRemote(std::move(newRemote))
+TForm1::TForm1(TRemoteFactory newRemote, QWidget* parent) : QWidget(parent), Logic(Seat, std::move(newRemote))
 {
     setObjectName("Form1");
     setWindowTitle("Form1");
@@ -122,7 +121,7 @@ TForm1::TForm1(TRemoteFactory newRemote, QWidget* parent) : QWidget(parent), New
     // The application's main window: its message boxes stand over it.
     TApplication::SetMainWindow(this);
 
-    FormCreate();
+    Logic.FormCreate();
 }
 
 TForm1::~TForm1()
@@ -150,8 +149,8 @@ void TForm1::BuildPrintTab()
     NameByLabel(Label2, EditPrintY);
     NameByLabel(Label3, EditFill);
 
-    ConnectCommand(ButtonPrintPrint, &TForm1::ButtonPrintPrintClick);
-    ConnectCommand(ButtonPrintFill, &TForm1::ButtonPrintFillClick);
+    ConnectCommand(ButtonPrintPrint, TFormCommand::Print);
+    ConnectCommand(ButtonPrintFill, TFormCommand::FillScreen);
 }
 
 void TForm1::BuildReadTab()
@@ -164,7 +163,7 @@ void TForm1::BuildReadTab()
     NameByLabel(Label4, EditReadAddress);
     NameByLabel(Label5, EditReadLength);
 
-    ConnectCommand(ButtonReadRead, &TForm1::ButtonReadReadClick);
+    ConnectCommand(ButtonReadRead, TFormCommand::Read);
 }
 
 void TForm1::BuildEditTab()
@@ -173,20 +172,12 @@ void TForm1::BuildEditTab()
     // Flat: no 3-D border, as the grids on it.
     PanelEditHex->setFrameStyle(QFrame::NoFrame);
 
-    HexGridModel->SetFixedCols(1);
-    HexGridModel->DefaultColWidth = 21;
-    HexGridModel->DefaultRowHeight = 16;
-    HexGridModel->SetOption(TGridOption::goEditing, true);
-    HexGridModel->SetOption(TGridOption::goTabs, true);
-    CharGridModel->DefaultColWidth = 10;
-    CharGridModel->DefaultRowHeight = 16;
-    CharGridModel->SetOption(TGridOption::goEditing, true);
-
-    StringGridHex = new TStringGridView(*HexGridModel, PanelEditHex);
+    // The views over the logic's grids, which hold the grids' settings and events.
+    StringGridHex = new TStringGridView(Logic.HexGrid, PanelEditHex);
     StringGridHex->setObjectName("StringGridHex");
     StringGridHex->setGeometry(8, 16, 417, 273);
     StringGridHex->SetScrollBars(TScrollStyle::ssBoth);
-    StringGridASC = new TStringGridView(*CharGridModel, PanelEditHex);
+    StringGridASC = new TStringGridView(Logic.CharGrid, PanelEditHex);
     StringGridASC->setObjectName("StringGridASC");
     StringGridASC->setGeometry(424, 16, 193, 273);
     StringGridASC->SetScrollBars(TScrollStyle::ssNone);
@@ -195,8 +186,8 @@ void TForm1::BuildEditTab()
     StringGridASC->SetHeaderRows(1);
 
     Button2 = PlaceButton(TabSheetEdit, "Button2", "Button2", 152, 8, 105, 41);
-    connect(Button2, &QPushButton::clicked, this, [this] { TApplication::RunHandler([this] { Button2Click(); }); });
-    ConnectGridEvents();
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { TApplication::RunHandler([this] { Logic.Button2Click(); }); });
 }
 
 void TForm1::BuildTextTab()
@@ -206,7 +197,7 @@ void TForm1::BuildTextTab()
     MemoAsc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     ButtonAscAsc = PlaceButton(TabSheetText, "ButtonAscAsc", "Asc", 72, 32, 153, 33);
 
-    ConnectCommand(ButtonAscAsc, &TForm1::ButtonAscAscClick);
+    ConnectCommand(ButtonAscAsc, TFormCommand::Asc);
 }
 
 // The order in which Tab walks the controls: each container's controls in their own order,
@@ -221,22 +212,11 @@ void TForm1::SetTabOrder()
         QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
 }
 
-void TForm1::ConnectCommand(QPushButton* button, void (TForm1::*handler)())
+void TForm1::ConnectCommand(QPushButton* button, TFormCommand command)
 {
-    connect(button, &QPushButton::clicked, this, [this, handler] {
-        // The busy pointer holds whether the command succeeds or fails; the failure itself goes
-        // on to the application's error display.
-        TApplication::RunHandler([this, handler] {
-            const TBusyCursor busy;
-            (this->*handler)();
-        });
-        // The end notice follows every command, failed or not, as a handler of its own: its
-        // failure is shown too, after the command's.
-        TApplication::RunHandler([this] {
-            if (OnCommandEnd)
-                OnCommandEnd();
-        });
-    });
+    // The logic runs the command with the busy pointer and the end notice, each inside the
+    // application's error display (TForm1Seat::RunGuarded).
+    connect(button, &QPushButton::clicked, this, [this, command] { Logic.RunCommand(command); });
 }
 
 // The window's outer size, frame included, is fixed; the frame is known once the window shows.
@@ -250,16 +230,4 @@ void TForm1::FitOuterSize()
 {
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     resize(FormOuterWidth - frame.left() - frame.right(), FormOuterHeight - frame.top() - frame.bottom());
-}
-
-// ---- Handlers -----------------------------------------------------------------------------------
-
-void TForm1::FormCreate()
-{
-    MemBlock = std::make_unique<TMemBlock>(NewRemote);
-    MemBlock->SwapPairs = true;
-    SelectSync = true;
-    // The actions and the grids follow the block from here on.
-    MemBlock->OnChanged = [this] { FollowBlock(); };
-    FollowBlock();
 }

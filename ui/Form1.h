@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "form/FormLogic.h"
+#include "form/UnsavedEdits.h"
 #include "grid/StringGrid.h"
 #include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
 #include "remote/Remote64.h"
-#include "ui/UnsavedEdits.h"
+#include "ui/Form1Seat.h"
 
 class QAction;
 class QFrame;
@@ -22,20 +24,27 @@ class QPushButton;
 class QTabWidget;
 class TStringGridView;
 
-// The file that the user chose to save the block to or load it from, and its format.
+// The file that the user chose to save the block to or load it from, and its format, as Qt's
+// file dialog gives it; the seat hands it on to the logic as a TChosenFile.
 struct TBlockFileChoice {
     QString Path;
     TBlockFileFormat Format = TBlockFileFormat::IntelHex;
 };
 
-// What a copy puts on the clipboard: the bytes' hex digits, or the bytes as Latin-1 characters.
-enum class TCopyForm { Hex, Text };
-
 // The tool's one window: four tabs with the commands Print, Fill Screen, Read and Asc, and the
 // Hex Edit tab with its two grids. Every command runs to its end inside its button's handler on
 // a connection of its own, made by the factory the window is given: the machine's port in the
 // real program, the emulated target's in the demo and the tests.
+//
+// The Qt skin over the window's logic (TFormLogic), which holds the handlers, the block's actions
+// and the window's state: this class builds the controls, turns Qt's events into the logic's
+// calls, and shows what the logic sets through its seat (TForm1Seat).
 class TForm1 : public QWidget {
+    // First, so that the state below can refer into the logic, and so that the logic outlives
+    // the views (which the destructor deletes) and the seat outlives the logic.
+    TForm1Seat Seat{*this};
+    TFormLogic Logic;
+
 public:
     explicit TForm1(TRemoteFactory newRemote, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -73,13 +82,13 @@ public:
     QPlainTextEdit* MemoAsc = nullptr;
     QPushButton* ButtonAscAsc = nullptr;
 
-    // ---- The window's own state ----
-    std::unique_ptr<TMemBlock> MemBlock;
-    bool SelectSync = false;
+    // ---- The window's own state, the logic's ----
+    std::unique_ptr<TMemBlock>& MemBlock = Logic.MemBlock;
+    bool& SelectSync = Logic.SelectSync;
 
     // The models behind the two grid views.
-    TStringGrid& HexGrid() { return *HexGridModel; }
-    TStringGrid& CharGrid() { return *CharGridModel; }
+    TStringGrid& HexGrid() { return Logic.HexGrid; }
+    TStringGrid& CharGrid() { return Logic.CharGrid; }
 
     // Called after each command, whether it succeeded or failed (the demo refreshes its view of
     // the target there).
@@ -116,44 +125,49 @@ public:
     QMenu* StringGridHexMenu = nullptr;
     QMenu* StringGridASCMenu = nullptr;
 
-    // Saves the whole block to a file that the user chooses, whole or not at all; false when the
-    // user cancelled the choice.
-    bool SaveBlock();
-    // Replaces the block with a file's, once the whole file has been read and checked and the
-    // user has let an edited block go (AskSaveChanges); a refused file leaves the block as it
-    // was. As after a read, the grids show it on the next "Button2".
-    void LoadBlock();
-    // Moves both grids' cursors to the cell of an address that the user gives.
-    void GoToAddress();
-    void UndoEdit();
-    void RedoEdit();
-    // Puts the bytes of the grid's range (or of its current cell) on the clipboard.
-    void CopyRange(const TStringGrid& grid, TCopyForm form);
+    // The block's actions, the logic's (TFormLogic).
+    bool SaveBlock() { return Logic.SaveBlock(); }
+    void LoadBlock() { Logic.LoadBlock(); }
+    void GoToAddress() { Logic.GoToAddress(); }
+    void UndoEdit() { Logic.UndoEdit(); }
+    void RedoEdit() { Logic.RedoEdit(); }
+    void CopyRange(const TStringGrid& grid, TCopyForm form) { Logic.CopyRange(grid, form); }
     // The memo's own context menu with Save and Load after it, as entries of its own; the caller
     // owns it.
     QMenu* MemoAscContextMenu();
 
-    // ---- Handlers ----
-    void FormCreate();
-    void ButtonPrintPrintClick();
-    void ButtonPrintFillClick();
-    void ButtonReadReadClick();
-    void ButtonAscAscClick();
-
-    // The Hex Edit tab: the button fills both grids; the grids follow each other's cursor and
-    // top row, and typing in either changes a byte of the block.
-    void Button2Click();
-    void StringGridHexTopLeftChanged();
-    void StringGridASCTopLeftChanged();
-    void StringGridHexSelectCell(int Col, int Row, bool& CanSelect);
-    void StringGridASCSelectCell(int Col, int Row, bool& CanSelect);
-    void StringGridHexGetEditMask(int ACol, int ARow, std::string& Value);
-    void StringGridHexKeyPress(char& Key);
-    void StringGridHexSetEditText(int ACol, int ARow, const std::string& Value);
-    void StringGridASCKeyPress(char& Key);
-    // Not one of the tab's own nine: it mends what the character grid's editor shows once it
-    // closes on a text that no store took.
-    void StringGridASCSetEditText(int ACol, int ARow, const std::string& Value);
+    // ---- Handlers, the logic's: each runs as it is, without the busy pointer or the end notice
+    // that a button's click adds ----
+    void FormCreate() { Logic.FormCreate(); }
+    void ButtonPrintPrintClick() { Logic.ButtonPrintPrintClick(); }
+    void ButtonPrintFillClick() { Logic.ButtonPrintFillClick(); }
+    void ButtonReadReadClick() { Logic.ButtonReadReadClick(); }
+    void ButtonAscAscClick() { Logic.ButtonAscAscClick(); }
+    void Button2Click() { Logic.Button2Click(); }
+    void StringGridHexTopLeftChanged() { Logic.StringGridHexTopLeftChanged(); }
+    void StringGridASCTopLeftChanged() { Logic.StringGridASCTopLeftChanged(); }
+    void StringGridHexSelectCell(int Col, int Row, bool& CanSelect)
+    {
+        Logic.StringGridHexSelectCell(Col, Row, CanSelect);
+    }
+    void StringGridASCSelectCell(int Col, int Row, bool& CanSelect)
+    {
+        Logic.StringGridASCSelectCell(Col, Row, CanSelect);
+    }
+    void StringGridHexGetEditMask(int ACol, int ARow, std::string& Value)
+    {
+        Logic.StringGridHexGetEditMask(ACol, ARow, Value);
+    }
+    void StringGridHexKeyPress(char& Key) { Logic.StringGridHexKeyPress(Key); }
+    void StringGridHexSetEditText(int ACol, int ARow, const std::string& Value)
+    {
+        Logic.StringGridHexSetEditText(ACol, ARow, Value);
+    }
+    void StringGridASCKeyPress(char& Key) { Logic.StringGridASCKeyPress(Key); }
+    void StringGridASCSetEditText(int ACol, int ARow, const std::string& Value)
+    {
+        Logic.StringGridASCSetEditText(ACol, ARow, Value);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -167,23 +181,9 @@ private:
     void BuildEditTab();
     void BuildTextTab();
     void SetTabOrder();
-    void ConnectCommand(QPushButton* button, void (TForm1::*handler)());
-    void ConnectGridEvents();
+    void ConnectCommand(QPushButton* button, TFormCommand command);
     void BuildActions();
     QAction* AddAction(QWidget* owner, const char* name, const char* caption, std::function<void()> handler);
     QMenu* BuildGridMenu(TStringGridView* view, QAction* copyHex, QAction* copyText);
-    // Brings the actions, the grids' typing and the views' look to what the block allows now.
-    void FollowBlock();
-    // Whether the block may be given up: not edited since it was last read, loaded or saved, or
-    // the user lets it go (saved first, or discarded).
-    bool MayGiveUpBlock();
-    void SelectInBoth(TStringGrid& grid, TStringGrid& other, int Col, int Row, int otherCol, bool& CanSelect);
     void FitOuterSize();
-
-    TRemoteFactory NewRemote;
-    // A view writes into its model up to its destructor, so the views must go before the models:
-    // the destructor deletes them first, before QWidget would delete its children after every
-    // member is gone.
-    std::unique_ptr<TStringGrid> HexGridModel = std::make_unique<TStringGrid>(17, 1);
-    std::unique_ptr<TStringGrid> CharGridModel = std::make_unique<TStringGrid>(16, 1);
 };

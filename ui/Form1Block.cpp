@@ -1,34 +1,24 @@
 #include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <stdexcept>
 #include <string>
 
-#include "files/WholeFile.h"
-#include "memblock/HexText.h"
+#include "form/BlockFileKinds.h"
 #include "ui/Application.h"
-#include "ui/BlockFileKinds.h"
 #include "ui/Form1.h"
-#include "ui/GoToText.h"
-#include "ui/HexEditState.h"
-#include "ui/Latin1.h"
-#include "ui/StrToInt.h"
 #include "ui/StringGridView.h"
 
-// The block's own actions, beside the tabs' commands: saving it to a file and loading it from
-// one, going to an address, undoing and redoing byte edits, and copying bytes. They live in the
-// grids' context menus and in the window's shortcuts, without a control of their own.
+// The block's own actions in the window, beside the tabs' commands: the logic's saving and
+// loading, going to an address, undoing and redoing byte edits, and copying bytes, as actions of
+// the grids' context menus and the window's shortcuts, without a control of their own; and the
+// window's own dialogs for the questions that they ask.
 
 namespace {
-
 
 enum class TFileDialogMode { Save, Load };
 
@@ -95,41 +85,6 @@ void AddEntryFor(QMenu* menu, QAction* action)
     entry->setEnabled(action->isEnabled());
     QObject::connect(action, &QAction::enabledChanged, entry, &QAction::setEnabled);
     QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
-}
-
-std::string Quoted(const QString& path)
-{
-    return "'" + ToLatin1(path) + "'";
-}
-
-// A failure to save or load (`action`) the file at `path`, for the reason given.
-std::runtime_error FileFailure(const char* action, const QString& path, const char* reason)
-{
-    return std::runtime_error(std::string("Cannot ") + action + " " + Quoted(path) + ": " + reason);
-}
-
-// The path as the system spells it.
-std::filesystem::path SystemPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-void SaveWholeFile(const QString& path, const std::string& contents)
-{
-    try {
-        WriteWholeFile(SystemPath(path), contents);
-    } catch (const EFileAccess& failure) {
-        throw FileFailure("save", path, failure.what());
-    }
-}
-
-std::string LoadWholeFile(const QString& path)
-{
-    try {
-        return ReadWholeFile(SystemPath(path), LargestBlockFileBytes);
-    } catch (const EFileAccess& refusal) {
-        throw FileFailure("load", path, refusal.what());
-    }
 }
 
 } // namespace
@@ -232,143 +187,13 @@ QMenu* TForm1::MemoAscContextMenu()
     return menu;
 }
 
-// ---- Files --------------------------------------------------------------------------------------
-
-bool TForm1::SaveBlock()
-{
-    const auto choice = ChooseSaveFile();
-    if (!choice)
-        return false;
-    SaveWholeFile(choice->Path, WriteBlockFile(MemBlock->GetImage(), choice->Format));
-    MemBlock->History.MarkClean();
-    return true;
-}
-
-void TForm1::LoadBlock()
-{
-    const auto choice = ChooseLoadFile();
-    if (!choice)
-        return;
-    // Raw bytes carry no address: the user gives it, and its low 16 bits count, as on the Read tab.
-    std::uint16_t start = 0;
-    if (choice->Format == TBlockFileFormat::RawBytes) {
-        const auto text = AskNumber("Load raw bytes", "Start address:");
-        if (!text)
-            return;
-        start = static_cast<std::uint16_t>(StrToInt(ToLatin1(*text)) & 0xFFFF);
-    }
-    const std::string contents = LoadWholeFile(choice->Path);
-    TBlockImage image;
-    try {
-        image = ReadBlockFile(contents, choice->Format, start);
-    } catch (const std::exception& refusal) {
-        // The file's name in front of what is wrong with it.
-        throw FileFailure("load", choice->Path, refusal.what());
-    }
-    // Asked once the file is known to be good, so that a refused one costs no question.
-    if (!MayGiveUpBlock())
-        return;
-    MemBlock->TakeImage(image);
-}
-
-// ---- Going to an address ------------------------------------------------------------------------
-
-void TForm1::GoToAddress()
-{
-    const auto text = AskNumber("Go to address", FromLatin1(GoToPrompt(*MemBlock)));
-    if (!text)
-        return;
-    const std::int32_t address = StrToInt(ToLatin1(*text));
-    const auto index = address >= 0 && address <= 0xFFFF
-                           ? MemBlock->IndexOfAddress(static_cast<std::uint16_t>(address))
-                           : std::nullopt;
-    if (!index)
-        throw std::out_of_range(OutsideBlockText(ToLatin1(*text), *MemBlock));
-    TStringGrid& hex = *HexGridModel;
-    const auto cell = MemBlock->CellOfIndex(*index);
-    if (!cell && MemBlock->GridsShow() == TGridsShow::CurrentBlock)
-        throw std::out_of_range("Address " + ToLatin1(*text)
-                                + " has no cell: the grids show the bytes in pairs from even addresses on");
-    if (!cell || cell->Row >= hex.RowCount() || cell->Col + 1 >= hex.ColCount())
-        throw std::logic_error("The grids do not show the block yet: \"Button2\" shows it");
-    // Two moves of the hex grid, whose handler brings the character grid along. The cell between
-    // them must hold a byte, or the handler refuses it: the column goes first where the current
-    // row has a byte there, else the row; row 0 (the labels) is the way round when neither has.
-    const int col = cell->Col + 1;
-    const int row = cell->Row;
-    auto holdsByte = [&hex](int c, int r) { return hex.Cell(c, r) != NoByteMark; };
-    if (holdsByte(col, hex.Row())) {
-        hex.SetCol(col);
-        hex.SetRow(row);
-    } else if (holdsByte(hex.Col(), row)) {
-        hex.SetRow(row);
-        hex.SetCol(col);
-    } else {
-        hex.SetRow(0);
-        hex.SetCol(col);
-        hex.SetRow(row);
-    }
-}
-
-// ---- Undo, redo and copy ------------------------------------------------------------------------
-
-void TForm1::UndoEdit()
-{
-    MemBlock->Undo(*HexGridModel, *CharGridModel);
-}
-
-void TForm1::RedoEdit()
-{
-    MemBlock->Redo(*HexGridModel, *CharGridModel);
-}
-
-void TForm1::CopyRange(const TStringGrid& grid, TCopyForm form)
-{
-    // The hex grid's bytes start in column 1, after the addresses.
-    const std::vector<std::uint8_t> bytes = MemBlock->BytesInRange(grid, &grid == HexGridModel.get() ? 1 : 0);
-    if (bytes.empty())
-        return;
-    const std::string text = form == TCopyForm::Hex ? BytesHex(bytes) : std::string(bytes.begin(), bytes.end());
-    QGuiApplication::clipboard()->setText(FromLatin1(text));
-}
-
 // ---- Closing ------------------------------------------------------------------------------------
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // A failure (of the save, say) keeps the window open and goes to the error display.
-    bool close = false;
-    TApplication::RunHandler([this, &close] { close = MayGiveUpBlock(); });
-    if (close)
+    if (Logic.MayClose())
         event->accept();
     else
         event->ignore();
-}
-
-bool TForm1::MayGiveUpBlock()
-{
-    return ::MayGiveUpBlock(MemBlock->History, AskSaveChanges, [this] { return SaveBlock(); });
-}
-
-// ---- Following the block ------------------------------------------------------------------------
-
-void TForm1::FollowBlock()
-{
-    const THexEditState state = HexEditStateOf(*MemBlock);
-    for (QAction* copy : {ActionHexCopyHex, ActionHexCopyText, ActionASCCopyHex, ActionASCCopyText})
-        copy->setEnabled(state.Copy);
-    ActionGoTo->setEnabled(state.GoTo);
-    ActionUndo->setEnabled(state.Undo);
-    ActionRedo->setEnabled(state.Redo);
-    // Turning editing off closes an open editor; its handler then stores nothing, since no cell
-    // holds a byte of the block any more.
-    HexGridModel->SetOption(TGridOption::goEditing, state.GridsTakeTyping);
-    CharGridModel->SetOption(TGridOption::goEditing, state.GridsTakeTyping);
-    for (TStringGridView* view : {StringGridHex, StringGridASC}) {
-        view->SetShade(state.GridsDimmed ? TGridShade::Dimmed : TGridShade::Normal);
-        // Why, for whom the dimming does not show.
-        const QString note = state.GridsDimmed ? QString(EarlierBlockNote) : QString();
-        view->setToolTip(note);
-        view->setAccessibleDescription(note);
-    }
 }

@@ -1,4 +1,4 @@
-#include "ui/ErrorQueue.h"
+#include "form/ErrorQueue.h"
 
 #include <algorithm>
 

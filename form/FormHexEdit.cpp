@@ -1,8 +1,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/Form1.h"
-#include "ui/HexEditState.h"
+#include "form/FormLogic.h"
+#include "form/HexEditState.h"
 
 // The Hex Edit tab: the button fills both grids; each grid's cursor and top row follow the
 // other's, and typing into either changes one byte of the block.
@@ -33,48 +33,25 @@ private:
 
 } // namespace
 
-void TForm1::ConnectGridEvents()
+void TFormLogic::Button2Click()
 {
-    HexGridModel->OnTopLeftChanged = [this](TStringGrid&) { StringGridHexTopLeftChanged(); };
-    HexGridModel->OnSelectCell = [this](TStringGrid&, int col, int row, bool& canSelect) {
-        StringGridHexSelectCell(col, row, canSelect);
-    };
-    HexGridModel->OnGetEditMask = [this](TStringGrid&, int col, int row, std::string& value) {
-        StringGridHexGetEditMask(col, row, value);
-    };
-    HexGridModel->OnKeyPress = [this](TStringGrid&, char& key) { StringGridHexKeyPress(key); };
-    HexGridModel->OnSetEditText = [this](TStringGrid&, int col, int row, const std::string& value) {
-        StringGridHexSetEditText(col, row, value);
-    };
-    CharGridModel->OnTopLeftChanged = [this](TStringGrid&) { StringGridASCTopLeftChanged(); };
-    CharGridModel->OnSelectCell = [this](TStringGrid&, int col, int row, bool& canSelect) {
-        StringGridASCSelectCell(col, row, canSelect);
-    };
-    CharGridModel->OnKeyPress = [this](TStringGrid&, char& key) { StringGridASCKeyPress(key); };
-    CharGridModel->OnSetEditText = [this](TStringGrid&, int col, int row, const std::string& value) {
-        StringGridASCSetEditText(col, row, value);
-    };
+    MemBlock->ShowInGrids(HexGrid, CharGrid);
 }
 
-void TForm1::Button2Click()
+void TFormLogic::StringGridHexTopLeftChanged()
 {
-    MemBlock->ShowInGrids(*HexGridModel, *CharGridModel);
+    CharGrid.SetTopRow(HexGrid.TopRow());
 }
 
-void TForm1::StringGridHexTopLeftChanged()
+void TFormLogic::StringGridASCTopLeftChanged()
 {
-    CharGridModel->SetTopRow(HexGridModel->TopRow());
-}
-
-void TForm1::StringGridASCTopLeftChanged()
-{
-    HexGridModel->SetTopRow(CharGridModel->TopRow());
+    HexGrid.SetTopRow(CharGrid.TopRow());
 }
 
 // Both selection handlers: a "**" cell is refused; any other brings the other grid's cursor to
 // the cell of the same byte, in two moves, column first. Each move passes the other grid's own
 // handler, which finds the flag down and moves nothing back.
-void TForm1::SelectInBoth(TStringGrid& grid, TStringGrid& other, int Col, int Row, int otherCol, bool& CanSelect)
+void TFormLogic::SelectInBoth(TStringGrid& grid, TStringGrid& other, int Col, int Row, int otherCol, bool& CanSelect)
 {
     if (grid.Cell(Col, Row) == NoByteMark) {
         CanSelect = false;
@@ -87,57 +64,57 @@ void TForm1::SelectInBoth(TStringGrid& grid, TStringGrid& other, int Col, int Ro
     }
 }
 
-void TForm1::StringGridHexSelectCell(int Col, int Row, bool& CanSelect)
+void TFormLogic::StringGridHexSelectCell(int Col, int Row, bool& CanSelect)
 {
-    SelectInBoth(*HexGridModel, *CharGridModel, Col, Row, Col - 1, CanSelect);
+    SelectInBoth(HexGrid, CharGrid, Col, Row, Col - 1, CanSelect);
 }
 
-void TForm1::StringGridASCSelectCell(int Col, int Row, bool& CanSelect)
+void TFormLogic::StringGridASCSelectCell(int Col, int Row, bool& CanSelect)
 {
-    SelectInBoth(*CharGridModel, *HexGridModel, Col, Row, Col + 1, CanSelect);
+    SelectInBoth(CharGrid, HexGrid, Col, Row, Col + 1, CanSelect);
 }
 
-void TForm1::StringGridHexGetEditMask(int /*ACol*/, int /*ARow*/, std::string& Value)
+void TFormLogic::StringGridHexGetEditMask(int /*ACol*/, int /*ARow*/, std::string& Value)
 {
     Value = HexEditMask;
 }
 
-void TForm1::StringGridHexKeyPress(char& Key)
+void TFormLogic::StringGridHexKeyPress(char& Key)
 {
-    if (HexGridModel->Cell(HexGridModel->Col(), HexGridModel->Row()) == NoByteMark)
+    if (HexGrid.Cell(HexGrid.Col(), HexGrid.Row()) == NoByteMark)
         Key = '\0';
     if (!IsHexDigit(Key))
         Key = '\0';
 }
 
-void TForm1::StringGridHexSetEditText(int ACol, int ARow, const std::string& Value)
+void TFormLogic::StringGridHexSetEditText(int ACol, int ARow, const std::string& Value)
 {
     // While the editor is open each report is an edit; the report at its close stores the pair
     // once more. Where the grids show an earlier block, no cell holds a byte and nothing is stored.
     if (Value.size() >= 2 && IsHexDigit(Value[0]) && IsHexDigit(Value[1]))
-        MemBlock->StoreHexCell(Value + " ", ACol, ARow, *CharGridModel);
+        MemBlock->StoreHexCell(Value + " ", ACol, ARow, CharGrid);
     // Once the editor has closed, the cell shows what the block holds: a text that is no byte
     // (one digit, letters pasted past the key filter) or a pair typed where there is no byte
     // gives way to the byte's two digits, or to the mark. Grids that show an earlier block keep
     // what the editor left.
-    if (!HexGridModel->EditorOpen())
-        MemBlock->ShowHexCell(ACol, ARow, *HexGridModel);
+    if (!HexGrid.EditorOpen())
+        MemBlock->ShowHexCell(ACol, ARow, HexGrid);
 }
 
 // The character grid's editor takes text past the stores (a paste, Delete, a Backspace that
 // erases where the cursor cannot move on). Once it closes, a cell with a byte shows that byte's
 // character again; a cell without one keeps a single character typed into it and otherwise
 // shows its mark. Grids that show an earlier block keep what the editor left.
-void TForm1::StringGridASCSetEditText(int ACol, int ARow, const std::string& Value)
+void TFormLogic::StringGridASCSetEditText(int ACol, int ARow, const std::string& Value)
 {
-    if (CharGridModel->EditorOpen() || !HexEditStateOf(*MemBlock).GridsTakeTyping
-        || MemBlock->ShowCharCell(ACol, ARow, *CharGridModel))
+    if (CharGrid.EditorOpen() || !HexEditStateOf(*MemBlock).GridsTakeTyping
+        || MemBlock->ShowCharCell(ACol, ARow, CharGrid))
         return;
     if (ARow >= 1 && Value.size() != 1)
-        CharGridModel->SetCell(ACol, ARow, NoByteMark);
+        CharGrid.SetCell(ACol, ARow, NoByteMark);
 }
 
-void TForm1::StringGridASCKeyPress(char& Key)
+void TFormLogic::StringGridASCKeyPress(char& Key)
 {
     // Grids that show an earlier block take no typing: the key is dropped, and the cursor stays.
     // (The hex grid needs no such check: all its typing goes through its editor, which stays
@@ -146,8 +123,8 @@ void TForm1::StringGridASCKeyPress(char& Key)
         Key = '\0';
         return;
     }
-    TStringGrid& grid = *CharGridModel;
-    MemBlock->StoreAscKey(Key, grid.Col(), grid.Row(), *HexGridModel);
+    TStringGrid& grid = CharGrid;
+    MemBlock->StoreAscKey(Key, grid.Col(), grid.Row(), HexGrid);
     grid.SetCell(grid.Col(), grid.Row(), std::string(1, Key));
     // On to the next cell, wrapping at the row's end, and from the last row to row 1 (row 0
     // holds labels). The second setting of column 0 counts only when the first was refused.

@@ -1,4 +1,4 @@
-#include "ui/GoToText.h"
+#include "form/GoToText.h"
 
 #include "memblock/HexText.h"
 

@@ -1,4 +1,4 @@
-#include "ui/UnsavedEdits.h"
+#include "form/UnsavedEdits.h"
 
 bool MayGiveUpBlock(const TEditHistory& history, const std::function<TSaveAnswer()>& ask,
                     const std::function<bool()>& save)

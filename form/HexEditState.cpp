@@ -1,4 +1,4 @@
-#include "ui/HexEditState.h"
+#include "form/HexEditState.h"
 
 THexEditState HexEditStateOf(const TMemBlock& block)
 {

@@ -1,20 +1,12 @@
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <cstdint>
 #include <string>
 
-#include "ui/Form1.h"
-#include "ui/Latin1.h"
-#include "ui/StrToInt.h"
+#include "form/FormLogic.h"
 
 // The commands of the Print, Read and ASC Text tabs. Each runs to its end inside its button's
 // handler, on a connection of its own that is released when the command ends, failed or not.
 
 namespace {
-
-std::int32_t NumberIn(const QLineEdit* edit)
-{
-    return StrToInt(ToLatin1(edit->text()));
-}
 
 std::uint8_t LowByte(std::int32_t value)
 {
@@ -28,21 +20,21 @@ std::uint16_t LowWord(std::int32_t value)
 
 } // namespace
 
-void TForm1::ButtonPrintPrintClick()
+void TFormLogic::ButtonPrintPrintClick()
 {
     // A text that the link cannot carry is refused before the port is touched.
-    const std::string text = ToLatin1(EditPrintString->text());
+    const std::string text = Seat.EditText(TFormEdit::PrintString);
     CheckPrintText(text);
     const std::unique_ptr<TRemote64> remote = NewRemote();
     remote->OpenPortDriver();
     remote->Connect();
     // The port is synchronised before either number is read, and y before x.
-    const std::int32_t y = NumberIn(EditPrintY);
-    const std::int32_t x = NumberIn(EditPrintX);
+    const std::int32_t y = NumberIn(TFormEdit::PrintY);
+    const std::int32_t x = NumberIn(TFormEdit::PrintX);
     remote->PrintAt(text, LowByte(x), LowByte(y));
 }
 
-void TForm1::ButtonPrintFillClick()
+void TFormLogic::ButtonPrintFillClick()
 {
     const std::unique_ptr<TRemote64> remote = NewRemote();
     remote->OpenPortDriver();
@@ -50,25 +42,23 @@ void TForm1::ButtonPrintFillClick()
     std::string text;
     text.reserve(FillScreenLength);
     for (int i = 0; i < FillScreenLength; ++i)
-        text.push_back(static_cast<char>(LowByte(NumberIn(EditFill))));
+        text.push_back(static_cast<char>(LowByte(NumberIn(TFormEdit::Fill))));
     CheckPrintText(text);
     remote->Connect();
     remote->PrintAt(text, 0, 0);
 }
 
-void TForm1::ButtonReadReadClick()
+void TFormLogic::ButtonReadReadClick()
 {
-    const std::int32_t address = NumberIn(EditReadAddress);
-    const std::int32_t length = NumberIn(EditReadLength);
+    const std::int32_t address = NumberIn(TFormEdit::ReadAddress);
+    const std::int32_t length = NumberIn(TFormEdit::ReadLength);
     // An edited block is given up only as the user says; staying sends nothing to the target.
     if (!MayGiveUpBlock())
         return;
     MemBlock->ReadFromRemote(LowWord(address), LowWord(length));
 }
 
-void TForm1::ButtonAscAscClick()
+void TFormLogic::ButtonAscAscClick()
 {
-    MemoAsc->clear();
-    const std::string text = MemBlock->GetPrintableText();
-    MemoAsc->appendPlainText(FromLatin1(text));
+    Seat.SetMemoText(MemBlock->GetPrintableText());
 }

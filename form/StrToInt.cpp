@@ -1,4 +1,4 @@
-#include "ui/StrToInt.h"
+#include "form/StrToInt.h"
 
 #include <optional>
 

@@ -1,0 +1,301 @@
+// The block's actions in the window's logic, without any window: copy, go to address, undo and
+// redo, what the Hex Edit tab offers as the block changes, and the question before an edited
+// block is given up, on the emulated target. Saving and loading files is block_files_logic_test's.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/FormOnTarget.h"
+
+namespace {
+
+using TTexts = std::vector<std::string>;
+using TCell = std::pair<int, int>;
+
+class BlockLogic : public ::testing::Test {
+protected:
+    void Read(int address, int length)
+    {
+        Window.Read(address, length);
+        ASSERT_EQ(Seat.Failures, TTexts{});
+    }
+
+    void ReadAndFill(int address, int length)
+    {
+        Read(address, length);
+        Window.Fill();
+    }
+
+    // Types two hex digits into a hex cell, which stores its byte.
+    void TypeHex(int col, int row, const std::string& digits)
+    {
+        Hex.ClickCell(col, row);
+        for (const char digit : digits)
+            Hex.TypeChar(digit);
+    }
+
+    // One of the block's actions, as a skin runs it from a menu or a shortcut.
+    void Act(void (TFormLogic::*action)())
+    {
+        // The logic by a reference of its own: GCC's undefined-behaviour check misreads a closure
+        // that holds both `this` and a member function pointer.
+        TFormLogic& logic = Logic;
+        Seat.RunGuarded([&logic, action] { (logic.*action)(); });
+    }
+
+    std::string CopiedBy(const TStringGrid& grid, TCopyForm form)
+    {
+        Seat.RunGuarded([this, &grid, form] { Logic.CopyRange(grid, form); });
+        return Seat.Clipboard;
+    }
+
+    std::pair<int, int> Cursor(const TStringGrid& grid) const { return {grid.Col(), grid.Row()}; }
+
+    TFormOnTarget Window;
+    TFormLogic& Logic = Window.Logic;
+    TRecordingSeat& Seat = Window.Seat;
+    TStringGrid& Hex = Logic.HexGrid;
+    TStringGrid& Chars = Logic.CharGrid;
+    TMemBlock& Block = *Logic.MemBlock;
+};
+
+// ---- Copy ---------------------------------------------------------------------------------------
+
+TEST_F(BlockLogic, ARangeCopiesAsHexOrTextInTheCellsOrderAcrossARowEndWithoutTheMarks)
+{
+    // 39 bytes: position 38 shows the missing partner of the last byte, which stands at 39.
+    // Positions 30, 31 and 32 show the bytes of 0x101F, 0x101E and 0x1021; elsewhere target
+    // memory holds each address's low byte.
+    Window.Port.Target().Memory[0x101F] = 'M';
+    Window.Port.Target().Memory[0x101E] = 'E';
+    Window.Port.Target().Memory[0x1021] = 'L';
+    ReadAndFill(0x1000, 39);
+    ASSERT_EQ(Hex.Cell(7, 3), NoByteMark);
+    ASSERT_EQ(Hex.Cell(8, 3), "26");
+    // From position 30 (row 2) to 39 (row 3).
+    Hex.ClickCell(15, 2);
+    Hex.ExtendTo(8, 3);
+    EXPECT_EQ(CopiedBy(Hex, TCopyForm::Hex), "4D 45 4C 20 23 22 25 24 26");
+    EXPECT_EQ(CopiedBy(Hex, TCopyForm::Text), "MEL #\"%$&");
+    // The character grid's own range, backwards from position 34 to 30.
+    Chars.ClickCell(2, 3);
+    Chars.ExtendTo(14, 2);
+    EXPECT_EQ(CopiedBy(Chars, TCopyForm::Text), "MEL #");
+    EXPECT_EQ(CopiedBy(Chars, TCopyForm::Hex), "4D 45 4C 20 23");
+    // Without a range: the current cell's byte.
+    Hex.ClickCell(16, 2);
+    EXPECT_EQ(CopiedBy(Hex, TCopyForm::Hex), "45");
+    EXPECT_EQ(Seat.Failures, TTexts{});
+}
+
+// ---- Go to address ------------------------------------------------------------------------------
+
+TEST_F(BlockLogic, GoToMovesBothCursorsToTheFirstOrTheLastByteAndScrollsItIntoView)
+{
+    ReadAndFill(0x1000, 34001);
+    Seat.Number = "$1000";
+    Act(&TFormLogic::GoToAddress);
+    EXPECT_EQ(Seat.Prompt, "Address from $1000 to $94D0 (\"$\" starts a hexadecimal number):");
+    // The pairs are swapped: 0x1000 stands in the second cell of row 1.
+    EXPECT_EQ(Cursor(Hex), TCell(2, 1));
+    EXPECT_EQ(Cursor(Chars), TCell(1, 1));
+    Seat.Number = "$94d0";
+    Act(&TFormLogic::GoToAddress);
+    // The last byte, at an even address, stands at position 34001, after its missing partner's
+    // mark: row 2126, byte column 1.
+    EXPECT_EQ(Cursor(Hex), TCell(2, 2126));
+    EXPECT_EQ(Cursor(Chars), TCell(1, 2126));
+    EXPECT_EQ(Hex.Cell(Hex.Col(), Hex.Row()), "D0");
+    EXPECT_EQ(Hex.TopRow(), Hex.MaxTopRow());
+    EXPECT_EQ(Chars.TopRow(), Hex.TopRow());
+    // Decimal, in the first row again: 0x1004 stands at position 5. The last row has no byte in
+    // that column, so the row moves first.
+    Seat.Number = "4100";
+    Act(&TFormLogic::GoToAddress);
+    EXPECT_EQ(Cursor(Hex), TCell(6, 1));
+    EXPECT_EQ(Cursor(Chars), TCell(5, 1));
+    EXPECT_EQ(Hex.TopRow(), 1);
+    EXPECT_EQ(Chars.TopRow(), 1);
+    EXPECT_EQ(Seat.Failures, TTexts{});
+    EXPECT_EQ(Seat.Asked, (TTexts{"Go to address", "Go to address", "Go to address"}));
+}
+
+TEST_F(BlockLogic, GoToAnAddressOutsideTheBlockSaysSoAndMovesNothing)
+{
+    ReadAndFill(0xFFF8, 16);
+    Hex.ClickCell(3, 1);
+    for (const char* address : {"$FFF7", "$0008", "65536", "-1"}) {
+        SCOPED_TRACE(address);
+        Seat.Failures.clear();
+        Seat.Number = address;
+        Act(&TFormLogic::GoToAddress);
+        ASSERT_EQ(Seat.Failures.size(), 1u);
+        EXPECT_NE(Seat.Failures[0].find("is outside the block, which holds $FFF8 to $0007."), std::string::npos)
+            << Seat.Failures[0];
+        EXPECT_EQ(Cursor(Hex), TCell(3, 1));
+        EXPECT_EQ(Cursor(Chars), TCell(2, 1));
+    }
+    // The block wraps: 0x0007 is its last byte, in row 1.
+    Seat.Failures.clear();
+    Seat.Number = "$0007";
+    Act(&TFormLogic::GoToAddress);
+    EXPECT_EQ(Seat.Failures, TTexts{});
+    EXPECT_EQ(Cursor(Hex), TCell(15, 1)); // 0x0007 is odd: position 14
+    Seat.Number = "xyz";
+    Act(&TFormLogic::GoToAddress);
+    EXPECT_EQ(Seat.Failures, TTexts{"'xyz' is not a valid integer value."});
+}
+
+// ---- Undo and redo ------------------------------------------------------------------------------
+
+TEST_F(BlockLogic, UndoAndRedoGoAcrossBothGridsAlsoAfterARefusedMove)
+{
+    ReadAndFill(0x1001, 20);
+    TypeHex(3, 1, "aa"); // position 2: 0x1002, index 1
+    Hex.PressKey(TGridKey::Down); // the editor closes and stores the same pair again
+    Chars.ClickCell(4, 1);
+    Chars.TypeChar('Q'); // position 4: 0x1004, index 3
+    // A refused move onto the mark.
+    Chars.ClickCell(0, 1);
+    EXPECT_EQ(Cursor(Chars), TCell(5, 1));
+    EXPECT_EQ(Block.Data[1], 0xAA);
+    EXPECT_EQ(Block.Data[3], 'Q');
+
+    Act(&TFormLogic::UndoEdit);
+    EXPECT_EQ(Block.Data[3], 0x04);
+    EXPECT_EQ(Hex.Cell(5, 1), "04");
+    EXPECT_EQ(Chars.Cell(4, 1), "\x04");
+    Act(&TFormLogic::UndoEdit);
+    EXPECT_EQ(Block.Data[1], 0x02);
+    EXPECT_EQ(Hex.Cell(3, 1), "02");
+    EXPECT_EQ(Chars.Cell(2, 1), "\x02");
+    EXPECT_FALSE(Block.History.Modified());
+    Act(&TFormLogic::UndoEdit); // nothing more: one step per stored byte
+    EXPECT_EQ(Block.Data[1], 0x02);
+
+    Act(&TFormLogic::RedoEdit);
+    EXPECT_EQ(Hex.Cell(3, 1), "AA");
+    EXPECT_EQ(Chars.Cell(2, 1), "\xAA");
+    Act(&TFormLogic::RedoEdit);
+    EXPECT_EQ(Hex.Cell(5, 1), "51");
+    EXPECT_EQ(Chars.Cell(4, 1), "Q");
+    EXPECT_TRUE(Block.History.Modified());
+    // A read starts a new history.
+    Seat.Answer = TSaveAnswer::Discard;
+    Read(0x1001, 20);
+    Act(&TFormLogic::UndoEdit);
+    EXPECT_EQ(Hex.Cell(5, 1), "51");
+    EXPECT_EQ(Seat.Failures, TTexts{});
+}
+
+TEST_F(BlockLogic, UndoAndRedoAreGreyedWithNothingToTakeBackOrToTakeAgain)
+{
+    using TOffer = std::pair<bool, bool>;
+    auto offered = [this] { return TOffer(Seat.State->Undo, Seat.State->Redo); };
+    EXPECT_EQ(offered(), TOffer(false, false));
+    ReadAndFill(0x1000, 32);
+    EXPECT_EQ(offered(), TOffer(false, false));
+    TypeHex(2, 1, "ab");
+    EXPECT_EQ(offered(), TOffer(true, false));
+    Act(&TFormLogic::UndoEdit);
+    EXPECT_EQ(offered(), TOffer(false, true));
+    Act(&TFormLogic::RedoEdit);
+    EXPECT_EQ(offered(), TOffer(true, false));
+    Chars.ClickCell(5, 1);
+    Chars.TypeChar('x');
+    Act(&TFormLogic::UndoEdit);
+    EXPECT_EQ(offered(), TOffer(true, true));
+    EXPECT_EQ(Seat.Failures, TTexts{});
+}
+
+// ---- What the Hex Edit tab offers ---------------------------------------------------------------
+
+// After a read that "Button2" has not shown yet, the cells show the old block's bytes: a byte
+// typed, copied or gone to there would be the new block's. The logic shows the seat that the
+// grids are dimmed and the actions on their bytes greyed, and refuses those actions and all
+// typing itself, whatever the skin lets through.
+TEST_F(BlockLogic, WhileTheGridsShowAnEarlierBlockNoTypingOrActionOnItsBytesReachesTheBlock)
+{
+    ReadAndFill(0x1000, 64);
+    EXPECT_EQ(Seat.State, (THexEditState{true, false, true, true, false, false}));
+    TypeHex(3, 1, "ee");
+    Hex.PressKey(TGridKey::Down);
+    ASSERT_TRUE(Seat.State->Undo);
+    Seat.Answer = TSaveAnswer::Discard;
+    Hex.ClickCell(3, 1);
+    Read(0x2000, 64);
+    EXPECT_EQ(Seat.State, (THexEditState{false, true, false, false, false, false}));
+    const auto data = Block.Data;
+    const std::string hexCell = Hex.Cell(3, 1);
+    const std::string charCell = Chars.Cell(2, 1);
+
+    for (const char key : std::string("ee\b\r")) {
+        Hex.TypeChar(key);
+        Chars.TypeChar(key);
+    }
+    Hex.PressKey(TGridKey::F2);
+    Chars.PressKey(TGridKey::F2);
+    EXPECT_FALSE(Hex.EditorOpen());
+    EXPECT_FALSE(Chars.EditorOpen());
+    Seat.Clipboard = "before";
+    Seat.Asked.clear();
+    Seat.Number = "$2000";
+    Act(&TFormLogic::GoToAddress);
+    Act(&TFormLogic::UndoEdit);
+    Act(&TFormLogic::RedoEdit);
+    EXPECT_EQ(CopiedBy(Hex, TCopyForm::Hex), "before");
+    EXPECT_EQ(CopiedBy(Chars, TCopyForm::Text), "before");
+    EXPECT_EQ(Seat.Asked, TTexts{}) << "Go to asks nothing";
+    EXPECT_EQ(Block.Data, data);
+    EXPECT_FALSE(Block.History.Modified());
+    EXPECT_EQ(Hex.Cell(3, 1), hexCell);
+    EXPECT_EQ(Chars.Cell(2, 1), charCell);
+    EXPECT_EQ(Cursor(Chars), TCell(2, 1)) << "typing does not move on either";
+    EXPECT_EQ(Seat.Failures, TTexts{});
+
+    Window.Fill();
+    EXPECT_EQ(Seat.State, (THexEditState{true, false, true, true, false, false}));
+    TypeHex(3, 1, "ee");
+    EXPECT_EQ(Block.Data[*Block.IndexOfCell(2, 1)], 0xEE);
+    EXPECT_TRUE(Seat.State->Undo);
+}
+
+// ---- Giving up an edited block ------------------------------------------------------------------
+
+// Before a read replaces an edited block, and before the window closes, the user is asked; the
+// answers that need no file. (A save first: block_files_logic_test.)
+TEST_F(BlockLogic, AnEditedBlockGoesOnlyAsTheUserSaysAndStayingSendsNothing)
+{
+    ReadAndFill(0x1000, 32);
+    EXPECT_TRUE(Logic.MayClose());
+    EXPECT_EQ(Seat.Asked, TTexts{}) << "nothing edited: no question";
+    TypeHex(2, 1, "ab");
+    const TBlockImage edited = Block.GetImage();
+
+    Seat.Answer = TSaveAnswer::Cancel;
+    EXPECT_FALSE(Logic.MayClose());
+    const std::uint64_t accesses = Window.Port.AccessCount;
+    Window.Read(0x3000, 20);
+    EXPECT_EQ(Window.Port.AccessCount, accesses);
+    EXPECT_EQ(Block.GetImage(), edited);
+    EXPECT_TRUE(Block.History.Modified());
+    EXPECT_EQ(Block.GridsShow(), TGridsShow::CurrentBlock);
+    // A bad number is refused before the question.
+    Seat.Edits[TFormEdit::ReadLength] = "x";
+    Window.Run(TFormCommand::Read);
+    EXPECT_EQ(Seat.Failures, TTexts{"'x' is not a valid integer value."});
+    EXPECT_EQ(Seat.Asked, (TTexts{"save changes", "save changes"}));
+
+    Seat.Failures.clear();
+    Seat.Answer = TSaveAnswer::Discard;
+    EXPECT_TRUE(Logic.MayClose());
+    Read(0x3000, 20);
+    EXPECT_EQ(Block.StartAddress, 0x3000);
+    EXPECT_FALSE(Block.History.Modified());
+    EXPECT_EQ(Seat.Asked, (TTexts{"save changes", "save changes", "save changes", "save changes"}));
+}
+
+} // namespace
