@@ -154,6 +154,9 @@ DWORD WriteAll(const THandle& file, std::string_view bytes)
         const auto chunk = static_cast<DWORD>(std::min(bytes.size(), LargestTransfer));
         if (!WriteFile(file.Get(), bytes.data(), chunk, &written, nullptr))
             return GetLastError();
+        // A device that takes nothing would otherwise be written to for ever.
+        if (written == 0)
+            return ERROR_WRITE_FAULT;
         bytes.remove_prefix(written);
     }
     return 0;
