@@ -1,7 +1,8 @@
 # The zip of the Windows programs: every program installed in the component
 # LPT_WINDOWS_COMPONENT, at the zip's top, with README-WINDOWS.txt beside them. Built by the
 # package target (cmake --build TREE --target package), under the name
-# lptremote-VERSION-win64.zip or -win32.zip.
+# lptremote-VERSION-win64.zip or -win32.zip. A program joins it with
+#   install(TARGETS PROGRAM RUNTIME DESTINATION . COMPONENT ${LPT_WINDOWS_COMPONENT})
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(LPT_WINDOWS_BITS win64)
   set(LPT_WINDOWS_NAME "64-bit Windows")
