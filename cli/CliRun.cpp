@@ -158,9 +158,9 @@ void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& con
     // The bar shows the memory bytes only: the acknowledgement before them starts its clock.
     std::optional<TProgressBar> bar;
     if (streams.ErrIsTerminal) {
-        // The bar writes on the descriptor: what the stream holds goes first.
+        // The bar writes on the terminal itself: what the stream holds goes first.
         streams.Err.flush();
-        bar.emplace(streams.ErrDescriptor);
+        bar.emplace(streams.ErrTerminal);
         connections.OnReceiveProgress = [&bar, acknowledged = false](std::int32_t done, std::int32_t total) mutable {
             if (!acknowledged) {
                 acknowledged = true;
@@ -209,9 +209,11 @@ void RunFill(const TOptions& options, TConnections& connections)
 
 void RunPorts(const TCliStreams& streams)
 {
+    // Where the system lists no ports, nothing tells whether one is there.
+    const char* const unlisted = SystemListsParallelPorts ? "not present" : "presence unknown";
     for (const TParallelPort& port : ParallelPorts()) {
         streams.Out << PortBaseText(port.Base) << '\t' << (port.Listed() ? port.Name : "-") << '\t'
-                    << (port.Listed() ? "present" : "not present") << (port.Legacy ? "\tlegacy base" : "")
+                    << (port.Listed() ? "present" : unlisted) << (port.Legacy ? "\tlegacy base" : "")
                     << (port.Drivable() ? "" : "\tno I/O registers: this tool cannot drive it") << '\n';
     }
     FinishOutput(streams.Out, "standard output");
@@ -252,6 +254,17 @@ int KeepState(const std::optional<TConnections>& connections, TExitStatus status
     return static_cast<int>(status);
 }
 
+// The ports that --port takes, and what the ports command lists: on Windows, which lists no
+// parallel ports, the legacy bases alone.
+#if defined(_WIN32)
+constexpr const char* PortHelp = "The parallel port's base: 0x378 (the default), 0x278 or 0x3BC";
+constexpr const char* PortsHelp = "List the parallel ports' legacy bases";
+#else
+constexpr const char* PortHelp =
+    "The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that the kernel lists (see: ports)";
+constexpr const char* PortsHelp = "List the parallel ports that this machine has";
+#endif
+
 // A file named on the command line: an empty name would be taken for none.
 const CLI::Validator NamedFile(
     [](const std::string& name) { return name.empty() ? std::string("the file name is empty") : std::string(); }, "FILE");
@@ -264,10 +277,7 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     CLI::App app{"Controls the target computer on the parallel port: reads its memory, prints on its screen.",
                  "lptremote-cli"};
     app.set_version_flag("--version", std::string("lptremote-cli ") + LPT_VERSION);
-    app.add_option("--port", options.Port,
-                   "The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that the kernel lists "
-                   "(see: ports)")
-        ->type_name("BASE");
+    app.add_option("--port", options.Port, PortHelp)->type_name("BASE");
     auto* demo = app.add_flag("--demo", options.Demo, "Run against the emulated target instead of a port");
     app.add_option("--demo-state", options.DemoState,
                    "Keep the emulated target's 64 KiB in this file between runs")
@@ -311,7 +321,7 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     print->add_option("TEXT", options.Text, "The text, byte for byte")->required();
     auto* fill = app.add_subcommand("fill", "Fill the target's screen with the character of code CODE");
     fill->add_option("CODE", options.Code, "The character's code; its low 8 bits count")->type_name("NUMBER")->required();
-    auto* ports = app.add_subcommand("ports", "List the parallel ports that this machine has");
+    auto* ports = app.add_subcommand("ports", PortsHelp);
 
     try {
         app.parse(argc, argv);

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
+#include "cli/TerminalWrite.h"
 #include "link/Talk64.h"
 
 // What the program's privileged start left behind: the base that it checked and asked for, and
-// why the kernel refused it (empty once granted, or where no grant was asked for).
+// why the kernel refused it (empty once granted, or where no grant was asked for). On Windows,
+// whose programs ask for nothing at their start, why the port's first access fails where it does.
 struct TPortGrant {
     std::uint16_t Base = DefaultPortBase;
     std::string Refusal;
@@ -20,8 +21,8 @@ struct TCliStreams {
     std::ostream& Err;
     bool OutIsTerminal = false;
     bool ErrIsTerminal = false;
-    // Err's file descriptor, on which a read's progress is drawn without waiting for the terminal.
-    int ErrDescriptor = STDERR_FILENO;
+    // Err's terminal, on which a read's progress is drawn without waiting for it.
+    TTerminal ErrTerminal = StandardErrorTerminal();
 };
 
 // lptremote-cli after its privileged start: parses the command line and runs its one command.

@@ -38,7 +38,7 @@ void TProgressBar::Update(std::int32_t done, std::int32_t total, TClock::time_po
     if (line.size() < DrawnWidth)
         text.append(DrawnWidth - line.size(), ' ');
     // A missed update leaves the time of the last one drawn, so that the next one tries again.
-    if (!WriteIfReady(Descriptor, text))
+    if (!WriteIfReady(Terminal, text))
         return;
     DrawnWidth = std::max(DrawnWidth, line.size());
     Drawn = true;
@@ -49,6 +49,6 @@ void TProgressBar::Finish()
 {
     if (!Drawn)
         return;
-    WriteAll(Descriptor, '\r' + std::string(DrawnWidth, ' ') + '\r');
+    WriteAll(Terminal, '\r' + std::string(DrawnWidth, ' ') + '\r');
     Drawn = false;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/TerminalWrite.h"
+
 // A one-line progress report of a read on a terminal: bytes done of all, the rate, and the time
 // left, redrawn in place at most ten times a second and wiped at the end, so that nothing stays
 // behind on success. Updates come from inside the byte loop, so they never wait for the
@@ -12,8 +14,8 @@ class TProgressBar {
 public:
     using TClock = std::chrono::steady_clock;
 
-    // Draws on the file descriptor `descriptor`, a terminal's.
-    explicit TProgressBar(int descriptor) : Descriptor(descriptor) {}
+    // Draws on `terminal`.
+    explicit TProgressBar(TTerminal terminal) : Terminal(terminal) {}
     ~TProgressBar() { Finish(); }
 
     TProgressBar(const TProgressBar&) = delete;
@@ -34,7 +36,7 @@ public:
     static std::string Line(std::int32_t done, std::int32_t total, double seconds);
 
 private:
-    int Descriptor = -1;
+    TTerminal Terminal{};
     bool Started = false;
     bool Drawn = false;
     TClock::time_point Start;

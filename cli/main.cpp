@@ -1,10 +1,10 @@
-#include <cstdio>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
-#include "cli/CliErrors.h"
 #include "cli/CliRun.h"
 #include "cli/PortOption.h"
+#include "cli/ProgramStart.h"
 #include "launcher/PortGrant.h"
 #include "link/HardwarePort.h"
 #include "link/ProcessGuard.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 {
     InstallPortFaultHandler();
     TPortGrant grant;
-    try {
+    const std::optional<int> failed = FailedStart([&] {
         // Before the ports are asked for: no process of the same user may trace the process
         // that holds them.
         ForbidTracing();
@@ -34,13 +34,9 @@ int main(int argc, char** argv)
         request.Program = "lptremote-cli";
         const TPortGrantOutcome outcome = DemoOption(argc, argv) ? ForgoPort(request) : TakePort(request);
         grant = TPortGrant{outcome.Base, outcome.Refusal};
-    } catch (const EBadArgument& error) {
-        std::fprintf(stderr, "lptremote-cli: %s\n", error.what());
-        return static_cast<int>(TExitStatus::BadArgument);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "lptremote-cli: %s\n", error.what());
-        return static_cast<int>(TExitStatus::PortRefused);
-    }
+    });
+    if (failed)
+        return *failed;
     const TCliStreams streams{std::cout, std::cerr, isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
     return RunCli(argc, argv, grant, streams);
 }

@@ -20,7 +20,8 @@ public:
 // The whole of the regular file at `path`, at most `limit` bytes. A folder, a FIFO, a device or a
 // socket is refused without waiting for it, and a file that holds more than `limit` bytes is
 // refused after at most `limit` + 1 bytes have been read, whatever size it claims: a file that
-// grows while it is read costs no more than that.
+// grows while it is read costs no more than that. On Windows, a pipe and a device (NUL, CON) are
+// refused in the same way.
 std::string ReadWholeFile(const std::filesystem::path& path, std::size_t limit);
 
 // Writes `bytes` as the whole file at `path`, or nothing.
@@ -34,8 +35,17 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t limit);
 // A symbolic link stays a link: the file at the end of its chain is written in that way, beside
 // itself. A FIFO or a character device (a terminal, say) is written into in place, as a shell's
 // redirection would. A folder, a socket or a block device is refused.
+//
+// On Windows the same, with the system's replace-file call: the new file keeps the old one's
+// attributes and access rules as ReplaceFileW keeps them, and a new file gets the folder's
+// inheritable access rules. A pipe and a character device (NUL, CON, a serial port) are written
+// into in place; a folder is refused. The differences: Windows gives no way to flush a folder,
+// and a symbolic link that leads to no file is refused where POSIX systems make the file where it
+// points (WholeFileWindows.cpp says why).
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Whether `first` and `second` name one file: the same path as written, the same file once every
-// symbolic link is followed (also where it does not exist yet), or the same device and inode.
+// symbolic link is followed (also where it does not exist yet), or the same device and inode (on
+// Windows: the same volume serial number and file index, and names compared without regard to
+// case where the file is not there yet).
 bool NameTheSameFile(const std::filesystem::path& first, const std::filesystem::path& second);

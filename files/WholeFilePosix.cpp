@@ -4,11 +4,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <random>
 #include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+#include "files/WholeFileParts.h"
 
 // The whole-file reader and writer on POSIX systems, through the system's own calls: the checks
 // that make them safe (what kind of file a descriptor is, how many bytes have been read) need the
@@ -20,10 +21,6 @@ namespace fs = std::filesystem;
 
 // The bound that the kernel sets on a chain of symbolic links.
 constexpr int MaxLinksInAChain = 40;
-// The first read's room where the file's size says nothing (a file of /proc's says 0).
-constexpr std::size_t FirstReadBytes = 64 * 1024;
-// Random names tried for the temporary file before giving up.
-constexpr int TemporaryNameTries = 100;
 
 [[noreturn]] void Fail(int error)
 {
@@ -127,33 +124,17 @@ TLinkEnd EndOfLinks(fs::path path)
     }
 }
 
-// A name for the temporary file that no file in the folder has, short enough for any folder
-// whose files may have names of the longest length: the replaced file's name is not part of it.
-std::string TemporaryName(std::mt19937& random)
-{
-    static constexpr char Characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof Characters - 2);
-    std::string name = ".lptremote-";
-    for (int i = 0; i < 6; ++i)
-        name += Characters[pick(random)];
-    return name;
-}
-
 // A new file in the folder, opened for writing; its path goes to `temporary`. Its mode is what
 // the system gives a new file (0666 less the umask, or the folder's default ACL).
 TDescriptor CreateTemporary(const fs::path& folder, fs::path& temporary)
 {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
-        temporary = folder / TemporaryName(random);
-        TDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (file.Open())
-            return file;
-        if (errno != EEXIST)
+    const auto create = [](const fs::path& path) {
+        TDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!file.Open() && errno != EEXIST)
             Fail(errno);
-    }
-    Fail(EEXIST);
+        return file.Open() ? std::optional<TDescriptor>(std::move(file)) : std::nullopt;
+    };
+    return CreateNewlyNamed(folder, temporary, create, std::generic_category().message(EEXIST));
 }
 
 // Flushes the folder's entries to the disk, so that a rename in it survives a power loss.
@@ -237,27 +218,16 @@ std::string ReadWholeFile(const fs::path& path, std::size_t limit)
     if (!S_ISREG(status.st_mode))
         throw EFileAccess(KindOf(status.st_mode) + ", not a regular file");
 
-    // The size is a hint for the first read, never a bound: a file of /proc's says 0, and a file
-    // may grow while it is read. One byte past the limit tells a file that holds more.
-    const std::size_t most = limit < SIZE_MAX ? limit + 1 : limit;
     const auto hint = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
-    std::string bytes(std::min(most, hint > 0 ? hint + 1 : FirstReadBytes), '\0');
-    std::size_t done = 0;
-    while (done < most) {
-        if (done == bytes.size())
-            bytes.resize(std::min(most, 2 * bytes.size()));
-        const ssize_t count = read(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno != EINTR)
-            Fail(errno);
-        if (count == 0)
-            break;
-        if (count > 0)
-            done += static_cast<std::size_t>(count);
-    }
-    if (done > limit)
-        throw EFileAccess("the file holds more than " + std::to_string(limit) + " bytes");
-    bytes.resize(done);
-    return bytes;
+    return ReadAtMost(limit, hint, [&file](char* buffer, std::size_t room) {
+        for (;;) {
+            const ssize_t count = read(file.Get(), buffer, room);
+            if (count >= 0)
+                return static_cast<std::size_t>(count);
+            if (errno != EINTR)
+                Fail(errno);
+        }
+    });
 }
 
 void WriteWholeFile(const fs::path& path, std::string_view bytes)

@@ -10,6 +10,7 @@
 
 namespace {
 
+#if !defined(_WIN32)
 // The first number of a base-addr file ("888\t1912"): the port's base. Nothing for anything else.
 bool ReadBase(const std::filesystem::path& file, std::uint16_t& base)
 {
@@ -20,6 +21,23 @@ bool ReadBase(const std::filesystem::path& file, std::uint16_t& base)
     base = static_cast<std::uint16_t>(value);
     return true;
 }
+
+// The ports that the kernel lists under the proc tree at `procRoot`, by their names.
+std::vector<TParallelPort> KernelsPorts(const std::filesystem::path& procRoot)
+{
+    std::vector<TParallelPort> listed;
+    std::error_code error;
+    const std::filesystem::path folder = procRoot / "sys" / "dev" / "parport";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        std::uint16_t base = 0;
+        if (name.rfind("parport", 0) == 0 && ReadBase(entry.path() / "base-addr", base))
+            listed.push_back({base, name, false});
+    }
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+    return listed;
+}
+#endif
 
 // The value of `digits` in `radix` while it stays within HighestPortBase; nothing for an empty
 // text, a character that is no digit, or a larger number.
@@ -58,16 +76,12 @@ std::uint16_t ParsePortBase(std::string_view text)
 
 std::vector<TParallelPort> ParallelPorts(const std::filesystem::path& procRoot)
 {
-    std::vector<TParallelPort> listed;
-    std::error_code error;
-    const std::filesystem::path folder = procRoot / "sys" / "dev" / "parport";
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        std::uint16_t base = 0;
-        if (name.rfind("parport", 0) == 0 && ReadBase(entry.path() / "base-addr", base))
-            listed.push_back({base, name, false});
-    }
-    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+#if defined(_WIN32)
+    static_cast<void>(procRoot);
+    const std::vector<TParallelPort> listed;
+#else
+    const std::vector<TParallelPort> listed = KernelsPorts(procRoot);
+#endif
 
     std::vector<TParallelPort> ports;
     for (const std::uint16_t base : LegacyPortBases) {

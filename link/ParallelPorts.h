@@ -50,9 +50,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether the system lists its parallel ports for programs: Linux's kernel does, under
+// sys/dev/parport; Windows has no such list.
+#if defined(_WIN32)
+inline constexpr bool SystemListsParallelPorts = false;
+#else
+inline constexpr bool SystemListsParallelPorts = true;
+#endif
+
 // The legacy bases in their order, each with the kernel's name where it lists it, then every
 // other base that the kernel lists, by its name. `procRoot` is "/proc" but for tests. A proc tree
 // without parport entries lists nothing; an entry that cannot be read or is no base is left out.
+// Where the system lists no ports (SystemListsParallelPorts), the legacy bases alone, unlisted,
+// and no folder is looked at: on Windows "/proc" would name a folder of the current drive's,
+// which anyone may make.
 std::vector<TParallelPort> ParallelPorts(const std::filesystem::path& procRoot = "/proc");
 
 // Returns the base when it is one of `ports` that the tool can drive, and otherwise throws

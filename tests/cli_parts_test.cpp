@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
-#include <poll.h>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <thread>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "cli/CliErrors.h"
 #include "cli/CliFiles.h"
@@ -21,6 +29,7 @@
 #include "cli/Deadline.h"
 #include "cli/PortOption.h"
 #include "cli/ProgressBar.h"
+#include "support/SystemWords.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -120,6 +129,120 @@ TEST(DemoOption, CountsOnlyTheFlagItselfBeforeADoubleDash)
     EXPECT_FALSE(demo({"read", "0", "8", "--demo-state", "target.bin", "--demo-silent-at-step=3"}));
 }
 
+TEST(ProgressBar, TellsBytesRateAndTimeLeft)
+{
+    EXPECT_EQ(TProgressBar::Line(0, 34001, 0), "      0/34001 bytes");
+    // 10240 bytes in 2 s: 5 KiB/s, and 23761 bytes to go take about 4.6 s.
+    EXPECT_EQ(TProgressBar::Line(10240, 34001, 2.0), "  10240/34001 bytes  5.0 KiB/s  0:05 left");
+}
+
+#if defined(_WIN32)
+// A pipe in place of the console, read by the test.
+class TTerminalPipe {
+public:
+    TTerminalPipe()
+    {
+        if (!CreatePipe(&Reader, &Writing, nullptr, 0))
+            throw std::runtime_error("CreatePipe failed");
+    }
+    ~TTerminalPipe()
+    {
+        CloseHandle(Reader);
+        CloseWriter();
+    }
+
+    TTerminal Writer() const { return Writing; }
+    void CloseWriter()
+    {
+        if (Writing != nullptr)
+            CloseHandle(Writing);
+        Writing = nullptr;
+    }
+
+    // Everything written until the writer's end is closed.
+    std::string TakeAll() const
+    {
+        std::string taken;
+        char chunk[4096];
+        DWORD length = 0;
+        while (ReadFile(Reader, chunk, sizeof chunk, &length, nullptr) && length > 0)
+            taken.append(chunk, length);
+        return taken;
+    }
+
+    // How many bytes wait in the pipe.
+    DWORD Held() const
+    {
+        DWORD held = 0;
+        PeekNamedPipe(Reader, nullptr, 0, nullptr, &held, nullptr);
+        return held;
+    }
+
+private:
+    HANDLE Reader = nullptr;
+    HANDLE Writing = nullptr;
+};
+
+TEST(ProgressBar, DrawsThroughAWriterOfItsOwnAndWipesItsLine)
+{
+    TTerminalPipe terminal;
+    std::string text;
+    std::thread reader([&] { text = terminal.TakeAll(); });
+    {
+        TProgressBar bar(terminal.Writer());
+        const auto start = TProgressBar::TClock::now();
+        bar.Begin(start);
+        bar.Update(256, 1024, start + std::chrono::milliseconds(1));
+    }
+    terminal.CloseWriter();
+    reader.join();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 3) << text;
+    EXPECT_EQ(text.find("    256/1024 bytes"), 1u) << text;
+    EXPECT_EQ(text.back(), '\r');
+}
+
+// A console holds every write while its user selects text in it. An update that comes while the
+// bar's writer is held so is missed instead of holding up the transfer, and one after the console
+// takes again is drawn. A pipe that the test does not read yet stands in for the console, and a
+// write of more bytes than it holds for the user.
+TEST(ProgressBar, AnUpdateThatTheTerminalCannotTakeIsMissedNotAwaited)
+{
+    TTerminalPipe terminal;
+    const std::string held(1 << 20, 'x');
+    std::thread filler([&] {
+        DWORD written = 0;
+        WriteFile(terminal.Writer(), held.data(), static_cast<DWORD>(held.size()), &written, nullptr);
+    });
+    // The filler's write waits in the pipe before the bar writes.
+    while (terminal.Held() == 0)
+        Sleep(1);
+    TProgressBar bar(terminal.Writer());
+    const auto start = TProgressBar::TClock::now();
+    bar.Begin(start);
+    auto updates = std::async(std::launch::async, [&] {
+        bar.Update(256, 1024, start + std::chrono::milliseconds(1));
+        bar.Update(1024, 1024, start + std::chrono::milliseconds(2));
+    });
+    const bool returned = updates.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "an update waited for the held console";
+
+    std::string text;
+    std::thread reader([&] { text = terminal.TakeAll(); });
+    updates.wait();
+    filler.join();
+    bar.Finish();
+    bar.Update(512, 1024, start + std::chrono::milliseconds(3));
+    bar.Finish();
+    terminal.CloseWriter();
+    reader.join();
+    ASSERT_EQ(text.rfind(held, 0), 0u) << "the held write first";
+    text.erase(0, held.size());
+    EXPECT_EQ(text.find("    256/1024 bytes"), 1u) << text;
+    EXPECT_EQ(text.find("1024/1024"), std::string::npos) << "the update while the console was held went out";
+    EXPECT_NE(text.find("    512/1024 bytes"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\r');
+}
+#else
 // A pipe in place of the terminal, read by the test.
 class TTerminalPipe {
 public:
@@ -170,12 +293,8 @@ private:
     int Ends[2] = {-1, -1};
 };
 
-TEST(ProgressBar, TellsBytesRateAndTimeLeftAndWipesItsLine)
+TEST(ProgressBar, DrawsInPlaceAtMostTenTimesASecondAndWipesItsLine)
 {
-    EXPECT_EQ(TProgressBar::Line(0, 34001, 0), "      0/34001 bytes");
-    // 10240 bytes in 2 s: 5 KiB/s, and 23761 bytes to go take about 4.6 s.
-    EXPECT_EQ(TProgressBar::Line(10240, 34001, 2.0), "  10240/34001 bytes  5.0 KiB/s  0:05 left");
-
     const TTerminalPipe terminal;
     {
         TProgressBar bar(terminal.Writer());
@@ -218,6 +337,7 @@ TEST(ProgressBar, AnUpdateThatTheTerminalCannotTakeIsMissedNotAwaited)
     EXPECT_EQ(text.find("    512/1024 bytes"), 1u) << text;
     EXPECT_EQ(text.back(), '\r');
 }
+#endif
 
 // The command line's words for a file it cannot write; files_test has the writer itself.
 TEST(NamedFile, AFailureToWriteNamesTheFileAndTheReason)
@@ -228,7 +348,8 @@ TEST(NamedFile, AFailureToWriteNamesTheFileAndTheReason)
         WriteNamedFile(file, "bytes");
         FAIL() << "no error";
     } catch (const EBadArgument& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot write " + file.string() + ": No such file or directory");
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write " + file.string() + ": " + MissingWords(TMissing::Folder));
     }
     WriteNamedFile(temporary.Path / "block.bin", "bytes");
     EXPECT_EQ(fs::file_size(temporary.Path / "block.bin"), 5u);

@@ -1,35 +1,44 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <grp.h>
-#include <sys/capability.h>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <memory>
-#include <pty.h>
-#include <signal.h>
+#include <string>
 #include <type_traits>
 #include <utility>
-#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/capability.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "emulator/TargetServer.h"
 #include "memblock/HexDump.h"
 #include "memblock/IntelHex.h"
-#include "support/Fifo.h"
+#include "support/CurrentFolder.h"
+#include "support/FileIdentity.h"
+#include "support/ProgramRun.h"
+#include "support/SystemWords.h"
 #include "support/TempFolder.h"
+#if !defined(_WIN32)
+#include "support/Fifo.h"
+#endif
 
-// lptremote-cli as a whole program, on the emulated target without its pauses.
+// lptremote-cli as a whole program, on the emulated target without its pauses: on Linux, and
+// under Wine on Windows. What needs a terminal, a FIFO, /dev/full or file capabilities is Linux's.
 
 namespace {
 
@@ -37,142 +46,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* CliPath = LPT_CLI_PROGRAM;
 
-// What the child's standard output or error is: a pipe or a terminal that the test reads, or one
-// of the outputs that take nothing.
-enum class TStream { Pipe, Terminal, Full, Closed, ReaderGone };
-
-struct TRun {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-
-    int Exit() const { return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1; }
-};
-
-// Reads both ends until the child has closed them; an end of -1 is not read.
-void Drain(int out, int err, TRun& run)
-{
-    std::vector<pollfd> ends{{out, POLLIN, 0}, {err, POLLIN, 0}};
-    char chunk[4096];
-    while (ends[0].fd >= 0 || ends[1].fd >= 0) {
-        if (poll(ends.data(), ends.size(), 20000) <= 0)
-            break;
-        for (std::size_t i = 0; i < ends.size(); ++i) {
-            if (ends[i].fd < 0 || ends[i].revents == 0)
-                continue;
-            const ssize_t length = read(ends[i].fd, chunk, sizeof chunk);
-            if (length > 0) {
-                (i == 0 ? run.Out : run.Err).append(chunk, static_cast<std::size_t>(length));
-            } else if (length == 0 || errno != EINTR) {
-                // A terminal's far end answers EIO once the child is gone.
-                close(ends[i].fd);
-                ends[i].fd = -1;
-            }
-        }
-    }
-}
-
-// One of the child's streams: the descriptor it gets (-1: none, the stream is closed) and the
-// one the test reads (-1: none).
-struct TEnd {
-    int Child = -1;
-    int Test = -1;
-    // The child ignores SIGPIPE, so that a write to a pipe without a reader fails instead.
-    bool IgnoresBrokenPipe = false;
-};
-
-TEnd OpenEnd(TStream kind)
-{
-    TEnd end;
-    int ends[2];
-    switch (kind) {
-    case TStream::Terminal:
-        if (openpty(&end.Test, &end.Child, nullptr, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
-        break;
-    case TStream::Pipe:
-    case TStream::ReaderGone:
-        if (pipe(ends) != 0)
-            throw std::runtime_error("pipe failed");
-        end.Test = ends[0];
-        end.Child = ends[1];
-        if (kind == TStream::ReaderGone) {
-            close(end.Test);
-            end.Test = -1;
-            end.IgnoresBrokenPipe = true;
-        }
-        break;
-    case TStream::Full:
-        end.Child = open("/dev/full", O_WRONLY);
-        break;
-    case TStream::Closed:
-        break;
-    }
-    return end;
-}
-
-struct TChild {
-    pid_t Pid = -1;
-    int Out = -1;
-    int Err = -1;
-};
-
-TChild Start(const std::vector<std::string>& arguments, const TEnd& out, const TEnd& err)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_RDONLY);
-        dup2(null, STDIN_FILENO);
-        for (const auto& [end, target] : {std::pair{out, STDOUT_FILENO}, std::pair{err, STDERR_FILENO}}) {
-            if (end.Child >= 0)
-                dup2(end.Child, target);
-            else
-                close(target);
-            if (end.IgnoresBrokenPipe)
-                signal(SIGPIPE, SIG_IGN);
-        }
-        for (const int descriptor : {null, out.Child, out.Test, err.Child, err.Test}) {
-            if (descriptor > STDERR_FILENO)
-                close(descriptor);
-        }
-        std::vector<char*> argv{const_cast<char*>(CliPath)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(CliPath, argv.data());
-        _exit(126);
-    }
-    for (const int descriptor : {out.Child, err.Child}) {
-        if (descriptor >= 0)
-            close(descriptor);
-    }
-    return {child, out.Test, err.Test};
-}
-
-TRun Finish(const TChild& child)
-{
-    TRun run;
-    Drain(child.Out, child.Err, run);
-    waitpid(child.Pid, &run.Status, 0);
-    return run;
-}
-
 TRun Cli(const std::vector<std::string>& arguments, TStream out = TStream::Pipe, TStream err = TStream::Pipe)
 {
-    return Finish(Start(arguments, OpenEnd(out), OpenEnd(err)));
-}
-
-// Whether the child ends within `bound`; it stays to be waited for.
-bool EndsWithin(pid_t child, std::chrono::seconds bound)
-{
-    const auto stop = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < stop) {
-        siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
-            return true;
-        usleep(10000);
-    }
-    return false;
+    return RunProgram(CliPath, arguments, out, err);
 }
 
 std::vector<std::string> Demo(std::vector<std::string> arguments)
@@ -232,6 +108,7 @@ TEST_F(CliTest, StandardOutputGetsTheChosenFormatOnAPipeAndTheHexDumpOnATerminal
     const TBlockImage expected{0x1000, StartMemory(0x1000, 40)};
     EXPECT_EQ(Cli(Demo({"read", "$1000", "40"})).Out, std::string(expected.Bytes.begin(), expected.Bytes.end()));
     EXPECT_EQ(Cli(Demo({"read", "4096", "40", "--format", "ihex"})).Out, WriteIntelHex(expected));
+#if !defined(_WIN32)
     const TRun terminal = Cli(Demo({"read", "0x1000", "40"}), TStream::Terminal);
     ASSERT_EQ(terminal.Exit(), 0) << terminal.Err;
     // A terminal turns line ends into CR LF.
@@ -240,10 +117,12 @@ TEST_F(CliTest, StandardOutputGetsTheChosenFormatOnAPipeAndTheHexDumpOnATerminal
     for (const char c : dump)
         shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(terminal.Out, shown);
+#endif
 }
 
 TEST_F(CliTest, AReadShowsItsProgressOnATerminalOnly)
 {
+#if !defined(_WIN32)
     const TRun terminal = Cli(Demo({"read", "0", "34001", "-o", File("block")}), TStream::Pipe, TStream::Terminal);
     ASSERT_EQ(terminal.Exit(), 0) << terminal.Err;
     EXPECT_NE(terminal.Err.find("/34001 bytes"), std::string::npos) << terminal.Err;
@@ -251,12 +130,14 @@ TEST_F(CliTest, AReadShowsItsProgressOnATerminalOnly)
     EXPECT_NE(terminal.Err.find("KiB/s"), std::string::npos) << terminal.Err;
     // Wiped at the end: the last thing on the line is a carriage return.
     EXPECT_EQ(terminal.Err.back(), '\r');
+#endif
 
     const TRun pipe = Cli(Demo({"read", "0", "34001", "-o", File("block")}));
     ASSERT_EQ(pipe.Exit(), 0);
     EXPECT_EQ(pipe.Err, "");
 }
 
+#if !defined(_WIN32)
 // A terminal paused with Ctrl+S takes nothing: the progress misses its updates, and the read
 // runs to its end all the same. Were an update to wait, the read would stay stopped.
 TEST_F(CliTest, AReadRunsToItsEndWhileItsTerminalIsPaused)
@@ -268,7 +149,7 @@ TEST_F(CliTest, AReadRunsToItsEndWhileItsTerminalIsPaused)
         usleep(10000);
     ASSERT_EQ(poll(&writable, 1, 0), 0) << "the terminal did not pause";
 
-    const TChild child = Start(Demo({"read", "0", "34001", "-o", File("block")}), OpenEnd(TStream::Pipe), err);
+    const TChild child = Start(CliPath, Demo({"read", "0", "34001", "-o", File("block")}), OpenEnd(TStream::Pipe), err);
     const bool ended = EndsWithin(child.Pid, std::chrono::seconds(60));
     ASSERT_EQ(write(err.Test, "\x11", 1), 1);
     const TRun run = Finish(child);
@@ -277,6 +158,7 @@ TEST_F(CliTest, AReadRunsToItsEndWhileItsTerminalIsPaused)
     const std::string bytes = ReadFile(File("block"));
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), StartMemory(0, 34001));
 }
+#endif
 
 // ---- Printing and filling, kept between runs -----------------------------------------------------
 
@@ -334,9 +216,9 @@ const std::string Timeout = "Error waiting for port response.";
 const std::string NoOutput = "lptremote-cli: cannot write standard output: ";
 const std::string NoSeconds = " is not a number of seconds above 0 (finite, such as 0.5 or 30)";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliFailure,
-    ::testing::Values(
+std::vector<TFailureCase> FailureCases()
+{
+    std::vector<TFailureCase> cases{
         TFailureCase{"SilentTarget", Demo({"print", "0", "0", "X", "--demo-silent-at-step", "3"}), 1, Timeout},
         TFailureCase{"SilentTargetOnARead", Demo({"read", "0", "8", "--demo-silent-at-step", "11"}), 1, Timeout},
         TFailureCase{"RefusedRead", Demo({"read", "0", "8", "--demo-refuse-reads", "163"}), 1,
@@ -351,9 +233,6 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"BadPosition", Demo({"print", "1", "y", "X"}), 2,
                      "lptremote-cli: Y: 'y' is not a valid integer value"},
         TFailureCase{"BadFillCode", Demo({"fill", "0x"}), 2, "lptremote-cli: CODE: '0x' is not a valid integer value"},
-        TFailureCase{"TextOverThePrintLimit", Demo({"print", "0", "0", std::string(32768, 'x')}), 2,
-                     "lptremote-cli: A text of 32768 characters is too long to print: the limit is 32767 "
-                     "characters"},
         TFailureCase{"ATextHoldingTheEndByte", Demo({"print", "0", "0", "AB\xFF"}), 2,
                      "lptremote-cli: Character $FF cannot be printed: it ends a text on the link, so the target "
                      "would print only what stands before it"},
@@ -377,16 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "lptremote-cli: --format hex: say 'dump' for a hex dump or 'ihex' for Intel HEX"},
         TFailureCase{"NoSuchFormat", Demo({"read", "0", "8", "--format", "bin"}), 2,
                      "lptremote-cli: --format bin: say raw, dump or ihex"},
-        // Standard output takes nothing: the target did the read, and the output is lost.
-        TFailureCase{"DumpOnAFullDisk", Demo({"read", "0", "10", "--format", "dump"}), 4,
-                     NoOutput + "No space left on device", TStream::Full},
-        TFailureCase{"WholeBlockOnAFullDisk", Demo({"read", "0", "34001"}), 4, NoOutput + "No space left on device",
-                     TStream::Full},
-        TFailureCase{"PortsOnAFullDisk", {"ports"}, 4, NoOutput + "No space left on device", TStream::Full},
-        TFailureCase{"HelpOnAFullDisk", {"--help"}, 4, NoOutput + "No space left on device", TStream::Full},
-        TFailureCase{"ClosedOutput", Demo({"read", "0", "10", "--format", "dump"}), 4, NoOutput + "Bad file descriptor",
-                     TStream::Closed},
-        TFailureCase{"ReaderGone", Demo({"read", "0", "10"}), 4, NoOutput + "Broken pipe", TStream::ReaderGone},
         TFailureCase{"ASerialPortsBase", Demo({"read", "0", "8", "--port", "0x3F8"}), 3,
                      "lptremote-cli: The I/O ports at 0x3F8 are no parallel port: the parallel ports here are "
                      "0x378, 0x278 and 0x3BC"},
@@ -396,8 +265,37 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"EmptyOutputName", Demo({"read", "0", "8", "-o", ""}), 2,
                      "lptremote-cli: --output: the file name is empty"},
         TFailureCase{"EmptyStateName", Demo({"read", "0", "8", "--demo-state", ""}), 2,
-                     "lptremote-cli: --demo-state: the file name is empty"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+                     "lptremote-cli: --demo-state: the file name is empty"},
+    };
+#if defined(_WIN32)
+    // Under Wine neither the port driver's device opens nor stands an InpOut library beside the
+    // program: the first access of the port faults.
+    cases.push_back({"NoPortDriver", {"read", "0", "8"}, 3,
+                     std::string("Privileged instruction. lptremote-cli: no access to the parallel port at 0x378: the "
+                                 "port driver \\\\.\\giveio does not open, and no ")
+                         + (sizeof(void*) == 8 ? "inpoutx64.dll" : "inpout32.dll")
+                         + " whose driver is open stands beside the program (README-WINDOWS.txt says how to get one)"});
+#else
+    // A command line on Windows holds at most 32767 characters.
+    cases.push_back({"TextOverThePrintLimit", Demo({"print", "0", "0", std::string(32768, 'x')}), 2,
+                     "lptremote-cli: A text of 32768 characters is too long to print: the limit is 32767 "
+                     "characters"});
+    // Standard output takes nothing: the target did the read, and the output is lost.
+    cases.push_back({"DumpOnAFullDisk", Demo({"read", "0", "10", "--format", "dump"}), 4,
+                     NoOutput + "No space left on device", TStream::Full});
+    cases.push_back({"WholeBlockOnAFullDisk", Demo({"read", "0", "34001"}), 4, NoOutput + "No space left on device",
+                     TStream::Full});
+    cases.push_back({"PortsOnAFullDisk", {"ports"}, 4, NoOutput + "No space left on device", TStream::Full});
+    cases.push_back({"HelpOnAFullDisk", {"--help"}, 4, NoOutput + "No space left on device", TStream::Full});
+    cases.push_back({"ClosedOutput", Demo({"read", "0", "10", "--format", "dump"}), 4, NoOutput + "Bad file descriptor",
+                     TStream::Closed});
+    cases.push_back({"ReaderGone", Demo({"read", "0", "10"}), 4, NoOutput + "Broken pipe", TStream::ReaderGone});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFailure, ::testing::ValuesIn(FailureCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CliTest, AFailedReadLeavesAnExistingFileAsItWas)
 {
@@ -445,27 +343,32 @@ TEST_F(CliTest, TheTriesBoundEveryWait)
 
 // ---- Files named on the command line --------------------------------------------------------------
 
+#if !defined(_WIN32)
 struct stat StatusOf(const fs::path& path)
 {
     struct stat status {};
     EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
     return status;
 }
+#endif
 
 TEST_F(CliTest, ADemoStateThatIsNoTargetMemoryIsABadArgumentNamingTheFileAndWhatIsWrong)
 {
-    const TFifo fifo(Folder / "fifo");
     struct TCase {
         std::string Path;
         std::string Reason;
     };
     std::ofstream(File("short"), std::ios::binary) << std::string(100, 'x');
     std::ofstream(File("long"), std::ios::binary) << std::string(65537, 'x');
-    for (const TCase& c : {TCase{File("short"), "the file holds 100 bytes, not the target's 65536"},
-                           TCase{File("long"), "the file holds more than 65536 bytes"},
-                           TCase{Folder.string(), "a folder, not a regular file"},
-                           TCase{fifo.Path.string(), "a FIFO, not a regular file"},
-                           TCase{"/dev/zero", "a character device, not a regular file"}}) {
+    std::vector<TCase> cases{TCase{File("short"), "the file holds 100 bytes, not the target's 65536"},
+                             TCase{File("long"), "the file holds more than 65536 bytes"},
+                             TCase{Folder.string(), "a folder, not a regular file"}};
+#if !defined(_WIN32)
+    const TFifo fifo(Folder / "fifo");
+    cases.push_back({fifo.Path.string(), "a FIFO, not a regular file"});
+    cases.push_back({"/dev/zero", "a character device, not a regular file"});
+#endif
+    for (const TCase& c : cases) {
         const auto start = std::chrono::steady_clock::now();
         const TRun run = Cli(Demo({"print", "0", "0", "X", "--demo-state", c.Path}));
         EXPECT_EQ(run.Exit(), 2) << c.Path;
@@ -474,7 +377,9 @@ TEST_F(CliTest, ADemoStateThatIsNoTargetMemoryIsABadArgumentNamingTheFileAndWhat
     }
     EXPECT_EQ(ReadFile(File("short")), std::string(100, 'x'));
     EXPECT_EQ(fs::file_size(File("long")), 65537u);
+#if !defined(_WIN32)
     EXPECT_TRUE(S_ISFIFO(StatusOf(fifo.Path).st_mode));
+#endif
 }
 
 TEST_F(CliTest, AnOutputFileThatIsTheDemoStateIsRefusedBeforeAnythingRuns)
@@ -482,26 +387,52 @@ TEST_F(CliTest, AnOutputFileThatIsTheDemoStateIsRefusedBeforeAnythingRuns)
     const std::string state = File("state");
     ASSERT_EQ(Cli(Demo({"print", "0", "0", "KEPT", "--demo-state", state})).Exit(), 0);
     const std::string kept = ReadFile(state);
-    const ino_t inode = StatusOf(state).st_ino;
+    const std::uint64_t identity = FileIdentity(state);
     fs::create_hard_link(state, File("hard"));
-    fs::create_symlink("state", File("soft"));
+#if defined(_WIN32)
+    const TInFolder inFolder(Folder);
+#endif
     struct TCase {
         std::string Output, State;
     };
-    for (const TCase& c : {TCase{state, state}, TCase{fs::relative(state).string(), state},
-                           TCase{File("hard"), state}, TCase{File("soft"), state}, TCase{state, File("soft")},
-                           TCase{File("new"), (Folder / "." / "new").string()}}) {
+    std::vector<TCase> cases{TCase{state, state}, TCase{fs::relative(state).string(), state},
+                             TCase{File("hard"), state}, TCase{File("new"), (Folder / "." / "new").string()}};
+#if defined(_WIN32)
+    // Windows finds a name whatever its case.
+    cases.push_back({File("STATE"), state});
+#else
+    fs::create_symlink("state", File("soft"));
+    cases.push_back({File("soft"), state});
+    cases.push_back({state, File("soft")});
+#endif
+    for (const TCase& c : cases) {
         const TRun run = Cli(Demo({"read", "0", "264", "-o", c.Output, "--demo-state", c.State}));
         EXPECT_EQ(run.Exit(), 2) << c.Output << " and " << c.State;
         EXPECT_EQ(run.Err, "lptremote-cli: -o " + c.Output + " names the --demo-state file " + c.State
                                + ", which keeps the target's memory\n");
     }
     EXPECT_EQ(ReadFile(state), kept);
-    EXPECT_EQ(StatusOf(state).st_ino, inode) << "rewritten";
+    EXPECT_EQ(FileIdentity(state), identity) << "rewritten";
+#if !defined(_WIN32)
     EXPECT_TRUE(fs::is_symlink(File("soft")));
+#endif
     EXPECT_FALSE(fs::exists(File("new")));
 }
 
+#if defined(_WIN32)
+TEST_F(CliTest, AnOutputIsWrittenIntoTheNullDeviceAndAFolderIsRefused)
+{
+    TRun run = Cli(Demo({"read", "0x1000", "40", "-o", "NUL"}));
+    EXPECT_EQ(run.Exit(), 0) << run.Err;
+    EXPECT_FALSE(fs::exists(File("NUL")));
+
+    fs::create_directory(File("folder"));
+    run = Cli(Demo({"read", "0x1000", "40", "-o", File("folder")}));
+    EXPECT_EQ(run.Exit(), 2);
+    EXPECT_EQ(run.Err, "lptremote-cli: cannot write " + File("folder") + ": " + RefusedForWriting("a folder") + "\n");
+    EXPECT_TRUE(fs::is_directory(File("folder")));
+}
+#else
 TEST_F(CliTest, AnOutputIsWrittenThroughALinkIntoAFifoOrADeviceAndUnderTheLongestName)
 {
     const TBlockImage expected{0x1000, StartMemory(0x1000, 40)};
@@ -543,6 +474,7 @@ TEST_F(CliTest, AnOutputIsWrittenThroughALinkIntoAFifoOrADeviceAndUnderTheLonges
     EXPECT_EQ(run.Exit(), 0) << run.Err;
     EXPECT_TRUE(S_ISCHR(StatusOf(File("null")).st_mode));
 }
+#endif
 
 TEST_F(CliTest, ARefusedCommandLeavesTheDemoStateAloneAndAFailureToKeepItHidesNoStatus)
 {
@@ -551,19 +483,25 @@ TEST_F(CliTest, ARefusedCommandLeavesTheDemoStateAloneAndAFailureToKeepItHidesNo
     EXPECT_FALSE(fs::exists(File("new")));
     const std::string state = File("state");
     ASSERT_EQ(Cli(Demo({"print", "0", "0", "KEPT", "--demo-state", state})).Exit(), 0);
-    const ino_t inode = StatusOf(state).st_ino;
-    for (const std::vector<std::string>& refused :
-         {Demo({"print", "0", "y", "X", "--demo-state", state}), Demo({"fill", "0x", "--demo-state", state}),
-          Demo({"read", "0", "34002", "--demo-state", state}),
-          Demo({"print", "0", "0", std::string(32768, 'x'), "--demo-state", state})}) {
+    const std::uint64_t identity = FileIdentity(state);
+    std::vector<std::vector<std::string>> refusals{
+        Demo({"print", "0", "y", "X", "--demo-state", state}), Demo({"fill", "0x", "--demo-state", state}),
+        Demo({"read", "0", "34002", "--demo-state", state}),
+        Demo({"print", "0", "0", "AB\xFF", "--demo-state", state})};
+#if !defined(_WIN32)
+    // A command line on Windows holds at most 32767 characters.
+    refusals.push_back(Demo({"print", "0", "0", std::string(32768, 'x'), "--demo-state", state}));
+#endif
+    for (const std::vector<std::string>& refused : refusals) {
         EXPECT_EQ(Cli(refused).Exit(), 2) << refused[0];
-        EXPECT_EQ(StatusOf(state).st_ino, inode) << refused[0] << " rewrote the state";
+        EXPECT_EQ(FileIdentity(state), identity) << refused[0] << " rewrote the state";
     }
 
     // The state cannot be kept in a folder that is not there: the command's own failure stands,
     // and both are told.
     const std::string unkept = File("missing/state");
-    const std::string keepFailure = "lptremote-cli: cannot write " + unkept + ": No such file or directory\n";
+    const std::string keepFailure =
+        "lptremote-cli: cannot write " + unkept + ": " + MissingWords(TMissing::Folder) + "\n";
     const TRun failed = Cli(Demo({"print", "0", "0", "X", "--demo-silent-at-step", "3", "--demo-state", unkept}));
     EXPECT_EQ(failed.Exit(), 1);
     EXPECT_EQ(failed.Err, Timeout + "\n" + keepFailure);
@@ -574,6 +512,7 @@ TEST_F(CliTest, ARefusedCommandLeavesTheDemoStateAloneAndAFailureToKeepItHidesNo
 
 // ---- The privileged start -------------------------------------------------------------------------
 
+#if !defined(_WIN32)
 // The program as a packager installs it: a copy with its file capabilities, run by an ordinary
 // member of the port group. While its command runs, /proc shows it with no capability left and
 // no way to gain one.
@@ -628,6 +567,8 @@ TEST_F(CliTest, WithItsCapabilitiesItRunsItsCommandHoldingNone)
     EXPECT_EQ(capPrm, "0000000000000000");
 }
 
+#endif
+
 // ---- The program's own --------------------------------------------------------------------------------
 
 TEST_F(CliTest, HelpAndVersionSayWhatItIs)
@@ -653,10 +594,16 @@ TEST_F(CliTest, PortsListsTheLegacyBasesAndWhatTheKernelHas)
     EXPECT_EQ(run.Out.find("0x378\t"), 0u) << run.Out;
     EXPECT_NE(run.Out.find("\n0x278\t"), std::string::npos);
     EXPECT_NE(run.Out.find("\n0x3BC\t"), std::string::npos);
+#if defined(_WIN32)
+    // Windows lists no parallel ports: nothing tells whether one is there.
+    EXPECT_EQ(run.Out, "0x378\t-\tpresence unknown\tlegacy base\n0x278\t-\tpresence unknown\tlegacy base\n"
+                       "0x3BC\t-\tpresence unknown\tlegacy base\n");
+#else
     if (!fs::exists("/proc/sys/dev/parport")) {
         EXPECT_EQ(run.Out, "0x378\t-\tnot present\tlegacy base\n0x278\t-\tnot present\tlegacy base\n"
                            "0x3BC\t-\tnot present\tlegacy base\n");
     }
+#endif
 }
 
 } // namespace

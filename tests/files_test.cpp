@@ -6,24 +6,35 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <fcntl.h>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <pty.h>
 #include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "files/WholeFile.h"
-#include "support/Fifo.h"
+#include "support/CurrentFolder.h"
+#include "support/FileIdentity.h"
+#include "support/SystemWords.h"
 #include "support/TempFolder.h"
+#if !defined(_WIN32)
+#include "support/Fifo.h"
+#endif
 
 namespace {
 
@@ -55,12 +66,45 @@ public:
         return names;
     }
 
+#if defined(_WIN32)
+    // A file's attributes, INVALID_FILE_ATTRIBUTES where it is not there.
+    static DWORD ModeOf(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
+
+    // A pipe of the test's own (\\.\pipe\NAME), whose server end the test holds: it reads what a
+    // client writes where `access` is PIPE_ACCESS_INBOUND.
+    fs::path MakePipe(DWORD access)
+    {
+        const std::wstring name = L"\\\\.\\pipe\\" + Folder.filename().wstring();
+        Pipe = CreateNamedPipeW(name.c_str(), access, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+        EXPECT_NE(Pipe, INVALID_HANDLE_VALUE);
+        return name;
+    }
+
+    // What has come through the pipe so far.
+    std::string PipeBytes() const
+    {
+        ConnectNamedPipe(Pipe, nullptr);
+        std::string bytes(4096, '\0');
+        DWORD count = 0;
+        ReadFile(Pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr);
+        bytes.resize(count);
+        return bytes;
+    }
+
+    ~WholeFile() override
+    {
+        if (Pipe != INVALID_HANDLE_VALUE)
+            CloseHandle(Pipe);
+    }
+#else
     static struct stat StatusOf(const fs::path& path)
     {
         struct stat status {};
         EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
         return status;
     }
+
+    static mode_t ModeOf(const fs::path& path) { return StatusOf(path).st_mode; }
 
     // A socket's name in the folder, bound so that the name stands for a socket.
     fs::path BindSocket(const char* name)
@@ -86,12 +130,17 @@ public:
         if (Socket >= 0)
             close(Socket);
     }
+#endif
 
 protected:
     TTempFolder Temporary{"lpt-files"};
     const fs::path& Folder = Temporary.Path;
+#if defined(_WIN32)
+    HANDLE Pipe = INVALID_HANDLE_VALUE;
+#else
     std::optional<TFifo> Fifo;
     int Socket = -1;
+#endif
 };
 
 // ---- Reading ----------------------------------------------------------------------------------
@@ -124,32 +173,47 @@ TEST_P(ReadWholeFileOf, GivesARegularFilesBytesUpToTheLimitAndRefusesTheRestAtOn
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "it waited";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ReadWholeFileOf,
-    ::testing::Values(
+std::vector<TReadCase> ReadCases()
+{
+    std::vector<TReadCase> cases{
         TReadCase{"Regular", [](WholeFile& test, auto) { return test.Write("file", "abc\0def"s); }, "abc\0def"s, ""},
         TReadCase{"Empty", [](WholeFile& test, auto) { return test.Write("file", ""); }, "", ""},
         TReadCase{"AtTheLimit", [](WholeFile& test, auto) { return test.Write("file", "12345678"); }, "12345678", ""},
         TReadCase{"OneByteOverTheLimit", [](WholeFile& test, auto) { return test.Write("file", "123456789"); }, "",
                   "the file holds more than 8 bytes"},
-        TReadCase{"SymbolicLinkToARegularFile",
-                  [](WholeFile& test, const fs::path& folder) {
-                      test.Write("file", "linked");
-                      fs::create_symlink("file", folder / "link");
-                      return folder / "link";
-                  },
-                  "linked", ""},
         TReadCase{"Missing", [](WholeFile&, const fs::path& folder) { return folder / "none"; }, "",
-                  "No such file or directory"},
+                  MissingWords(TMissing::File)},
         TReadCase{"Folder", [](WholeFile&, const fs::path& folder) { return folder; }, "",
                   "a folder, not a regular file"},
-        // No writer ever comes: opening it for reading must not wait for one.
-        TReadCase{"Fifo", [](WholeFile& test, auto) { return test.MakeFifo("fifo"); }, "", "a FIFO, not a regular file"},
-        // Endless bytes, and a size of 0.
-        TReadCase{"EndlessCharacterDevice", [](WholeFile&, auto) { return fs::path("/dev/zero"); }, "",
-                  "a character device, not a regular file"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    };
+#if defined(_WIN32)
+    // Nothing is ever written into it: opening it must not wait for a writer.
+    cases.push_back({"Pipe", [](WholeFile& test, auto) { return test.MakePipe(PIPE_ACCESS_DUPLEX); }, "",
+                     "a pipe, not a regular file"});
+    cases.push_back({"NullDevice", [](WholeFile&, auto) { return fs::path("NUL"); }, "",
+                     "a character device, not a regular file"});
+#else
+    cases.push_back({"SymbolicLinkToARegularFile",
+                     [](WholeFile& test, const fs::path& folder) {
+                         test.Write("file", "linked");
+                         fs::create_symlink("file", folder / "link");
+                         return folder / "link";
+                     },
+                     "linked", ""});
+    // No writer ever comes: opening it for reading must not wait for one.
+    cases.push_back(
+        {"Fifo", [](WholeFile& test, auto) { return test.MakeFifo("fifo"); }, "", "a FIFO, not a regular file"});
+    // Endless bytes, and a size of 0.
+    cases.push_back({"EndlessCharacterDevice", [](WholeFile&, auto) { return fs::path("/dev/zero"); }, "",
+                     "a character device, not a regular file"});
+#endif
+    return cases;
+}
 
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadWholeFileOf, ::testing::ValuesIn(ReadCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+#if !defined(_WIN32)
 TEST_F(WholeFile, ReadsPastASizeOfNoneAndStopsOneBytePastTheLimitWhateverTheSize)
 {
     // Files of /proc say they are empty and are not.
@@ -164,8 +228,42 @@ TEST_F(WholeFile, ReadsPastASizeOfNoneAndStopsOneBytePastTheLimitWhateverTheSize
     }
 }
 
+#endif
+
 // ---- Writing ----------------------------------------------------------------------------------
 
+#if defined(_WIN32)
+TEST_F(WholeFile, ReplacesARegularFileAtOnceWithItsAttributes)
+{
+    const fs::path file = Folder / "block.bin";
+    WriteWholeFile(file, std::string("\x00\xFF", 2));
+    EXPECT_EQ(Contents(file), std::string("\x00\xFF", 2));
+    EXPECT_EQ(ModeOf(file) & FILE_ATTRIBUTE_HIDDEN, 0u) << "a new file as the system makes one";
+
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const std::uint64_t before = FileIdentity(file);
+    WriteWholeFile(file, "new");
+    EXPECT_EQ(Contents(file), "new");
+    EXPECT_NE(FileIdentity(file), before) << "a new file put in the old one's place";
+    // Wine's ReplaceFileW renames the new file over the old one and keeps none of its attributes.
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!wine) {
+        EXPECT_NE(ModeOf(file) & FILE_ATTRIBUTE_HIDDEN, 0u) << "the old file's attributes kept";
+    }
+    EXPECT_EQ(Names(Folder), std::vector<std::string>{"block.bin"}) << "nothing left beside it";
+}
+
+TEST_F(WholeFile, APipeAndTheNullDeviceAreWrittenInPlace)
+{
+    const fs::path pipe = MakePipe(PIPE_ACCESS_INBOUND);
+    WriteWholeFile(pipe, "into the pipe");
+    EXPECT_EQ(PipeBytes(), "into the pipe");
+
+    WriteWholeFile("NUL", "gone");
+    WriteWholeFile(Folder / "NUL", "gone too");
+    EXPECT_EQ(Names(Folder), std::vector<std::string>{}) << "NUL names the device in every folder";
+}
+#else
 TEST_F(WholeFile, ReplacesARegularFileAtOnceWithItsModeAndOwner)
 {
     const fs::path file = Folder / "block.bin";
@@ -284,11 +382,12 @@ TEST_F(WholeFile, AFifoAndACharacterDeviceAreWrittenInPlace)
     EXPECT_EQ(status.st_rdev, makedev(1, 3));
     EXPECT_EQ(Names(Folder), (std::vector<std::string>{"fifo", "null"}));
 }
+#endif
 
 struct TRefusedWriteCase {
     const char* Name;
     std::function<fs::path(WholeFile&, const fs::path& folder)> Make;
-    const char* Reason;
+    std::string Reason;
 };
 
 void PrintTo(const TRefusedWriteCase& c, std::ostream* out)
@@ -304,48 +403,66 @@ TEST_P(RefusedWrite, LeavesWhatIsThereAsItWasAndNothingBeside)
     if (path.empty())
         GTEST_SKIP() << "making a device node needs root";
     const std::vector<std::string> before = Names(Folder);
-    const struct stat status = StatusOf(path);
+    const auto mode = ModeOf(path);
     try {
         WriteWholeFile(path, "bytes");
         ADD_FAILURE() << "written";
     } catch (const EFileAccess& refusal) {
-        EXPECT_STREQ(refusal.what(), GetParam().Reason);
+        EXPECT_EQ(refusal.what(), GetParam().Reason);
     }
     EXPECT_EQ(Names(Folder), before);
-    EXPECT_EQ(StatusOf(path).st_mode, status.st_mode);
+    EXPECT_EQ(ModeOf(path), mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, RefusedWrite,
-    ::testing::Values(
+std::vector<TRefusedWriteCase> RefusedWriteCases()
+{
+    std::vector<TRefusedWriteCase> cases{
         TRefusedWriteCase{"Folder",
                           [](WholeFile&, const fs::path& folder) {
                               fs::create_directory(folder / "taken");
                               return folder / "taken";
                           },
-                          "a folder, not a regular file, a FIFO or a character device"},
-        TRefusedWriteCase{"Socket", [](WholeFile& test, auto) { return test.BindSocket("socket"); },
-                          "a socket, not a regular file, a FIFO or a character device"},
-        TRefusedWriteCase{"BlockDevice",
-                          [](WholeFile&, const fs::path& folder) {
-                              const fs::path node = folder / "disk";
-                              return mknod(node.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0 ? node : fs::path();
-                          },
-                          "a block device, not a regular file, a FIFO or a character device"},
-        TRefusedWriteCase{"LinksInACircle",
-                          [](WholeFile&, const fs::path& folder) {
-                              fs::create_symlink("second", folder / "first");
-                              fs::create_symlink("first", folder / "second");
-                              return folder / "first";
-                          },
-                          "Too many levels of symbolic links"},
-        TRefusedWriteCase{"InAMissingFolder",
-                          [](WholeFile&, const fs::path& folder) {
-                              fs::create_symlink("missing/file", folder / "link");
-                              return folder / "link";
-                          },
-                          "No such file or directory"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+                          RefusedForWriting("a folder")},
+    };
+#if defined(_WIN32)
+    cases.push_back({"InAMissingFolder", [](WholeFile&, const fs::path& folder) { return folder / "missing" / "file"; },
+                     MissingWords(TMissing::Folder)});
+    // Marked read-only: it does not open for writing, and the system does not replace it.
+    cases.push_back({"ReadOnly",
+                     [](WholeFile& test, auto) {
+                         const fs::path file = test.Write("kept", "old");
+                         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+                         return file;
+                     },
+                     std::system_category().message(ERROR_ACCESS_DENIED)});
+#else
+    cases.push_back({"Socket", [](WholeFile& test, auto) { return test.BindSocket("socket"); },
+                     RefusedForWriting("a socket")});
+    cases.push_back({"BlockDevice",
+                     [](WholeFile&, const fs::path& folder) {
+                         const fs::path node = folder / "disk";
+                         return mknod(node.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0 ? node : fs::path();
+                     },
+                     RefusedForWriting("a block device")});
+    cases.push_back({"LinksInACircle",
+                     [](WholeFile&, const fs::path& folder) {
+                         fs::create_symlink("second", folder / "first");
+                         fs::create_symlink("first", folder / "second");
+                         return folder / "first";
+                     },
+                     "Too many levels of symbolic links"});
+    cases.push_back({"InAMissingFolder",
+                     [](WholeFile&, const fs::path& folder) {
+                         fs::create_symlink("missing/file", folder / "link");
+                         return folder / "link";
+                     },
+                     MissingWords(TMissing::Folder)});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedWrite, ::testing::ValuesIn(RefusedWriteCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(WholeFile, AnEmptyNameIsNoFile)
 {
@@ -360,19 +477,36 @@ TEST_F(WholeFile, TwoNamesOfOneFileAreKnownAlsoBeforeItIsThere)
     fs::create_directory(Folder / "a");
     const fs::path file = Write("a/file", "x");
     fs::create_hard_link(file, Folder / "hard");
-    fs::create_symlink("a/file", Folder / "soft");
-    fs::create_symlink("a/new", Folder / "dangling");
+#if defined(_WIN32)
+    const TInFolder inFolder(Folder);
+#endif
     const fs::path relative = fs::relative(file, fs::current_path());
 
     struct TCase {
         fs::path First, Second;
         bool Same;
     };
-    for (const TCase& c : {TCase{file, file, true}, TCase{file, relative, true},
-                           TCase{file, Folder / "a" / ".." / "a" / "file", true}, TCase{file, Folder / "hard", true},
-                           TCase{file, Folder / "soft", true}, TCase{Folder / "a/new", Folder / "dangling", true},
-                           TCase{Folder / "a/new", Folder / "a/./new", true}, TCase{file, Folder / "a/new", false},
-                           TCase{Folder / "a/new", Folder / "a/other", false}, TCase{Folder / "soft", Folder / "dangling", false}})
+    std::vector<TCase> cases{TCase{file, file, true},
+                             TCase{file, relative, true},
+                             TCase{file, Folder / "a" / ".." / "a" / "file", true},
+                             TCase{file, Folder / "hard", true},
+                             TCase{Folder / "a/new", Folder / "a/./new", true},
+                             TCase{Folder / "a/new", Folder / "missing/../a/new", true},
+                             TCase{file, Folder / "a/new", false},
+                             TCase{Folder / "a/new", Folder / "a/other", false}};
+#if defined(_WIN32)
+    // Windows finds a name whatever its case.
+    cases.push_back({file, Folder / "A" / "FILE", true});
+    cases.push_back({Folder / "a/new", Folder / "A/New", true});
+#else
+    fs::create_symlink("a/file", Folder / "soft");
+    fs::create_symlink("a/new", Folder / "dangling");
+    cases.push_back({file, Folder / "soft", true});
+    cases.push_back({Folder / "a/new", Folder / "dangling", true});
+    cases.push_back({Folder / "soft", Folder / "dangling", false});
+    cases.push_back({Folder / "a/new", Folder / "A/new", false});
+#endif
+    for (const TCase& c : cases)
         EXPECT_EQ(NameTheSameFile(c.First, c.Second), c.Same) << c.First << " and " << c.Second;
 }
 

@@ -32,6 +32,18 @@ TEST_F(ParallelPortsTest, WithoutAnyListedPortOnlyTheLegacyBasesStandUnlisted)
     EXPECT_EQ(ports[2], (TParallelPort{0x3BC, "", true}));
 }
 
+#if defined(_WIN32)
+// Windows lists no parallel ports: a folder where Linux's kernel lists them is not looked at.
+TEST_F(ParallelPortsTest, OnWindowsTheLegacyBasesAloneWhateverAProcTreeHolds)
+{
+    Port("parport0", "888\t1912\n");
+    Port("parport1", "53248\t53256\n");
+    const auto ports = ParallelPorts(Root);
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0], (TParallelPort{0x378, "", true}));
+    EXPECT_THROW(CheckParallelPort(0xD000, ports), EPortChoice);
+}
+#else
 TEST_F(ParallelPortsTest, TheKernelsPortsComeWithTheirNamesAndCardsAfterTheLegacyBases)
 {
     Port("parport0", "888\t1912\n");
@@ -97,6 +109,8 @@ TEST_F(ParallelPortsTest, NoBaseBelowTheSystemBoardsEndIsTakenWhateverTheKernelL
                   "The I/O ports at 0x3F8 are no parallel port: the parallel ports here are 0x378, 0x278 and 0x3BC");
     }
 }
+
+#endif
 
 struct TPortBaseCase {
     const char* Text;

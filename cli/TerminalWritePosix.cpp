@@ -4,7 +4,12 @@
 #include <poll.h>
 #include <unistd.h>
 
-bool WriteIfReady(int descriptor, std::string_view text)
+TTerminal StandardErrorTerminal()
+{
+    return STDERR_FILENO;
+}
+
+bool WriteIfReady(TTerminal descriptor, std::string_view text)
 {
     pollfd ready{descriptor, POLLOUT, 0};
     if (poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0)
@@ -12,7 +17,7 @@ bool WriteIfReady(int descriptor, std::string_view text)
     return write(descriptor, text.data(), text.size()) > 0;
 }
 
-void WriteAll(int descriptor, std::string_view text)
+void WriteAll(TTerminal descriptor, std::string_view text)
 {
     while (!text.empty()) {
         const ssize_t written = write(descriptor, text.data(), text.size());

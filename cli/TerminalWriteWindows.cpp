@@ -1,0 +1,76 @@
+#include "cli/TerminalWrite.h"
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <windows.h>
+
+// The lines are the progress bar's, of ASCII alone, which WriteFile gives a console in any of its
+// code pages, and a pipe or a file as they are.
+
+namespace {
+
+// Whether a thread is still writing a text that WriteIfReady handed to it. Only one writes at a
+// time, so that the lines go out in their order. An atomic flag outlives everything at the
+// program's end, where a thread that a console still holds may be writing.
+std::atomic<bool> Writing{false};
+
+void WriteNow(TTerminal terminal, std::string_view text)
+{
+    while (!text.empty()) {
+        DWORD written = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 20));
+        if (!WriteFile(terminal, text.data(), chunk, &written, nullptr) || written == 0)
+            return;
+        text.remove_prefix(written);
+    }
+}
+
+// Waits until no thread writes, and writes no more.
+void TakeWriting()
+{
+    for (bool idle = false; !Writing.compare_exchange_weak(idle, true); idle = false)
+        Writing.wait(true);
+}
+
+void ReleaseWriting()
+{
+    Writing = false;
+    Writing.notify_all();
+}
+
+} // namespace
+
+TTerminal StandardErrorTerminal()
+{
+    return GetStdHandle(STD_ERROR_HANDLE);
+}
+
+bool WriteIfReady(TTerminal terminal, std::string_view text)
+{
+    std::string line(text);
+    bool idle = false;
+    if (!Writing.compare_exchange_strong(idle, true))
+        return false;
+    try {
+        std::thread([terminal, line = std::move(line)] {
+            WriteNow(terminal, line);
+            ReleaseWriting();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread could be started: the text is missed like one that the console cannot take.
+        ReleaseWriting();
+        return false;
+    }
+    return true;
+}
+
+void WriteAll(TTerminal terminal, std::string_view text)
+{
+    TakeWriting();
+    WriteNow(terminal, text);
+    ReleaseWriting();
+}
