@@ -26,3 +26,12 @@ std::string Latin1FromUtf16(std::u16string_view text)
     }
     return bytes;
 }
+
+std::u16string Utf16FromLatin1(std::string_view text)
+{
+    std::u16string wide;
+    wide.reserve(text.size());
+    for (const char byte : text)
+        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
+    return wide;
+}

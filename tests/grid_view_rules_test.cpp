@@ -103,6 +103,18 @@ TEST(Latin1FromUtf16, ACharacterLatin1CannotHoldIsOneQuestionMark)
         EXPECT_EQ(Latin1FromUtf16(c.Wide), c.Bytes);
 }
 
+TEST(Utf16FromLatin1, EveryByteIsTheCharacterOfItsCodeAndCrossesBackUnchanged)
+{
+    std::string bytes;
+    for (int code = 0; code < 256; ++code)
+        bytes.push_back(static_cast<char>(code));
+    const std::u16string wide = Utf16FromLatin1(bytes);
+    ASSERT_EQ(wide.size(), 256u);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(wide[static_cast<std::size_t>(code)], static_cast<char16_t>(code));
+    EXPECT_EQ(Latin1FromUtf16(wide), bytes);
+}
+
 // ---- Keys and characters ------------------------------------------------------------------------
 
 TEST_F(HexShapedGrid, ShiftExtendsTheRangeWithTheKeysThatMoveOnly)
