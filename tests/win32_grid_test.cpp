@@ -567,6 +567,22 @@ TEST_F(Win32Grid, AChangeMarksOnlyTheCellsItNames)
     EXPECT_TRUE(MarkedExactly(CreateRectRgn(0, 0, client.right, client.bottom)));
 }
 
+TEST_F(Win32Grid, TypingShowsInTheEditAloneAndTheCellBeneathRepaintsOnceItCloses)
+{
+    FillCells();
+    PressKey(VK_F2);
+    Settle();
+    TypeText(L"7");
+    EXPECT_EQ(Grid.Cell(1, 0), "B7");
+    EXPECT_EQ(TextOf(View->EditorHandle()), L"B7");
+    RECT marked{};
+    EXPECT_FALSE(GetUpdateRect(View->Handle(), &marked, FALSE));
+
+    PressKey(VK_RETURN, L'\r');
+    EXPECT_FALSE(Visible(View->EditorHandle()));
+    EXPECT_TRUE(MarkedExactly(Box(1, 0)));
+}
+
 TEST_F(Win32Grid, APaintShowsTheCursorTheMarksTheFixedColumnAndTheLines)
 {
     FillCells();

@@ -80,6 +80,18 @@ std::optional<char> ControlCharOf(WPARAM key)
     }
 }
 
+// Counts the input messages being handled.
+class TInputScope {
+public:
+    explicit TInputScope(int& depth) : Depth(depth) { ++Depth; }
+    ~TInputScope() { --Depth; }
+    TInputScope(const TInputScope&) = delete;
+    TInputScope& operator=(const TInputScope&) = delete;
+
+private:
+    int& Depth;
+};
+
 // Fills a rectangle in the DC's background colour, the cheapest fill GDI has.
 void Fill(HDC dc, int x, int y, int width, int height)
 {
@@ -188,7 +200,8 @@ void TStringGridWindow::GridChanged(const TGridChange& change)
 {
     if (Window == nullptr)
         return;
-    Mark(Repaint.Changed(Model, change, ClientWidth, ClientHeight));
+    if (!UnderEditor(change))
+        Mark(Repaint.Changed(Model, change, ClientWidth, ClientHeight));
     if (Model.EditorOpen() || EditorShown)
         AskToFollowEditor();
     if (change == TGridChange::Content)
@@ -196,6 +209,13 @@ void TStringGridWindow::GridChanged(const TGridChange& change)
     InGridChange = true;
     FollowGrid();
     InGridChange = false;
+}
+
+bool TStringGridWindow::UnderEditor(const TGridChange& change) const
+{
+    const TInplaceEditor& editor = Model.Editor();
+    return EditorShown && editor.Open && change == TGridChange::Content && change.Cell
+           && *change.Cell == TGridCell{editor.Col, editor.Row};
 }
 
 void TStringGridWindow::Mark(const TGridRepaint::TAction& action)
@@ -254,7 +274,9 @@ void TStringGridWindow::AskToFollowEditor()
     if (EditorFollowPending)
         return;
     EditorFollowPending = true;
-    PostMessageW(Window, FollowEditorMessage, 0, 0);
+    // An input message follows the editor itself once it is handled.
+    if (InInput == 0)
+        PostMessageW(Window, FollowEditorMessage, 0, 0);
 }
 
 void TStringGridWindow::FollowEditor()
@@ -270,7 +292,7 @@ void TStringGridWindow::FollowEditor()
     if (!inView) {
         if (EditorShown) {
             EditorShown = false;
-            if (GetFocus() == Editor)
+            if (FocusOn == TFocusOn::Editor)
                 SetFocus(Window);
             ShowWindow(Editor, SW_HIDE);
         }
@@ -278,7 +300,10 @@ void TStringGridWindow::FollowEditor()
     }
     const TDisplayText shown = GridDisplayText(editor.Text());
     const std::wstring text(WideOf(shown.Text), shown.Text.size());
-    if (text != EditorText) {
+    const auto start = static_cast<WPARAM>(std::min(editor.SelStart(), text.size()));
+    const auto end = static_cast<LPARAM>(std::min(editor.SelStart() + editor.SelLength(), text.size()));
+    const bool newText = text != EditorText;
+    if (newText) {
         EditorText = text;
         SetWindowTextW(Editor, EditorText.c_str());
     }
@@ -286,12 +311,18 @@ void TStringGridWindow::FollowEditor()
         EditorMarked = shown.Marked;
         InvalidateRect(Editor, nullptr, TRUE);
     }
-    const auto start = static_cast<WPARAM>(std::min(editor.SelStart(), text.size()));
-    const auto end = static_cast<LPARAM>(std::min(editor.SelStart() + editor.SelLength(), text.size()));
-    SendMessageW(Editor, EM_SETSEL, start, end);
-    SetWindowPos(Editor, HWND_TOP, cell->X, cell->Y, cell->Width, cell->Height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (newText || start != EditorSelectionStart || end != EditorSelectionEnd) {
+        EditorSelectionStart = start;
+        EditorSelectionEnd = end;
+        SendMessageW(Editor, EM_SETSEL, start, end);
+    }
+    if (!EditorShown || !(*cell == EditorPlace)) {
+        EditorPlace = *cell;
+        SetWindowPos(Editor, HWND_TOP, cell->X, cell->Y, cell->Width, cell->Height,
+                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
     EditorShown = true;
-    if (GetFocus() == Window)
+    if (FocusOn == TFocusOn::Grid)
         SetFocus(Editor);
 }
 
@@ -299,8 +330,7 @@ void TStringGridWindow::FollowEditor()
 
 TGridFocus TStringGridWindow::Focus() const
 {
-    const HWND focus = GetFocus();
-    return focus != nullptr && (focus == Window || focus == Editor) ? TGridFocus::Held : TGridFocus::Away;
+    return FocusOn == TFocusOn::Elsewhere ? TGridFocus::Away : TGridFocus::Held;
 }
 
 TGridColours TStringGridWindow::Colours() const
@@ -498,9 +528,10 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     // editor once the input is done.
     const auto handle = [this](auto&& handler) {
         TWindowHandlers::Run([&] {
+            const TInputScope input(InInput);
             handler();
-            FollowEditor();
         });
+        TWindowHandlers::Run([this] { FollowEditor(); });
     };
     switch (message) {
     case WM_PAINT: {
@@ -581,13 +612,16 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         handle([&] { Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, wParam); });
         return 0;
     case WM_SETFOCUS:
-        MarkCurrentCell();
+        if (FocusOn == TFocusOn::Elsewhere)
+            MarkCurrentCell();
+        FocusOn = TFocusOn::Grid;
         // The open editor takes the focus that comes to the grid.
         if (EditorShown)
             SetFocus(Editor);
         return 0;
     case WM_KILLFOCUS:
-        if (reinterpret_cast<HWND>(wParam) != Editor)
+        FocusOn = reinterpret_cast<HWND>(wParam) == Editor ? TFocusOn::Editor : TFocusOn::Elsewhere;
+        if (FocusOn == TFocusOn::Elsewhere)
             MarkCurrentCell();
         return 0;
     case WM_CTLCOLOREDIT: {
@@ -650,8 +684,12 @@ LRESULT TStringGridWindow::HandleEditorMessage(UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONDOWN:
         SetFocus(Editor);
         return 0;
+    case WM_SETFOCUS:
+        FocusOn = TFocusOn::Editor;
+        break;
     case WM_KILLFOCUS:
-        if (reinterpret_cast<HWND>(wParam) != Window)
+        FocusOn = reinterpret_cast<HWND>(wParam) == Window ? TFocusOn::Grid : TFocusOn::Elsewhere;
+        if (FocusOn == TFocusOn::Elsewhere)
             MarkCurrentCell();
         break;
     case WM_CONTEXTMENU:

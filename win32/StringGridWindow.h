@@ -61,6 +61,8 @@ private:
     // the focus where the focus is in this window.
     void FollowEditor();
     void AskToFollowEditor();
+    // Whether a change of this cell shows only in the EDIT child, which covers it.
+    bool UnderEditor(const TGridChange& change) const;
 
     TGridFocus Focus() const;
     TGridColours Colours() const;
@@ -93,7 +95,17 @@ private:
     bool ViewSizePending = false;
     // A change of the grid has asked the EDIT child to follow the editor, and it has not yet.
     bool EditorFollowPending = false;
+    // Where the keyboard focus is, as the focus messages told: asking the system costs a call to
+    // it (under Wine, one to its server) every time.
+    enum class TFocusOn { Elsewhere, Grid, Editor };
+    TFocusOn FocusOn = TFocusOn::Elsewhere;
+    // Set while an input message is handled, which follows the editor once it is done.
+    int InInput = 0;
+    // What the EDIT child shows, so that only what changes is sent to it.
     bool EditorShown = false;
+    TGridRect EditorPlace;
     std::wstring EditorText;
     bool EditorMarked = false;
+    WPARAM EditorSelectionStart = 0;
+    LPARAM EditorSelectionEnd = 0;
 };
