@@ -298,6 +298,12 @@ TEST_F(Win32Grid, TypedDigitsOpenTheEditorShownAsAnEditOverTheCellAndGoThroughTh
     EXPECT_EQ(Grid.Cell(1, 0), "A7");
     EXPECT_EQ(TextOf(editor), L"A7");
 
+    // A character from an input method goes the same way.
+    PressKey(VK_HOME);
+    SendMessageW(editor, WM_IME_CHAR, L'e', 1);
+    EXPECT_EQ(Grid.Cell(1, 0), "E7");
+    EXPECT_EQ(TextOf(editor), L"E7");
+
     PressKey(VK_RETURN, L'\r');
     EXPECT_FALSE(Grid.EditorOpen());
     EXPECT_FALSE(Visible(editor));

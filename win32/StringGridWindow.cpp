@@ -665,6 +665,14 @@ LRESULT TStringGridWindow::HandleEditorMessage(UINT message, WPARAM wParam, LPAR
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
         return SendMessageW(Window, message, wParam, lParam);
+    case WM_IME_CHAR:
+        return SendMessageW(Window, WM_CHAR, wParam, lParam);
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        // The system's own handling, which sends the composed characters as WM_IME_CHAR, rather
+        // than the EDIT control's, which would put them into its text.
+        return DefWindowProcW(Editor, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PASTE:
