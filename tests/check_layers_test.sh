@@ -19,12 +19,12 @@ fail() {
 make_good_tree() {
   local tree=$1
   rm -rf "$tree"
-  mkdir -p "$tree"/{numbers,protocol,link,remote,emulator,grid,files,memblock,form,ui,app,demo,launcher,cli,tests/support,bench,fuzz,scripts}
+  mkdir -p "$tree"/{numbers,protocol,link,remote,emulator,grid,files,memblock,form,ui,app,demo,launcher,cli,win32,tests/support,bench,fuzz,scripts}
   printf '#pragma once\n#include <optional>\n' >"$tree/numbers/Digits.h"
   printf '#pragma once\n#include <array>\n#include <cstdint>\n#include "numbers/Digits.h"\n' >"$tree/protocol/WireProtocol.h"
   # Every folder may include the digits.
   local folder
-  for folder in link remote emulator grid files memblock form ui app demo launcher cli tests bench fuzz; do
+  for folder in link remote emulator grid files memblock form ui app demo launcher cli win32 tests bench fuzz; do
     printf '#include "numbers/Digits.h"\n' >"$tree/$folder/Digits.cpp"
   done
   printf '#include "protocol/WireProtocol.h"\n#include <sys/io.h>\n#include "Talk64.h"\n' >"$tree/link/Talk64.cpp"
@@ -36,6 +36,7 @@ make_good_tree() {
   printf '#include "memblock/MemBlock.h"\n#include "grid/StringGrid.h"\n#include "remote/Remote64.h"\n#include "files/WholeFile.h"\n' >"$tree/form/FormLogic.cpp"
   printf '#include <QWidget>\n#include <QtWidgets/QApplication>\n#include "form/FormLogic.h"\n#include "memblock/MemBlock.h"\n#include "files/WholeFile.h"\n' >"$tree/ui/Unit1.cpp"
   printf '#include "ui/Unit1.h"\n#include "link/HardwarePort.h"\n#include <QApplication>\n' >"$tree/app/main.cpp"
+  printf '#include <windows.h>\n#include <commctrl.h>\n#include "grid/StringGrid.h"\n' >"$tree/win32/StringGridWindow.cpp"
   printf '#include "ui/Unit1.h"\n#include "emulator/EmulatedPort.h"\n' >"$tree/demo/main.cpp"
   printf '#include "link/Talk64.h"\n#include "protocol/WireProtocol.h"\n#include <sys/capability.h>\n' >"$tree/launcher/PortLaunch.cpp"
   printf '#include "launcher/PortGrant.h"\n#include "form/StrToInt.h"\n#include "emulator/EmulatedPort.h"\n#include "memblock/MemBlock.h"\n#include "files/WholeFile.h"\n#include <sys/io.h>\n' >"$tree/cli/main.cpp"
@@ -129,6 +130,12 @@ expect_fail "Qt in numbers" numbers/Digits.h '#include <QChar>' '<QChar>: Qt bel
 expect_fail "files to memblock" files/WholeFile.h '#include "memblock/BlockFile.h"' \
   'files may include only numbers'
 expect_fail "Qt in files" files/WholeFilePosix.cpp '#include <QFile>' '<QFile>: Qt belongs only in'
+expect_fail "win32 to memblock" win32/StringGridWindow.cpp '#include "memblock/MemBlock.h"' \
+  '"memblock/MemBlock.h": win32 may include only grid and numbers'
+expect_fail "Qt in win32" win32/StringGridWindow.h '#include <QWidget>' '<QWidget>: Qt belongs only in'
+expect_fail "ui to win32" ui/Unit1.cpp '#include "win32/StringGridWindow.h"' '"win32/StringGridWindow.h"'
+expect_fail "grid up to win32" grid/StringGrid.cpp '#include "win32/StringGridWindow.h"' \
+  '"win32/StringGridWindow.h": grid may include only numbers'
 expect_fail "memblock to files" memblock/BlockFile.cpp '#include "files/WholeFile.h"' '"files/WholeFile.h"'
 
 # A folder without a rule is named, so that a new folder gets one.

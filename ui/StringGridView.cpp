@@ -12,12 +12,14 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStaticText>
-#include <QVarLengthArray>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <optional>
 
+#include "grid/DisplayText.h"
+#include "grid/GridInput.h"
+#include "grid/GridPaint.h"
 #include "ui/Application.h"
 #include "ui/Latin1.h"
 #include "ui/StringGridAccessible.h"
@@ -26,7 +28,6 @@ namespace {
 
 // Room between a cell's left edge and its text.
 constexpr int TextIndent = 2;
-constexpr int WheelNotch = 120;
 
 std::optional<TGridKey> GridKeyOf(const QKeyEvent& event)
 {
@@ -60,16 +61,20 @@ std::optional<char> ControlCharOf(const QKeyEvent& event)
     }
 }
 
-bool IsPrintableLatin1(char16_t code)
+TGridColour ColourOf(const QColor& colour)
 {
-    return code >= 0x20 && code != 0x7F && code <= 0xFF;
+    return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+            static_cast<std::uint8_t>(colour.blue())};
 }
 
-QColor Blend(const QColor& a, const QColor& b, double share)
+QColor QColourOf(const TGridColour& colour)
 {
-    return QColor::fromRgbF(static_cast<float>(a.redF() * (1 - share) + b.redF() * share),
-                            static_cast<float>(a.greenF() * (1 - share) + b.greenF() * share),
-                            static_cast<float>(a.blueF() * (1 - share) + b.blueF() * share));
+    return QColor(colour.Red, colour.Green, colour.Blue);
+}
+
+std::u16string_view Utf16Of(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 } // namespace
@@ -114,10 +119,8 @@ TStringGridView::~TStringGridView()
 void TStringGridView::SetScrollBars(TScrollStyle style)
 {
     Style = style;
-    const bool horizontal = style == TScrollStyle::ssHorizontal || style == TScrollStyle::ssBoth;
-    const bool vertical = style == TScrollStyle::ssVertical || style == TScrollStyle::ssBoth;
-    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(HasHorizontalScrollBar(style) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(HasVerticalScrollBar(style) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void TStringGridView::SetShade(TGridShade shade)
@@ -137,10 +140,7 @@ void TStringGridView::SetHeaderRows(int rows)
 
 void TStringGridView::GridChanged(const TGridChange& change)
 {
-    if (change == TGridChange::Content && change.Cell)
-        UpdateCell(*change.Cell);
-    else
-        UpdateAll();
+    Mark(Repaint.Changed(Model, change, viewport()->width(), viewport()->height()));
     if (!AccessibilityPending && QAccessible::isActive()) {
         AccessibilityPending = true;
         QMetaObject::invokeMethod(this, [this] { TellAccessibility(); }, Qt::QueuedConnection);
@@ -154,30 +154,20 @@ void TStringGridView::GridChanged(const TGridChange& change)
 
 void TStringGridView::UpdateAll()
 {
-    if (RepaintPending)
-        return;
-    RepaintPending = true;
-    viewport()->update();
+    Mark(Repaint.ViewChanged());
 }
 
 void TStringGridView::UpdateCell(TGridCell cell)
 {
-    if (RepaintPending)
-        return;
-    const auto inside = Model.CellRect(cell.Col, cell.Row);
-    if (!inside)
-        return;
-    // The cell with its grid lines, as far as it lies in view.
-    const QRect rect = QRect(inside->X, inside->Y, inside->Width + TStringGrid::GridLineWidth,
-                             inside->Height + TStringGrid::GridLineWidth)
-                           .intersected(viewport()->rect());
-    if (rect.isEmpty())
-        return;
-    if (++DirtyCells > MaxDirtyCells) {
-        UpdateAll();
-        return;
-    }
-    viewport()->update(rect);
+    Mark(Repaint.CellChanged(Model, cell, viewport()->width(), viewport()->height()));
+}
+
+void TStringGridView::Mark(const TGridRepaint::TAction& action)
+{
+    if (action.Mark == TGridRepaint::TMark::View)
+        viewport()->update();
+    else if (action.Mark == TGridRepaint::TMark::Cell)
+        viewport()->update(action.Area.X, action.Area.Y, action.Area.Width, action.Area.Height);
 }
 
 void TStringGridView::TellAccessibility()
@@ -206,19 +196,20 @@ void TStringGridView::FollowGrid()
 {
     QScrollBar& vertical = *verticalScrollBar();
     QScrollBar& horizontal = *horizontalScrollBar();
-    const int maxTop = Model.MaxTopRow();
-    const int maxLeft = std::max(Model.MaxLeftCol(viewport()->width()), Model.LeftCol());
-    if (vertical.maximum() == maxTop && vertical.value() == Model.TopRow()
-        && vertical.pageStep() == Model.VisibleRowCount() && horizontal.minimum() == Model.FixedCols()
-        && horizontal.maximum() == maxLeft && horizontal.value() == Model.LeftCol())
+    const TGridScrollRange rows = VerticalScrollRange(Model);
+    const TGridScrollRange columns = HorizontalScrollRange(Model, viewport()->width());
+    const auto follows = [](const QScrollBar& bar, const TGridScrollRange& range) {
+        return bar.minimum() == range.Minimum && bar.maximum() == range.Maximum && bar.pageStep() == range.Page
+               && bar.value() == range.Value;
+    };
+    if (follows(vertical, rows) && follows(horizontal, columns))
         return;
     FollowingGrid = true;
-    vertical.setRange(0, maxTop);
-    vertical.setPageStep(Model.VisibleRowCount());
-    vertical.setValue(Model.TopRow());
-    horizontal.setRange(Model.FixedCols(), maxLeft);
-    horizontal.setPageStep(1);
-    horizontal.setValue(Model.LeftCol());
+    for (const auto& [bar, range] : {std::pair{&vertical, rows}, std::pair{&horizontal, columns}}) {
+        bar->setRange(range.Minimum, range.Maximum);
+        bar->setPageStep(range.Page);
+        bar->setValue(range.Value);
+    }
     FollowingGrid = false;
 }
 
@@ -240,11 +231,7 @@ void TStringGridView::resizeEvent(QResizeEvent*)
 void TStringGridView::ApplyViewSize()
 {
     ViewSizePending = false;
-    const int pitch = Model.DefaultRowHeight + TStringGrid::GridLineWidth;
-    Model.SetVisibleRowCount(std::max(1, viewport()->height() / pitch));
-    const int maxLeft = Model.MaxLeftCol(viewport()->width());
-    if (Model.LeftCol() > maxLeft)
-        Model.SetLeftCol(maxLeft);
+    FitGridToView(Model, viewport()->width(), viewport()->height());
     FollowGrid();
 }
 
@@ -254,23 +241,9 @@ void TStringGridView::scrollContentsBy(int, int) {}
 
 QString TStringGridView::DisplayText(std::string_view text, bool& marked)
 {
-    QString shown = FromLatin1(text);
-    marked = false;
-    for (QChar& character : shown) {
-        const char16_t code = character.unicode();
-        if (code >= 0x20 && code < 0x7F)
-            continue;
-        if (code < 0xA0)
-            character = QChar(u'\u00B7'); // C0, DEL and C1: a middle dot, dimmed
-        else if (code == 0xA0)
-            character = QChar(u'\u2423'); // the no-break space as an open box
-        else if (code == 0xAD)
-            character = QChar(u'-'); // the soft hyphen, which draws as nothing
-        else
-            continue;
-        marked = true;
-    }
-    return shown;
+    const TDisplayText shown = GridDisplayText(text);
+    marked = shown.Marked;
+    return QString::fromUtf16(shown.Text.data(), static_cast<qsizetype>(shown.Text.size()));
 }
 
 QString TStringGridView::DisplayText(std::string_view text)
@@ -307,67 +280,42 @@ void TStringGridView::changeEvent(QEvent* event)
 
 void TStringGridView::paintEvent(QPaintEvent* event)
 {
-    RepaintPending = false;
-    DirtyCells = 0;
+    Repaint.Painted();
     TApplication::RunHandler([this, event] { Paint(event->rect()); });
 }
 
 void TStringGridView::Paint(const QRect& area)
 {
     QPainter painter(viewport());
-    const QPalette& colours = palette();
-    // Dimmed, everything drawn on the background fades towards it, and the background itself
-    // turns towards the window's colour.
-    const bool dimmed = Shading == TGridShade::Dimmed;
-    const QColor base = dimmed ? Blend(colours.color(QPalette::Base), colours.color(QPalette::Window), 0.7)
-                               : colours.color(QPalette::Base);
-    auto faded = [dimmed, &base](const QColor& colour) { return dimmed ? Blend(colour, base, 0.6) : colour; };
-    const QColor textColour = faded(colours.color(QPalette::Text));
-    const QColor markColour = Blend(textColour, base, 0.55);
-    const QColor fixedColour = faded(colours.color(QPalette::Button));
-    const QColor lineColour = faded(colours.color(QPalette::Mid));
-    const QColor highlight = faded(hasFocus() ? colours.color(QPalette::Highlight)
-                                              : Blend(colours.color(QPalette::Highlight), base, 0.6));
-    const QColor highlightText = hasFocus() && !dimmed ? colours.color(QPalette::HighlightedText) : textColour;
-    // The cells of a range besides the current one, lighter than the cursor.
-    const QColor rangeColour = faded(Blend(colours.color(QPalette::Highlight), base, 0.7));
+    const QPalette& palette = this->palette();
+    const TGridColours colours = GridColours(
+        {ColourOf(palette.color(QPalette::Base)), ColourOf(palette.color(QPalette::Text)),
+         ColourOf(palette.color(QPalette::Button)), ColourOf(palette.color(QPalette::Mid)),
+         ColourOf(palette.color(QPalette::Highlight)), ColourOf(palette.color(QPalette::HighlightedText)),
+         ColourOf(palette.color(QPalette::Window))},
+        hasFocus() ? TGridFocus::Held : TGridFocus::Away, Shading);
+    const QColor base = QColourOf(colours.Base);
+    const QColor textColour = QColourOf(colours.Text);
+    const QColor markColour = QColourOf(colours.Mark);
     painter.fillRect(area, base);
 
     const int rowHeight = Model.DefaultRowHeight;
     const int pitch = rowHeight + TStringGrid::GridLineWidth;
     const int top = Model.TopRow();
-    const int firstRow = top + std::max(0, area.top()) / pitch;
-    const int lastRow = std::min(Model.RowCount() - 1, top + area.bottom() / pitch);
+    const TGridPaintArea paint =
+        GridPaintArea(Model, viewport()->width(), {area.x(), area.y(), area.width(), area.height()});
+    const int firstRow = paint.FirstRow;
+    const int lastRow = paint.LastRow;
     if (firstRow > lastRow)
         return;
-
-    // The columns in view that `area` touches and their left edges: the fixed ones, then from the
-    // left column on.
-    struct TColumn {
-        int Col;
-        int X;
-        int Width;
-    };
-    QVarLengthArray<TColumn, 64> columns;
-    int x = 0;
-    const int width = viewport()->width();
-    auto addColumn = [&](int col) {
-        const int columnWidth = Model.ColWidth(col);
-        if (x <= area.right() && x + columnWidth + TStringGrid::GridLineWidth > area.left())
-            columns.append({col, x, columnWidth});
-        x += columnWidth + TStringGrid::GridLineWidth;
-    };
-    for (int col = 0; col < Model.FixedCols() && x < width; ++col)
-        addColumn(col);
-    for (int col = Model.LeftCol(); col < Model.ColCount() && x < width; ++col)
-        addColumn(col);
-    const int right = x;
+    const std::vector<TColumnInView>& columns = paint.Columns;
+    const int right = paint.Right;
     const int firstY = (firstRow - top) * pitch;
     const int bottom = (lastRow - top + 1) * pitch;
 
-    for (const TColumn& column : columns)
+    for (const TColumnInView& column : columns)
         if (column.Col < Model.FixedCols())
-            painter.fillRect(column.X, firstY, column.Width, bottom - firstY, fixedColour);
+            painter.fillRect(column.X, firstY, column.Width, bottom - firstY, QColourOf(colours.Fixed));
 
     const QFontMetrics metrics(font());
     const int textTop = (rowHeight - metrics.height()) / 2;
@@ -378,38 +326,38 @@ void TStringGridView::Paint(const QRect& area)
     painter.setFont(font());
     for (int row = firstRow; row <= lastRow; ++row) {
         const int y = (row - top) * pitch;
-        for (const TColumn& column : columns) {
+        for (const TColumnInView& column : columns) {
             const bool current = row == Model.Row() && column.Col == Model.Col();
             if (current && editor.Open)
                 continue; // drawn last, over everything
-            if (current)
-                painter.fillRect(column.X, y, column.Width, rowHeight, highlight);
-            else if (Model.InRange(column.Col, row))
-                painter.fillRect(column.X, y, column.Width, rowHeight, rangeColour);
             const std::string& text = Model.Cell(column.Col, row);
-            if (text.empty())
+            const TShownText* shown = text.empty() ? nullptr : &Shown(text);
+            const TCellLook look = GridCellLook(Model, column.Col, row, shown != nullptr && shown->Marked);
+            if (look.Fill == TCellFill::Current || look.Fill == TCellFill::Range)
+                painter.fillRect(column.X, y, column.Width, rowHeight, QColourOf(colours.Of(look.Fill)));
+            if (shown == nullptr)
                 continue;
-            const TShownText& shown = Shown(text);
-            const QColor& colour = shown.Marked ? markColour : current ? highlightText : textColour;
+            const QColor colour = QColourOf(colours.Of(look.Ink));
             if (colour != penColour) {
                 painter.setPen(colour);
                 penColour = colour;
             }
             // A text too wide for its cell is clipped to it.
             const QPointF at(column.X + TextIndent, y + textTop);
-            if (shown.Width + TextIndent <= column.Width) {
-                painter.drawStaticText(at, shown.Glyphs);
+            if (shown->Width + TextIndent <= column.Width) {
+                painter.drawStaticText(at, shown->Glyphs);
             } else {
                 painter.save();
                 painter.setClipRect(column.X, y, column.Width, rowHeight);
-                painter.drawStaticText(at, shown.Glyphs);
+                painter.drawStaticText(at, shown->Glyphs);
                 painter.restore();
             }
         }
     }
 
     // One grid line after each column and each row.
-    for (const TColumn& column : columns)
+    const QColor lineColour = QColourOf(colours.Line);
+    for (const TColumnInView& column : columns)
         painter.fillRect(column.X + column.Width, firstY, TStringGrid::GridLineWidth, bottom - firstY, lineColour);
     for (int row = firstRow; row <= lastRow; ++row)
         painter.fillRect(0, (row - top) * pitch + rowHeight, right, TStringGrid::GridLineWidth, lineColour);
@@ -437,8 +385,8 @@ void TStringGridView::Paint(const QRect& area)
     if (length > 0) {
         const QString selected = shown.mid(start, length);
         painter.fillRect(selectionX, box.y() + 2, metrics.horizontalAdvance(selected), rowHeight - 4,
-                         colours.color(QPalette::Highlight));
-        painter.setPen(colours.color(QPalette::HighlightedText));
+                         QColourOf(colours.Selection));
+        painter.setPen(QColourOf(colours.SelectionText));
         painter.drawText(selectionX, textY, selected);
     }
     if (hasFocus()) {
@@ -485,15 +433,10 @@ void TStringGridView::keyPressEvent(QKeyEvent* event)
 void TStringGridView::RouteKey(QKeyEvent* event)
 {
     if (const auto key = GridKeyOf(*event)) {
-        // Shift with a key that moves keeps the range and extends it; Shift+Tab is a key of its own.
-        const bool extends = (event->modifiers() & Qt::ShiftModifier) && *key != TGridKey::Tab
-                             && *key != TGridKey::ShiftTab && *key != TGridKey::F2 && *key != TGridKey::Delete;
-        if (extends) {
-            Model.ExtendKey(*key);
-            return;
-        }
-        if (!Model.PressKey(*key))
-            focusNextPrevChild(*key == TGridKey::Tab);
+        const TShiftKey shift = (event->modifiers() & Qt::ShiftModifier) ? TShiftKey::Held : TShiftKey::Released;
+        const TKeyOutcome outcome = PressGridKey(Model, *key, shift);
+        if (outcome != TKeyOutcome::Taken)
+            focusNextPrevChild(outcome == TKeyOutcome::FocusNext);
         return;
     }
     if (const auto control = ControlCharOf(*event)) {
@@ -509,9 +452,7 @@ void TStringGridView::RouteKey(QKeyEvent* event)
         event->ignore();
         return;
     }
-    for (const QChar character : text)
-        if (IsPrintableLatin1(character.unicode()))
-            Model.TypeChar(static_cast<char>(character.unicode()));
+    TypeGridText(Model, Utf16Of(text));
 }
 
 void TStringGridView::PasteClipboard()
@@ -553,19 +494,8 @@ void TStringGridView::mouseMoveEvent(QMouseEvent* event)
 
 void TStringGridView::wheelEvent(QWheelEvent* event)
 {
-    // Whole notches only; a fine-grained wheel adds up to one.
     const int lines = QApplication::wheelScrollLines();
-    WheelRemainder += event->angleDelta().y();
-    HorizontalWheelRemainder += event->angleDelta().x();
-    const int down = -WheelRemainder / WheelNotch;
-    const int across = -HorizontalWheelRemainder / WheelNotch;
-    WheelRemainder += down * WheelNotch;
-    HorizontalWheelRemainder += across * WheelNotch;
-    TApplication::RunHandler([this, down, across, lines] {
-        if (down != 0)
-            Model.SetTopRow(Model.TopRow() + down * lines);
-        if (across != 0)
-            Model.SetLeftCol(Model.LeftCol() + across);
-    });
+    const QPoint turn = event->angleDelta();
+    TApplication::RunHandler([this, turn, lines] { Wheel.Turn(Model, turn.y(), turn.x(), lines); });
     event->accept();
 }

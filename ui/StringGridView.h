@@ -8,14 +8,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "grid/GridPaint.h"
+#include "grid/GridRepaint.h"
+#include "grid/GridScrolling.h"
 #include "grid/StringGrid.h"
-
-// Which scroll bars a view offers; each shows only while the grid does not fit.
-enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-
-// How a view draws its cells: as usual, or dimmed (texts, lines and cursor faded towards the
-// background, on a greyed background), for a grid whose contents are out of date.
-enum class TGridShade { Normal, Dimmed };
 
 // The Qt view of one string grid. It paints the rows in view and turns keys, clicks, the wheel,
 // the scroll bars and its own height into the grid's calls, and nothing more: the cursor, the
@@ -41,12 +37,8 @@ public:
     TGridShade Shade() const { return Shading; }
     void SetShade(TGridShade shade);
 
-    // The text drawn for a cell's 8-bit text, read as Latin-1. Codes without a glyph of their
-    // own become marks: the control codes 0 to 31 and 127 to 159 a middle dot (the fonts here
-    // have no control pictures and draw those codes as empty boxes), the no-break space 160 an
-    // open box and the soft hyphen 173 a hyphen. `marked` tells that the text holds a mark, so
-    // that it is drawn dimmer and cannot be taken for the character it stands for. The grid's
-    // text itself stays as it is.
+    // The text drawn for a cell's 8-bit text, as every view draws it (GridDisplayText, see
+    // grid/DisplayText.h); `marked` tells that the text holds a mark.
     static QString DisplayText(std::string_view text, bool& marked);
     // The same, for whom the mark does not matter.
     static QString DisplayText(std::string_view text);
@@ -78,6 +70,7 @@ private:
     // Marks the whole view, or one cell of it, for the next paint.
     void UpdateAll();
     void UpdateCell(TGridCell cell);
+    void Mark(const TGridRepaint::TAction& action);
     // Tells assistive technology, once the burst of changes is over, where the cursor went.
     void TellAccessibility();
     // Draws the rows that `area` touches.
@@ -102,13 +95,8 @@ private:
     TScrollStyle Style = TScrollStyle::ssBoth;
     TGridShade Shading = TGridShade::Normal;
     int HeadingRows = 0;
-    // A repaint of the whole view has been asked for and not yet made: later changes need not
-    // ask again.
-    bool RepaintPending = false;
-    // Cells marked since the last paint; past MaxDirtyCells the whole view is marked instead,
-    // as one rectangle costs less than a region of many.
-    int DirtyCells = 0;
-    static constexpr int MaxDirtyCells = 32;
+    // What is marked for the next paint.
+    TGridRepaint Repaint;
     // The cursor and the row count that assistive technology last heard of, and whether a
     // notice to it is on its way.
     TGridCell ToldCursor;
@@ -119,7 +107,6 @@ private:
     bool ViewSizePending = false;
     // Set while the view moves the scroll bars itself, so that they do not move the grid back.
     bool FollowingGrid = false;
-    int WheelRemainder = 0;
-    int HorizontalWheelRemainder = 0;
+    TGridWheel Wheel;
     std::unordered_map<std::string, TShownText> ShownTexts;
 };

@@ -1,0 +1,672 @@
+// The messages that a user's keys, characters, clicks, the wheel and the scroll bars produce
+// reach the grid behind a Win32 grid window, and the window shows what the grid holds: its EDIT
+// child as the grid's editor, the cells that a change names marked for repainting, and a paint
+// with the cursor's highlight and the dimmed marks. The grid's own behaviour, and the rules
+// that both views share, are tested without a window.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "grid/GridPaint.h"
+#include "win32/StringGridWindow.h"
+#include "win32/WindowHandlers.h"
+
+namespace {
+
+constexpr int Pitch = 17;
+
+// Delivers queued messages (the window's own deferred ones among them) and paints.
+void Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// Holds a key down for the keyboard state that the window reads while it lives.
+class THeldKey {
+public:
+    explicit THeldKey(int key) : Key(key) { Set(0x80); }
+    ~THeldKey() { Set(0); }
+    THeldKey(const THeldKey&) = delete;
+    THeldKey& operator=(const THeldKey&) = delete;
+
+private:
+    void Set(BYTE state)
+    {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[Key] = state;
+        SetKeyboardState(keys);
+    }
+    int Key;
+};
+
+// A key pressed and let go, as the system delivers it to the window with the focus: its key
+// down, the character that the keyboard makes of it (which goes to the same window, as
+// TranslateMessage sends it), and its key up.
+void PressKey(UINT key, std::optional<wchar_t> character = std::nullopt)
+{
+    const HWND focus = GetFocus();
+    SendMessageW(focus, WM_KEYDOWN, key, 1);
+    if (character)
+        SendMessageW(focus, WM_CHAR, *character, 1);
+    SendMessageW(GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+void TypeText(const std::wstring& text)
+{
+    for (const wchar_t character : text)
+        PressKey(LOBYTE(VkKeyScanW(character)), character);
+}
+
+TGridColour ColourOf(COLORREF colour)
+{
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+TGridColour SystemColour(int index)
+{
+    return ColourOf(GetSysColor(index));
+}
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+bool Visible(HWND window)
+{
+    return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// A window's client area as a paint into a memory DC draws it.
+struct TPixels {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Bits;
+
+    TGridColour At(int x, int y) const
+    {
+        const std::uint32_t bits = Bits[static_cast<std::size_t>(y * Width + x)];
+        return {static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8),
+                static_cast<std::uint8_t>(bits)};
+    }
+    // The colours inside a rectangle.
+    std::vector<TGridColour> In(const TGridRect& rect) const
+    {
+        std::vector<TGridColour> colours;
+        for (int y = rect.Y; y < rect.Y + rect.Height; ++y)
+            for (int x = rect.X; x < rect.X + rect.Width; ++x)
+                colours.push_back(At(x, y));
+        return colours;
+    }
+};
+
+TPixels PrintClient(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    TPixels pixels{client.right, client.bottom, {}};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = pixels.Width;
+    info.bmiHeader.biHeight = -pixels.Height; // top down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC memory = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ before = SelectObject(memory, bitmap);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    GdiFlush();
+    const auto* words = static_cast<const std::uint32_t*>(bits);
+    pixels.Bits.assign(words, words + pixels.Width * pixels.Height);
+    SelectObject(memory, before);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
+}
+
+int Brightness(const TGridColour& colour)
+{
+    return colour.Red + colour.Green + colour.Blue;
+}
+
+// The tests' top-level window, one for the whole program: Wine on an X server without a window
+// manager waits two seconds for a shown top-level window to be withdrawn when it is destroyed.
+HWND TestWindow()
+{
+    static const HWND window = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        windowClass.lpszClassName = L"LptGridTestWindow";
+        RegisterClassExW(&windowClass);
+        const HWND created = CreateWindowExW(0, L"LptGridTestWindow", L"grid test", WS_OVERLAPPEDWINDOW, 0, 0, 660,
+                                            380, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(created, SW_SHOW);
+        return created;
+    }();
+    return window;
+}
+
+// A grid window shaped as the hex grid (a fixed address column, Tab taken, the mask ">AA"),
+// placed as in the Hex Edit tab, and an edit after it in the tab order.
+class Win32Grid : public ::testing::Test {
+protected:
+    Win32Grid()
+    {
+        TWindowHandlers::SetFailureDisplay([this](const std::string& message) { Failures.push_back(message); });
+
+        Grid.SetFixedCols(1);
+        Grid.DefaultColWidth = 21;
+        Grid.DefaultRowHeight = 16;
+        Grid.SetColWidth(0, 48);
+        Grid.SetOption(TGridOption::goEditing, true);
+        Grid.SetOption(TGridOption::goTabs, true);
+        Grid.OnGetEditMask = [](TStringGrid&, int, int, std::string& value) { value = ">AA"; };
+        Grid.OnKeyPress = [this](TStringGrid&, char& key) { Keys.push_back(key); };
+
+        View.emplace(Grid, Top, RECT{8, 16, 8 + 417, 16 + 273});
+        Next = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 8, 300, 100, 20, Top,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetForegroundWindow(Top);
+        SetFocus(View->Handle());
+        Pump();
+        EXPECT_EQ(GetFocus(), View->Handle()) << "the test's window is not the active one";
+    }
+
+    ~Win32Grid() override
+    {
+        View.reset();
+        DestroyWindow(Next);
+        Pump();
+        TWindowHandlers::SetFailureDisplay(nullptr);
+    }
+
+    // Every cell written: the row number in the fixed column, a letter for its column elsewhere.
+    void FillCells()
+    {
+        for (int row = 0; row < Grid.RowCount(); ++row)
+            for (int col = 0; col < Grid.ColCount(); ++col)
+                Grid.SetCell(col, row, col == 0 ? std::to_string(row) : std::string(1, static_cast<char>('A' + col)));
+    }
+
+    LPARAM Middle(int col, int row) const
+    {
+        const TGridRect cell = *Grid.CellRect(col, row);
+        return MAKELPARAM(cell.X + cell.Width / 2, cell.Y + cell.Height / 2);
+    }
+
+    void Click(int col, int row, WPARAM keys = 0)
+    {
+        SendMessageW(View->Handle(), WM_LBUTTONDOWN, MK_LBUTTON | keys, Middle(col, row));
+        SendMessageW(View->Handle(), WM_LBUTTONUP, keys, Middle(col, row));
+    }
+
+    void Wheel(int turn) { SendMessageW(View->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, turn), Middle(3, 3)); }
+
+    // The EDIT child's rectangle in the grid window's client area.
+    TGridRect EditorRect() const
+    {
+        RECT rect{};
+        GetWindowRect(View->EditorHandle(), &rect);
+        MapWindowPoints(HWND_DESKTOP, View->Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+
+    // A cell with its grid lines, as a region of the grid window.
+    HRGN Box(int col, int row) const
+    {
+        const TGridRect cell = *Grid.CellRect(col, row);
+        return CreateRectRgn(cell.X, cell.Y, cell.X + cell.Width + 1, cell.Y + cell.Height + 1);
+    }
+
+    // Paints all that waits, so that the next change alone is marked.
+    void Settle()
+    {
+        Pump();
+        UpdateWindow(View->Handle());
+    }
+
+    // Whether the window's update region is exactly `expected`, which it deletes.
+    bool MarkedExactly(HRGN expected) const
+    {
+        const HRGN marked = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(View->Handle(), marked, FALSE);
+        const bool same = EqualRgn(marked, expected) != FALSE;
+        DeleteObject(marked);
+        DeleteObject(expected);
+        return same;
+    }
+
+    RECT Client() const
+    {
+        RECT client{};
+        GetClientRect(View->Handle(), &client);
+        return client;
+    }
+
+    TStringGrid Grid{17, 2127};
+    std::string Keys;
+    std::vector<std::string> Failures;
+    HWND Top = TestWindow();
+    std::optional<TStringGridWindow> View;
+    HWND Next = nullptr;
+};
+
+// ---- Keys and characters ------------------------------------------------------------------------
+
+TEST_F(Win32Grid, TypedDigitsOpenTheEditorShownAsAnEditOverTheCellAndGoThroughTheMask)
+{
+    TypeText(L"af");
+    EXPECT_TRUE(Grid.EditorOpen());
+    EXPECT_EQ(Grid.Cell(1, 0), "AF");
+    EXPECT_EQ(Keys, "af");
+    const HWND editor = View->EditorHandle();
+    EXPECT_TRUE(Visible(editor));
+    EXPECT_EQ(TextOf(editor), L"AF");
+    EXPECT_EQ(EditorRect(), *Grid.CellRect(1, 0));
+    EXPECT_EQ(GetFocus(), editor);
+
+    // The keys go on to the grid through the EDIT child: the mask blanks a position, the caret
+    // moves where the grid's editor puts it, and a third digit is refused.
+    PressKey(VK_BACK, L'\b');
+    EXPECT_EQ(Grid.Cell(1, 0), "A ");
+    EXPECT_EQ(TextOf(editor), L"A ");
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 1u);
+    TypeText(L"7x");
+    EXPECT_EQ(Grid.Cell(1, 0), "A7");
+    EXPECT_EQ(TextOf(editor), L"A7");
+
+    // A character from an input method goes the same way.
+    PressKey(VK_HOME);
+    SendMessageW(editor, WM_IME_CHAR, L'e', 1);
+    EXPECT_EQ(Grid.Cell(1, 0), "E7");
+    EXPECT_EQ(TextOf(editor), L"E7");
+
+    PressKey(VK_RETURN, L'\r');
+    EXPECT_FALSE(Grid.EditorOpen());
+    EXPECT_FALSE(Visible(editor));
+    EXPECT_EQ(GetFocus(), View->Handle());
+}
+
+TEST_F(Win32Grid, BackspaceEnterAndEscapeAreCharactersAndOnlyLatin1Passes)
+{
+    PressKey(VK_RETURN, L'\r');
+    PressKey(VK_ESCAPE, L'\x1b');
+    PressKey(VK_BACK, L'\b');
+    for (const wchar_t character : {L'\u00e9', L'\u20ac', L'\x01'})
+        SendMessageW(GetFocus(), WM_CHAR, character, 1);
+    EXPECT_EQ(Keys, (std::string{'\r', '\x1b', '\b', '\xe9'}));
+}
+
+TEST_F(Win32Grid, NavigationKeysReachTheGridAndShiftExtendsTheRange)
+{
+    PressKey(VK_DOWN);
+    PressKey(VK_END);
+    EXPECT_EQ(Grid.Col(), 16);
+    EXPECT_EQ(Grid.Row(), 1);
+    PressKey(VK_NEXT);
+    EXPECT_EQ(Grid.Row(), 1 + Grid.VisibleRowCount());
+    {
+        const THeldKey shift(VK_SHIFT);
+        PressKey(VK_UP);
+        PressKey(VK_LEFT);
+    }
+    EXPECT_TRUE(Grid.HasRange());
+    EXPECT_EQ(Grid.RangeStart(), (TGridCell{15, Grid.VisibleRowCount()}));
+    EXPECT_EQ(Grid.RangeEnd(), (TGridCell{16, 1 + Grid.VisibleRowCount()}));
+    PressKey(VK_HOME);
+    EXPECT_FALSE(Grid.HasRange());
+    EXPECT_EQ(Grid.Col(), 1);
+
+    // F2 opens the editor with the caret after the text.
+    Grid.SetCell(1, Grid.Row(), "5C");
+    PressKey(VK_F2);
+    ASSERT_TRUE(Grid.EditorOpen());
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(View->EditorHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 2u);
+    // A move from inside the editor closes it.
+    PressKey(VK_DOWN);
+    EXPECT_FALSE(Grid.EditorOpen());
+    EXPECT_FALSE(Visible(View->EditorHandle()));
+}
+
+TEST_F(Win32Grid, TabMovesInAGridThatTakesItAndLeavesOneThatDoesNot)
+{
+    EXPECT_EQ(SendMessageW(View->Handle(), WM_GETDLGCODE, VK_TAB, 0) & DLGC_WANTALLKEYS, DLGC_WANTALLKEYS);
+    PressKey(VK_TAB, L'\t');
+    EXPECT_EQ(Grid.Col(), 2);
+    {
+        const THeldKey shift(VK_SHIFT);
+        PressKey(VK_TAB, L'\t');
+    }
+    EXPECT_EQ(Grid.Col(), 1);
+    EXPECT_EQ(GetFocus(), View->Handle());
+
+    Grid.SetOption(TGridOption::goTabs, false);
+    PressKey(VK_TAB, L'\t');
+    EXPECT_EQ(Grid.Col(), 1);
+    EXPECT_EQ(GetFocus(), Next);
+}
+
+TEST_F(Win32Grid, APasteGoesIntoTheOpenEditorThroughTheMask)
+{
+    ASSERT_TRUE(OpenClipboard(Top));
+    EmptyClipboard();
+    const wchar_t text[] = L"c-4x";
+    const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, sizeof(text));
+    std::copy_n(text, std::size(text), static_cast<wchar_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+    SetClipboardData(CF_UNICODETEXT, data);
+    CloseClipboard();
+
+    const THeldKey control(VK_CONTROL);
+    PressKey('V', L'\x16'); // the editor is closed: nothing
+    EXPECT_EQ(Grid.Cell(1, 0), "");
+    PressKey(VK_F2);
+    PressKey('V', L'\x16');
+    EXPECT_EQ(Grid.Cell(1, 0), "C4");
+    EXPECT_EQ(TextOf(View->EditorHandle()), L"C4");
+    EXPECT_TRUE(Keys.empty());
+    // The EDIT child's own paste goes the same way.
+    Grid.SetCell(1, 0, "");
+    SendMessageW(View->EditorHandle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(Grid.Cell(1, 0), "C4");
+}
+
+// ---- The mouse ----------------------------------------------------------------------------------
+
+TEST_F(Win32Grid, AClickMovesTheCursorShiftAndADragExtendTheRange)
+{
+    SetFocus(Next);
+    Click(3, 2);
+    EXPECT_EQ(Grid.Col(), 3);
+    EXPECT_EQ(Grid.Row(), 2);
+    EXPECT_EQ(GetFocus(), View->Handle());
+    Click(0, 5); // the fixed column
+    EXPECT_EQ(Grid.Col(), 3);
+    EXPECT_EQ(Grid.Row(), 2);
+
+    Click(5, 3, MK_SHIFT);
+    EXPECT_EQ(Grid.RangeStart(), (TGridCell{3, 2}));
+    EXPECT_EQ(Grid.RangeEnd(), (TGridCell{5, 3}));
+
+    // A plain click clears the range; a drag from there extends it cell by cell.
+    SendMessageW(View->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Middle(8, 4));
+    EXPECT_FALSE(Grid.HasRange());
+    SendMessageW(View->Handle(), WM_MOUSEMOVE, MK_LBUTTON, Middle(9, 4));
+    SendMessageW(View->Handle(), WM_MOUSEMOVE, MK_LBUTTON, Middle(2, 5));
+    SendMessageW(View->Handle(), WM_LBUTTONUP, 0, Middle(2, 5));
+    EXPECT_EQ(Grid.RangeStart(), (TGridCell{8, 4}));
+    EXPECT_EQ(Grid.RangeEnd(), (TGridCell{2, 5}));
+    SendMessageW(View->Handle(), WM_MOUSEMOVE, 0, Middle(4, 6)); // the button is up: nothing
+    EXPECT_EQ(Grid.RangeEnd(), (TGridCell{2, 5}));
+
+    Click(2, 5); // the current cell
+    EXPECT_TRUE(Grid.EditorOpen());
+    EXPECT_TRUE(Visible(View->EditorHandle()));
+    EXPECT_EQ(GetFocus(), View->EditorHandle());
+}
+
+// ---- Scrolling and size -------------------------------------------------------------------------
+
+TEST_F(Win32Grid, TheWheelAndTheScrollBarMoveTheTopRowAndTheTopRowMovesTheScrollBar)
+{
+    const HWND window = View->Handle();
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(window, SB_VERT, &info);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(info.nMax - static_cast<int>(info.nPage) + 1, Grid.MaxTopRow());
+    EXPECT_EQ(static_cast<int>(info.nPage), Grid.VisibleRowCount());
+
+    UINT lines = 0;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    Wheel(-WHEEL_DELTA);
+    EXPECT_EQ(Grid.TopRow(), static_cast<int>(lines));
+    Wheel(-40);
+    Wheel(-40);
+    EXPECT_EQ(Grid.TopRow(), static_cast<int>(lines));
+    Wheel(-40); // a fine-grained wheel adds up to a notch
+    EXPECT_EQ(Grid.TopRow(), 2 * static_cast<int>(lines));
+    GetScrollInfo(window, SB_VERT, &info);
+    EXPECT_EQ(info.nPos, Grid.TopRow());
+
+    struct TCase {
+        WPARAM Request;
+        int Top;
+    };
+    const TCase cases[] = {
+        {MAKEWPARAM(SB_THUMBPOSITION, 100), 100}, {SB_LINEDOWN, 101},           {SB_PAGEDOWN, 101 + Grid.VisibleRowCount()},
+        {SB_PAGEUP, 101},                        {SB_LINEUP, 100},              {SB_BOTTOM, Grid.MaxTopRow()},
+        {SB_TOP, 0},
+    };
+    for (const TCase& c : cases) {
+        SendMessageW(window, WM_VSCROLL, c.Request, 0);
+        EXPECT_EQ(Grid.TopRow(), c.Top) << LOWORD(c.Request);
+    }
+    Grid.SetTopRow(2000);
+    GetScrollInfo(window, SB_VERT, &info);
+    EXPECT_EQ(info.nPos, 2000);
+}
+
+TEST_F(Win32Grid, TheWindowsHeightSetsTheVisibleRowsAndTheHorizontalBarTakesARow)
+{
+    // The vertical bar narrows the window below the columns' width, so the horizontal one shows.
+    const HWND window = View->Handle();
+    EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_EQ(Client().bottom, 273 - GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(Grid.VisibleRowCount(), Client().bottom / Pitch);
+    SendMessageW(window, WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(Grid.LeftCol(), 2);
+
+    // The character grid's window: no scroll bars, so the whole height holds rows.
+    TStringGrid characters(16, 2127);
+    characters.DefaultColWidth = 10;
+    characters.DefaultRowHeight = 16;
+    TStringGridWindow charView(characters, Top, RECT{424, 16, 424 + 193, 16 + 273});
+    charView.SetScrollBars(TScrollStyle::ssNone);
+    Pump();
+    EXPECT_EQ(characters.VisibleRowCount(), 273 / Pitch);
+    EXPECT_FALSE(GetWindowLongW(charView.Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+}
+
+TEST_F(Win32Grid, AScrollBarThatAFillShowsGivesTheGridTheNewHeight)
+{
+    const int allColumns = 48 + 16 * 21 + 17;
+    Grid.SetRowCount(1);
+    SetWindowPos(View->Handle(), nullptr, 0, 0, allColumns + GetSystemMetrics(SM_CXVSCROLL) - 1, 273,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    ASSERT_FALSE(GetWindowLongW(View->Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+    const int rowsBefore = Grid.VisibleRowCount();
+
+    // The vertical bar appears, narrows the window, and so brings the horizontal bar along.
+    Grid.SetRowCount(2127);
+    Pump();
+    EXPECT_TRUE(GetWindowLongW(View->Handle(), GWL_STYLE) & WS_VSCROLL);
+    EXPECT_TRUE(GetWindowLongW(View->Handle(), GWL_STYLE) & WS_HSCROLL);
+    EXPECT_EQ(Grid.VisibleRowCount(), Client().bottom / Pitch);
+    EXPECT_LT(Grid.VisibleRowCount(), rowsBefore);
+}
+
+TEST_F(Win32Grid, TheEditHidesWhileItsCellIsOutOfViewAndComesBackWithTheFocus)
+{
+    PressKey(VK_F2);
+    ASSERT_EQ(GetFocus(), View->EditorHandle());
+    Wheel(-WHEEL_DELTA * 10);
+    EXPECT_TRUE(Grid.EditorOpen());
+    EXPECT_FALSE(Visible(View->EditorHandle()));
+    EXPECT_EQ(GetFocus(), View->Handle());
+    TypeText(L"b"); // the grid's editor still takes it
+    EXPECT_EQ(Grid.Cell(1, 0), "B ");
+    SendMessageW(View->Handle(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_TRUE(Visible(View->EditorHandle()));
+    EXPECT_EQ(EditorRect(), *Grid.CellRect(1, 0));
+    EXPECT_EQ(GetFocus(), View->EditorHandle());
+    EXPECT_EQ(TextOf(View->EditorHandle()), L"B ");
+}
+
+TEST_F(Win32Grid, TheEditFollowsAChangeFromOutsideOnceTheMessagesAreDelivered)
+{
+    PressKey(VK_F2);
+    Grid.SetCell(1, 0, "3D"); // the current cell loads the editor anew
+    Pump();
+    EXPECT_EQ(TextOf(View->EditorHandle()), L"3D");
+    Grid.SetRow(4); // a move by another grid's handler closes the editor
+    Pump();
+    EXPECT_FALSE(Visible(View->EditorHandle()));
+    EXPECT_EQ(GetFocus(), View->Handle());
+}
+
+// ---- What the window shows ----------------------------------------------------------------------
+
+TEST_F(Win32Grid, AChangeMarksOnlyTheCellsItNames)
+{
+    FillCells();
+    Settle();
+    Grid.SetCell(5, 3, "zz");
+    EXPECT_TRUE(MarkedExactly(Box(5, 3)));
+
+    Settle();
+    PressKey(VK_DOWN); // the cursor leaves (1, 0) for (1, 1)
+    const HRGN both = Box(1, 0);
+    const HRGN second = Box(1, 1);
+    CombineRgn(both, both, second, RGN_OR);
+    DeleteObject(second);
+    EXPECT_TRUE(MarkedExactly(both));
+
+    // Out of view, nothing; a fill of many cells in view, the whole window.
+    Settle();
+    Grid.SetCell(5, 1000, "zz");
+    RECT marked{};
+    EXPECT_FALSE(GetUpdateRect(View->Handle(), &marked, FALSE));
+    for (int col = 1; col < 17; ++col)
+        for (int row = 0; row < 8; ++row)
+            Grid.SetCell(col, row, "..");
+    const RECT client = Client();
+    EXPECT_TRUE(MarkedExactly(CreateRectRgn(0, 0, client.right, client.bottom)));
+}
+
+TEST_F(Win32Grid, TypingShowsInTheEditAloneAndTheCellBeneathRepaintsOnceItCloses)
+{
+    FillCells();
+    PressKey(VK_F2);
+    Settle();
+    TypeText(L"7");
+    EXPECT_EQ(Grid.Cell(1, 0), "B7");
+    EXPECT_EQ(TextOf(View->EditorHandle()), L"B7");
+    RECT marked{};
+    EXPECT_FALSE(GetUpdateRect(View->Handle(), &marked, FALSE));
+
+    PressKey(VK_RETURN, L'\r');
+    EXPECT_FALSE(Visible(View->EditorHandle()));
+    EXPECT_TRUE(MarkedExactly(Box(1, 0)));
+}
+
+TEST_F(Win32Grid, APaintShowsTheCursorTheMarksTheFixedColumnAndTheLines)
+{
+    FillCells();
+    Grid.SetCell(4, 2, "\x01");
+    Click(2, 2);
+    const TGridColours colours =
+        GridColours({SystemColour(COLOR_WINDOW), SystemColour(COLOR_WINDOWTEXT), SystemColour(COLOR_BTNFACE),
+                     SystemColour(COLOR_BTNSHADOW), SystemColour(COLOR_HIGHLIGHT), SystemColour(COLOR_HIGHLIGHTTEXT)},
+                    TGridFocus::Held);
+    const TPixels pixels = PrintClient(View->Handle());
+    const auto count = [](const std::vector<TGridColour>& in, const TGridColour& colour) {
+        return std::count(in.begin(), in.end(), colour);
+    };
+
+    // The current cell: the highlight behind its text, drawn in the highlight's text colour.
+    const TGridRect cursor = *Grid.CellRect(2, 2);
+    const std::vector<TGridColour> current = pixels.In(cursor);
+    EXPECT_GT(count(current, colours.Current), current.size() / 2);
+    EXPECT_EQ(pixels.At(cursor.X, cursor.Y), colours.Current);
+    EXPECT_EQ(pixels.At(cursor.X + cursor.Width - 1, cursor.Y + cursor.Height - 1), colours.Current);
+    EXPECT_GT(count(current, colours.CurrentText), 0);
+    // A control code: a mark no darker than the mark's colour, on the cell's own background.
+    const std::vector<TGridColour> mark = pixels.In(*Grid.CellRect(4, 2));
+    EXPECT_GT(count(mark, colours.Base), mark.size() / 2);
+    EXPECT_LT(count(mark, colours.Base), static_cast<std::ptrdiff_t>(mark.size()));
+    const int darkest = Brightness(*std::min_element(mark.begin(), mark.end(), [](auto& a, auto& b) {
+        return Brightness(a) < Brightness(b);
+    }));
+    EXPECT_GE(darkest, Brightness(colours.Mark));
+    // Plain text is as dark as the text's colour.
+    const std::vector<TGridColour> plain = pixels.In(*Grid.CellRect(5, 2));
+    EXPECT_GT(count(plain, colours.Text), 0);
+    // The fixed column's background, and the grid lines after a cell.
+    EXPECT_GT(count(pixels.In(*Grid.CellRect(0, 2)), colours.Fixed), 0);
+    const TGridRect cell = *Grid.CellRect(5, 2);
+    EXPECT_EQ(pixels.At(cell.X + cell.Width, cell.Y + 3), colours.Line);
+    EXPECT_EQ(pixels.At(cell.X + 3, cell.Y + cell.Height), colours.Line);
+
+    // Without the focus the cursor is fainter.
+    SetFocus(Next);
+    const TGridColours away = GridColours({SystemColour(COLOR_WINDOW), SystemColour(COLOR_WINDOWTEXT),
+                                           SystemColour(COLOR_BTNFACE), SystemColour(COLOR_BTNSHADOW),
+                                           SystemColour(COLOR_HIGHLIGHT), SystemColour(COLOR_HIGHLIGHTTEXT)},
+                                          TGridFocus::Away);
+    const std::vector<TGridColour> faint = PrintClient(View->Handle()).In(*Grid.CellRect(2, 2));
+    EXPECT_GT(count(faint, away.Current), faint.size() / 2);
+}
+
+TEST_F(Win32Grid, TheEditShowsAControlCodeAsADimmedMark)
+{
+    Grid.SetCell(1, 0, std::string{'\x01', 'A'});
+    PressKey(VK_F2);
+    EXPECT_EQ(TextOf(View->EditorHandle()), L"\u00b7A");
+    const HDC dc = CreateCompatibleDC(nullptr);
+    SendMessageW(View->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(View->EditorHandle()));
+    const TGridColours colours =
+        GridColours({SystemColour(COLOR_WINDOW), SystemColour(COLOR_WINDOWTEXT), SystemColour(COLOR_BTNFACE),
+                     SystemColour(COLOR_BTNSHADOW), SystemColour(COLOR_HIGHLIGHT), SystemColour(COLOR_HIGHLIGHTTEXT)},
+                    TGridFocus::Held);
+    EXPECT_EQ(ColourOf(GetTextColor(dc)), colours.Mark);
+    DeleteDC(dc);
+}
+
+// ---- Failures -----------------------------------------------------------------------------------
+
+TEST_F(Win32Grid, AHandlersFailureGoesToTheDisplayAndTheWindowGoesOn)
+{
+    Grid.OnSelectCell = [](TStringGrid&, int, int row, bool&) {
+        if (row == 1)
+            throw std::runtime_error("No such row");
+    };
+    PressKey(VK_DOWN);
+    EXPECT_EQ(Failures, (std::vector<std::string>{"No such row"}));
+    EXPECT_EQ(Grid.Row(), 0);
+    PressKey(VK_NEXT);
+    EXPECT_EQ(Grid.Row(), Grid.VisibleRowCount());
+    EXPECT_EQ(Failures.size(), 1u);
+}
+
+} // namespace

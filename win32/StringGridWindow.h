@@ -1,0 +1,111 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "grid/GridInput.h"
+#include "grid/GridPaint.h"
+#include "grid/GridRepaint.h"
+#include "grid/GridScrolling.h"
+#include "grid/StringGrid.h"
+
+// The Win32 view of one string grid: a window class of our own that paints the rows in view
+// with GDI and turns keys, characters, clicks, the wheel, the scroll bars and its own size into
+// the grid's calls, and nothing more. The cursor, the range, the editor and the scrolling all
+// live in the grid, and what a view shows, which keys extend the range and how the wheel counts
+// are the rules in grid/ that the Qt view follows too, so the two views behave alike.
+//
+// It repaints only what changed: the cell that a change names, the whole view after a change of
+// layout, a fill or a burst of many cells. The grid's open in-place editor shows as an EDIT
+// child over its cell. The child only shows the editor's text, selection and caret, and hands
+// every key and character it gets to this window, so the grid's editor and its mask decide what
+// a key does.
+class TStringGridWindow {
+public:
+    // A child window of `parent` at `bounds` in the parent's client area. It takes the grid's
+    // change notification (OnChanged) for its lifetime.
+    TStringGridWindow(TStringGrid& grid, HWND parent, const RECT& bounds, int controlId = 0);
+    ~TStringGridWindow();
+    TStringGridWindow(const TStringGridWindow&) = delete;
+    TStringGridWindow& operator=(const TStringGridWindow&) = delete;
+
+    HWND Handle() const { return Window; }
+    // The EDIT child that shows the open editor; hidden while the editor is closed or its cell
+    // is out of view.
+    HWND EditorHandle() const { return Editor; }
+    TStringGrid& Grid() const { return Model; }
+
+    TScrollStyle ScrollBars() const { return Style; }
+    void SetScrollBars(TScrollStyle style);
+
+    static constexpr const wchar_t* ClassName = L"LptStringGridWindow";
+
+private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditorProcedure(HWND editor, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR subclass, DWORD_PTR self);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleEditorMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void GridChanged(const TGridChange& change);
+    void Mark(const TGridRepaint::TAction& action);
+    void MarkCurrentCell();
+    // Brings the scroll bars to the grid's top row, left column and ranges.
+    void FollowGrid();
+    void FollowWithBar(int bar, const TGridScrollRange& range, std::optional<TGridScrollRange>& shown);
+    // Tells the grid the rows the window shows and keeps its left column within the width.
+    void ApplyViewSize();
+    // Shows the EDIT child as the grid's editor is: where, with what text and selection, and with
+    // the focus where the focus is in this window.
+    void FollowEditor();
+    void AskToFollowEditor();
+    // Whether a change of this cell shows only in the EDIT child, which covers it.
+    bool UnderEditor(const TGridChange& change) const;
+
+    TGridFocus Focus() const;
+    TGridColours Colours() const;
+    void Paint(HDC dc, const RECT& area);
+
+    bool RouteKey(WPARAM key);
+    void RouteChar(WPARAM unit);
+    void PasteClipboard();
+    void MoveFocus(TKeyOutcome outcome);
+    void Press(LPARAM at, WPARAM keys);
+    void Drag(LPARAM at, WPARAM keys);
+    void Scroll(int bar, WPARAM request);
+
+    TStringGrid& Model;
+    HWND Window = nullptr;
+    HWND Editor = nullptr;
+    HFONT Font = nullptr;
+    // The cell texts' top within their rows.
+    int TextTop = 0;
+    TScrollStyle Style = TScrollStyle::ssBoth;
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    TGridRepaint Repaint;
+    TGridWheel Wheel;
+    // The ranges the scroll bars were last given.
+    std::optional<TGridScrollRange> VerticalShown;
+    std::optional<TGridScrollRange> HorizontalShown;
+    // Inside a change notification the grid must not be called; a new size then waits.
+    bool InGridChange = false;
+    bool ViewSizePending = false;
+    // A change of the grid has asked the EDIT child to follow the editor, and it has not yet.
+    bool EditorFollowPending = false;
+    // Where the keyboard focus is, as the focus messages told: asking the system costs a call to
+    // it (under Wine, one to its server) every time.
+    enum class TFocusOn { Elsewhere, Grid, Editor };
+    TFocusOn FocusOn = TFocusOn::Elsewhere;
+    // Set while an input message is handled, which follows the editor once it is done.
+    int InInput = 0;
+    // What the EDIT child shows, so that only what changes is sent to it.
+    bool EditorShown = false;
+    TGridRect EditorPlace;
+    std::wstring EditorText;
+    bool EditorMarked = false;
+    WPARAM EditorSelectionStart = 0;
+    LPARAM EditorSelectionEnd = 0;
+};
