@@ -1,0 +1,77 @@
+#include <windows.h>
+#include <commdlg.h>
+
+#include <string>
+
+#include "form/BlockFileKinds.h"
+#include "win32/Form1Win.h"
+#include "win32/Latin1.h"
+
+// The block's own actions in the Win32 window: the system's dialogs for the questions that
+// they ask.
+
+namespace {
+
+enum class TFileDialogMode { Save, Load };
+
+// The common dialogs' list of types: each kind's entry and its pattern, as pairs of texts ended
+// by an empty one. The patterns are those in the entry's parentheses, separated by ";".
+std::wstring FileFilter()
+{
+    std::wstring filter;
+    for (const TBlockFileKind& kind : WindowBlockFileKinds) {
+        const std::wstring entry = WideFromLatin1(kind.Filter);
+        const std::size_t open = entry.find(L'(');
+        std::wstring patterns = entry.substr(open + 1, entry.find(L')') - open - 1);
+        for (wchar_t& character : patterns)
+            if (character == L' ')
+                character = L';';
+        filter += entry + L'\0' + patterns + L'\0';
+    }
+    return filter + L'\0';
+}
+
+std::optional<TChosenFile> ChooseBlockFile(HWND owner, TFileDialogMode mode)
+{
+    const std::wstring filter = FileFilter();
+    std::wstring name(32768, L'\0');
+    const bool save = mode == TFileDialogMode::Save;
+    const std::wstring suffix = WideFromLatin1(WindowBlockFileKinds.front().Suffix);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrTitle = save ? L"Save block" : L"Load block";
+    // Saving, a name without a suffix gets the chosen type's: the dialog puts the suffix of the
+    // chosen type's first pattern in place of this default.
+    dialog.lpstrDefExt = suffix.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR
+                   | (save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    const BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+    if (!chosen)
+        return std::nullopt;
+    const std::wstring path(name.c_str());
+    const std::size_t kind = dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= WindowBlockFileKinds.size()
+                                 ? dialog.nFilterIndex - 1
+                                 : 0;
+    return TChosenFile{path, ToLatin1(path), WindowBlockFileKinds[kind].Format};
+}
+
+} // namespace
+
+void TForm1Win::BuildQuestions()
+{
+    ChooseSaveFile = [this] { return ChooseBlockFile(Form1, TFileDialogMode::Save); };
+    ChooseLoadFile = [this] { return ChooseBlockFile(Form1, TFileDialogMode::Load); };
+    AskNumber = [](const std::wstring&, const std::wstring&) -> std::optional<std::wstring> { return std::nullopt; };
+    AskSaveChanges = [this] {
+        // Titled as the error display's boxes: with the program's name. Yes saves, No discards.
+        const int answer = MessageBoxW(
+            Form1, L"The block has been edited since it was last read, loaded or saved. Save it?",
+            Errors.Caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
+        return answer == IDYES ? TSaveAnswer::Save : answer == IDNO ? TSaveAnswer::Discard : TSaveAnswer::Cancel;
+    };
+}
