@@ -58,5 +58,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     });
     form.OnDestroyed = [] { PostQuitMessage(0); };
     ShowWindow(form.Form1, show);
-    return RunMessageLoop(form.Form1, nullptr);
+    return RunMessageLoop(form.Form1, form.Accelerators);
 }

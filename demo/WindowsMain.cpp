@@ -38,5 +38,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
 
     ShowWindow(form.Form1, show);
     ShowWindow(target.Window, SW_SHOWNOACTIVATE);
-    return RunMessageLoop(form.Form1, nullptr);
+    return RunMessageLoop(form.Form1, form.Accelerators);
 }

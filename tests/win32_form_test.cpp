@@ -335,6 +335,71 @@ TEST_F(Win32FormTest, FailuresAreShownOneAtATimeInTheOrderTheyHappened)
     EXPECT_EQ(mostOpen, 1);
 }
 
+// ---- The block's actions ------------------------------------------------------------------------
+
+// A key pressed with Ctrl (and Shift) held, as the message loop hands it to the shortcuts first.
+bool PressShortcut(const TForm1Win& form, HWND focus, WORD key, bool shift = false)
+{
+    BYTE keys[256] = {};
+    keys[VK_CONTROL] = 0x80;
+    if (shift)
+        keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    MSG message{focus, WM_KEYDOWN, key, 1, 0, {}};
+    const bool translated = TranslateAcceleratorW(form.Form1, form.Accelerators, &message) != 0;
+    BYTE released[256] = {};
+    SetKeyboardState(released);
+    return translated;
+}
+
+TEST_F(Win32FormTest, TheShortcutsReachTheBlocksActionsOnTheirTabs)
+{
+    int saves = 0;
+    int loads = 0;
+    std::vector<std::wstring> asked;
+    Form.ChooseSaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
+    Form.ChooseLoadFile = [&loads] { ++loads; return std::optional<TChosenFile>(); };
+    Form.AskNumber = [&asked](const std::wstring& title, const std::wstring&) {
+        asked.push_back(title);
+        return std::optional<std::wstring>();
+    };
+    // Save and Load act on any tab.
+    EXPECT_TRUE(PressShortcut(Form, Form.MemoAsc, 'S'));
+    EXPECT_TRUE(PressShortcut(Form, Form.MemoAsc, 'O'));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(loads, 1);
+
+    // Go to asks for an address on the Hex Edit tab alone, once the grids show a block.
+    Click(Form.ButtonReadRead);
+    Click(Form.Button2);
+    PressShortcut(Form, Form.MemoAsc, 'G');
+    EXPECT_EQ(asked.size(), 0u);
+    Form.ShowPage(TForm1Win::TPage::Edit);
+    PressShortcut(Form, Form.Button2, 'G');
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+TEST_F(Win32FormTest, TheGridsMenusGreyWhatTheHexEditTabDoesNotOffer)
+{
+    auto state = [](HMENU menu, UINT id) { return GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED; };
+    HMENU before = Form.GridMenu(Form.StringGridHex);
+    EXPECT_EQ(GetMenuItemCount(before), 9);
+    EXPECT_NE(state(before, TForm1Win::IdUndoEdit), 0u);
+    EXPECT_NE(state(before, TForm1Win::IdRedoEdit), 0u);
+    EXPECT_EQ(state(before, TForm1Win::IdSaveBlock), 0u);
+    EXPECT_EQ(state(before, TForm1Win::IdLoadBlock), 0u);
+    DestroyMenu(before);
+
+    Click(Form.ButtonReadRead);
+    Click(Form.Button2);
+    HMENU after = Form.GridMenu(Form.StringGridASC);
+    EXPECT_EQ(state(after, TForm1Win::IdASCCopyText), Form.HexEditState.Copy ? 0u : MF_GRAYED);
+    EXPECT_EQ(state(after, TForm1Win::IdGoToAddress), Form.HexEditState.GoTo ? 0u : MF_GRAYED);
+    EXPECT_TRUE(Form.HexEditState.GoTo);
+    DestroyMenu(after);
+}
+
 // ---- The crossing -------------------------------------------------------------------------------
 
 TEST(Win32Latin1Test, LatinOneCharactersCrossBothWaysAndTheRestBecomeOneQuestionMarkEach)

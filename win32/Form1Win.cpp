@@ -72,6 +72,7 @@ TForm1Win::TForm1Win(TRemoteFactory newRemote) : Logic(Seat, std::move(newRemote
     BuildEditTab();
     BuildTextTab();
     BuildQuestions();
+    BuildAccelerators();
     ShowPage(TPage::Text);
 
     Logic.FormCreate();
@@ -83,6 +84,7 @@ TForm1Win::~TForm1Win()
         SetWindowLongPtrW(Form1, GWLP_USERDATA, 0);
         DestroyWindow(Form1);
     }
+    DestroyAcceleratorTable(Accelerators);
     DeleteObject(Font);
 }
 
@@ -194,6 +196,14 @@ LRESULT TForm1Win::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         }
         break;
     }
+    case WM_CONTEXTMENU: {
+        HWND from = reinterpret_cast<HWND>(wParam);
+        if (from == StringGridHex || from == StringGridASC) {
+            ShowGridMenu(from, lParam);
+            return 0;
+        }
+        break;
+    }
     case WM_SETCURSOR:
         if (Busy()) {
             SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -230,6 +240,6 @@ void TForm1Win::Command(int id)
     case IdButtonReadRead: Errors.Run([this] { Logic.RunCommand(TFormCommand::Read); }); break;
     case IdButtonAscAsc: Errors.Run([this] { Logic.RunCommand(TFormCommand::Asc); }); break;
     case IdButton2: Errors.Run([this] { Logic.Button2Click(); }); break;
-    default: break;
+    default: Errors.Run([this, id] { BlockAction(id); }); break;
     }
 }

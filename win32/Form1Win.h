@@ -41,6 +41,16 @@ public:
         IdButton2,
         IdButtonAscAsc,
         IdPageControl1,
+        // The block's actions, from the shortcuts and the grids' context menus.
+        IdSaveBlock = 1101,
+        IdLoadBlock,
+        IdGoToAddress,
+        IdUndoEdit,
+        IdRedoEdit,
+        IdHexCopyHex,
+        IdHexCopyText,
+        IdASCCopyHex,
+        IdASCCopyText,
     };
     // The tabs in their order.
     enum class TPage { Print, Read, Edit, Text };
@@ -107,6 +117,15 @@ public:
     // What the Hex Edit tab offers now, as the logic last showed it.
     THexEditState HexEditState;
 
+    // ---- The block's actions: the grids' context menus and the window's shortcuts ----
+    // Save (Ctrl+S) and Load (Ctrl+O) act anywhere in the window; Go to address (Ctrl+G), Undo
+    // (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) on the Hex Edit tab. The message loop translates
+    // them (RunMessageLoop).
+    HACCEL Accelerators = nullptr;
+    // A grid's context menu as it opens now: its pair of copies, Go to, Undo and Redo, then Save
+    // and Load, each greyed while the Hex Edit tab does not offer it. The caller destroys it.
+    HMENU GridMenu(HWND grid) const;
+
     // The wait cursor from BeginBusy to EndBusy, nested.
     void BeginBusy();
     void EndBusy();
@@ -122,6 +141,9 @@ private:
     void BuildTextTab();
     HWND AddTabSheet(TPage page, const wchar_t* caption);
     void BuildQuestions();
+    void BuildAccelerators();
+    void ShowGridMenu(HWND grid, LPARAM at);
+    void BlockAction(int id);
 
     HFONT Font = nullptr;
     int BusyDepth = 0;

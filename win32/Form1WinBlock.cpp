@@ -1,5 +1,8 @@
 #include <windows.h>
 #include <commdlg.h>
+#include <windowsx.h>
+
+#include <iterator>
 
 #include <string>
 
@@ -7,8 +10,10 @@
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
 
-// The block's own actions in the Win32 window: the system's dialogs for the questions that
-// they ask.
+// The block's own actions in the Win32 window, beside the tabs' commands: the logic's saving and
+// loading, going to an address, undoing and redoing byte edits, and copying bytes, as items of
+// the grids' context menus and the window's shortcuts; and the system's dialogs for the
+// questions that they ask.
 
 namespace {
 
@@ -74,4 +79,78 @@ void TForm1Win::BuildQuestions()
             Errors.Caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
         return answer == IDYES ? TSaveAnswer::Save : answer == IDNO ? TSaveAnswer::Discard : TSaveAnswer::Cancel;
     };
+}
+
+void TForm1Win::BuildAccelerators()
+{
+    const BYTE control = FVIRTKEY | FCONTROL;
+    ACCEL keys[] = {
+        {control, 'S', IdSaveBlock},
+        {control, 'O', IdLoadBlock},
+        {control, 'G', IdGoToAddress},
+        {control, 'Z', IdUndoEdit},
+        {static_cast<BYTE>(control | FSHIFT), 'Z', IdRedoEdit},
+        {control, 'Y', IdRedoEdit},
+    };
+    Accelerators = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+}
+
+HMENU TForm1Win::GridMenu(HWND grid) const
+{
+    const bool hex = grid == StringGridHex;
+    auto flags = [](bool offered) { return MF_STRING | (offered ? MF_ENABLED : MF_GRAYED); };
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, flags(HexEditState.Copy), hex ? IdHexCopyHex : IdASCCopyHex,
+                hex ? L"Copy as hex\tCtrl+C" : L"Copy as hex");
+    AppendMenuW(menu, flags(HexEditState.Copy), hex ? IdHexCopyText : IdASCCopyText,
+                hex ? L"Copy as text" : L"Copy as text\tCtrl+C");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, flags(HexEditState.GoTo), IdGoToAddress, L"Go to address...\tCtrl+G");
+    AppendMenuW(menu, flags(HexEditState.Undo), IdUndoEdit, L"Undo\tCtrl+Z");
+    AppendMenuW(menu, flags(HexEditState.Redo), IdRedoEdit, L"Redo\tCtrl+Shift+Z");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, IdSaveBlock, L"Save block...\tCtrl+S");
+    AppendMenuW(menu, MF_STRING, IdLoadBlock, L"Load block...\tCtrl+O");
+    return menu;
+}
+
+void TForm1Win::ShowGridMenu(HWND grid, LPARAM at)
+{
+    POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    // From the keyboard (Shift+F10, the menu key) the menu opens at the grid's corner.
+    if (point.x == -1 && point.y == -1) {
+        point = {0, 0};
+        ClientToScreen(grid, &point);
+    }
+    HMENU menu = GridMenu(grid);
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, Form1, nullptr);
+    DestroyMenu(menu);
+}
+
+void TForm1Win::BlockAction(int id)
+{
+    // Go to, Undo and Redo belong to the Hex Edit tab; the logic itself ignores what the tab
+    // does not offer now.
+    const bool onEditTab = CurrentPage() == TPage::Edit;
+    switch (id) {
+    case IdSaveBlock: Logic.SaveBlock(); break;
+    case IdLoadBlock: Logic.LoadBlock(); break;
+    case IdGoToAddress:
+        if (onEditTab)
+            Logic.GoToAddress();
+        break;
+    case IdUndoEdit:
+        if (onEditTab)
+            Logic.UndoEdit();
+        break;
+    case IdRedoEdit:
+        if (onEditTab)
+            Logic.RedoEdit();
+        break;
+    case IdHexCopyHex: Logic.CopyRange(Logic.HexGrid, TCopyForm::Hex); break;
+    case IdHexCopyText: Logic.CopyRange(Logic.HexGrid, TCopyForm::Text); break;
+    case IdASCCopyHex: Logic.CopyRange(Logic.CharGrid, TCopyForm::Hex); break;
+    case IdASCCopyText: Logic.CopyRange(Logic.CharGrid, TCopyForm::Text); break;
+    default: break;
+    }
 }
