@@ -11,32 +11,16 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "demo/TargetSwitches.h"
 #include "protocol/WireProtocol.h"
 #include "ui/Application.h"
 #include "ui/StringGridView.h"
-
-namespace {
-
-// The Sync steps whose wait the target can leave unanswered, and what the target then stops doing.
-struct TSilentStep {
-    int Step;
-    const char* Words;
-};
-constexpr TSilentStep SilentSteps[] = {
-    {3, "keeps its answer line high before the handshake (step 3)"},
-    {6, "never answers the first pattern, 0xAA (step 6)"},
-    {8, "takes 0xAA but never lowers its answer (step 8)"},
-    {11, "never answers the second pattern, 0x55 (step 11)"},
-    {13, "takes 0x55 but never lowers its answer (step 13)"},
-};
-
-} // namespace
 
 TAnswerByteBox::TAnswerByteBox(std::uint8_t acknowledgement, std::uint8_t initial, QWidget* parent)
     : QSpinBox(parent), Acknowledgement(acknowledgement)
 {
     setRange(0, 255);
-    setValue(initial == acknowledgement ? initial + 1 : initial);
+    setValue(FirstAnswerByte(acknowledgement, initial));
 }
 
 void TAnswerByteBox::stepBy(int steps)
@@ -57,7 +41,7 @@ QValidator::State TAnswerByteBox::validate(QString& text, int& position) const
 TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(parent), Port(port)
 {
     setObjectName("TargetWindow");
-    setWindowTitle("Emulated target");
+    setWindowTitle(TargetWindowTitle);
 
     Screen = new QLabel(this);
     Screen->setObjectName("TargetScreen");
@@ -72,20 +56,19 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
     SilentAtSync = new QComboBox(this);
     SilentAtSync->setObjectName("SilentAtSync");
     SilentAtSync->setAccessibleName("Handshake");
-    SilentAtSync->addItem("answers every handshake", 0);
     for (const TSilentStep& silent : SilentSteps)
         SilentAtSync->addItem(silent.Words, silent.Step);
 
-    RefuseReads = new QCheckBox("sends no memory: refuses every read", this);
+    RefuseReads = new QCheckBox(RefuseReadsWords, this);
     RefuseReads->setObjectName("RefuseReads");
-    // At first each refusal is the other command's acknowledgement, the likeliest mix-up.
-    ReadAnswer = new TAnswerByteBox(ReadAcknowledge, PrintAcknowledge, this);
+    const TTargetSwitches initial;
+    ReadAnswer = new TAnswerByteBox(ReadAcknowledge, initial.ReadAnswer, this);
     ReadAnswer->setObjectName("ReadAnswer");
     ReadAnswer->setAccessibleName("Byte that refuses reads");
 
-    OtherPrintAnswer = new QCheckBox("prints nothing: refuses every print", this);
+    OtherPrintAnswer = new QCheckBox(RefusePrintsWords, this);
     OtherPrintAnswer->setObjectName("OtherPrintAnswer");
-    PrintAnswer = new TAnswerByteBox(PrintAcknowledge, ReadAcknowledge, this);
+    PrintAnswer = new TAnswerByteBox(PrintAcknowledge, initial.PrintAnswer, this);
     PrintAnswer->setObjectName("PrintAnswer");
     PrintAnswer->setAccessibleName("Byte that refuses prints");
 
@@ -97,13 +80,13 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
     connect(SilentAtSync, &QComboBox::currentTextChanged, SilentAtSync, &QWidget::setToolTip);
     SilentAtSync->setToolTip(SilentAtSync->currentText());
 
-    auto* faults = new QGroupBox("The target", this);
+    auto* faults = new QGroupBox(FaultsTitle, this);
     auto* form = new QFormLayout(faults);
     form->addRow(SilentAtSync);
     form->addRow(RefuseReads);
-    form->addRow("answering with byte", ReadAnswer);
+    form->addRow(AnswerByteWords, ReadAnswer);
     form->addRow(OtherPrintAnswer);
-    form->addRow("answering with byte", PrintAnswer);
+    form->addRow(AnswerByteWords, PrintAnswer);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Screen);
@@ -122,11 +105,13 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
 
 void TTargetWindow::ApplyFaults()
 {
-    TTargetFaults& faults = Port.Target().Faults;
-    faults.SilentAtSyncStep = SilentAtSync->currentData().toInt();
-    faults.ReadAnswer = RefuseReads->isChecked() ? static_cast<std::uint8_t>(ReadAnswer->value()) : ReadAcknowledge;
-    faults.PrintAnswer =
-        OtherPrintAnswer->isChecked() ? static_cast<std::uint8_t>(PrintAnswer->value()) : PrintAcknowledge;
+    TTargetSwitches switches;
+    switches.SilentAtSyncStep = SilentAtSync->currentData().toInt();
+    switches.RefuseReads = RefuseReads->isChecked();
+    switches.ReadAnswer = static_cast<std::uint8_t>(ReadAnswer->value());
+    switches.RefusePrints = OtherPrintAnswer->isChecked();
+    switches.PrintAnswer = static_cast<std::uint8_t>(PrintAnswer->value());
+    ApplySwitches(switches, Port.Target().Faults);
 }
 
 void TTargetWindow::Refresh()
@@ -134,13 +119,9 @@ void TTargetWindow::Refresh()
     // The screen's bytes are drawn as the grids draw them: control codes as a middle dot.
     QString text;
     for (int y = 0; y < ScreenRows; ++y) {
-        std::string row;
-        for (int x = 0; x < ScreenColumns; ++x)
-            row.push_back(static_cast<char>(Port.Target().ScreenCell(x, y)));
-        bool marked = false;
         if (y > 0)
             text += '\n';
-        text += TStringGridView::DisplayText(row, marked);
+        text += TStringGridView::DisplayText(ScreenRowBytes(Port.Target(), y));
     }
     Screen->setText(text);
 }

@@ -130,8 +130,8 @@ expect_fail "Qt in numbers" numbers/Digits.h '#include <QChar>' '<QChar>: Qt bel
 expect_fail "files to memblock" files/WholeFile.h '#include "memblock/BlockFile.h"' \
   'files may include only numbers'
 expect_fail "Qt in files" files/WholeFilePosix.cpp '#include <QFile>' '<QFile>: Qt belongs only in'
-expect_fail "win32 to memblock" win32/StringGridWindow.cpp '#include "memblock/MemBlock.h"' \
-  '"memblock/MemBlock.h": win32 may include only grid and numbers'
+expect_fail "win32 to emulator" win32/StringGridWindow.cpp '#include "emulator/EmulatedPort.h"' \
+  '"emulator/EmulatedPort.h": win32 may include only form, memblock, remote, link, protocol, grid, files and numbers'
 expect_fail "Qt in win32" win32/StringGridWindow.h '#include <QWidget>' '<QWidget>: Qt belongs only in'
 expect_fail "ui to win32" ui/Unit1.cpp '#include "win32/StringGridWindow.h"' '"win32/StringGridWindow.h"'
 expect_fail "grid up to win32" grid/StringGrid.cpp '#include "win32/StringGridWindow.h"' \

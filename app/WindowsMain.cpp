@@ -1,0 +1,62 @@
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/HardwarePort.h"
+#include "link/ParallelPorts.h"
+#include "remote/Remote64.h"
+#include "win32/ErrorDisplay.h"
+#include "win32/Form1Win.h"
+#include "win32/Latin1.h"
+#include "win32/MessageLoop.h"
+
+namespace {
+
+// The variable's text, or nothing where it is not set.
+std::optional<std::wstring> Variable(const char* name)
+{
+    const std::wstring wideName = WideFromLatin1(name);
+    const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (size == 0)
+        return std::nullopt;
+    std::vector<wchar_t> text(size);
+    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), text.data(), size);
+    return std::wstring(text.data(), length);
+}
+
+// The parallel port to use: the base that the variable names, which must be a parallel port's, or
+// the legacy 0x378 where it names none. Nothing where it names another base or no base at all,
+// after a box that says why.
+std::optional<std::uint16_t> ChosenPortBase()
+{
+    const std::optional<std::wstring> named = Variable(PortBaseVariable);
+    if (!named)
+        return DefaultPortBase;
+    try {
+        return CheckParallelPort(ParsePortBase(ToLatin1(*named)), ParallelPorts());
+    } catch (const EPortChoice& error) {
+        TErrorDisplay::ShowErrorBox(nullptr, TErrorDisplay::ProgramName(), WideFromLatin1(error.what()));
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// The tool on the machine's own parallel port, on Windows.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
+{
+    InstallPortFaultHandler();
+    const std::optional<std::uint16_t> base = ChosenPortBase();
+    if (!base)
+        return EXIT_FAILURE;
+    TForm1Win form([portBase = *base] {
+        return std::make_unique<TRemote64>(HardwarePort(), SleepMilliseconds, portBase);
+    });
+    form.OnDestroyed = [] { PostQuitMessage(0); };
+    ShowWindow(form.Form1, show);
+    return RunMessageLoop(form.Form1, form.Accelerators);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "emulator/TargetServer.h"
+#include "protocol/WireProtocol.h"
+
+// The demo's switches on the emulated target, without any toolkit: what each says in plain
+// words, and what each sets in the target's faults. Both demos' target windows show these and
+// set the faults through ApplySwitches.
+
+// A Sync step whose wait the target can leave unanswered (0: none), and what the target then
+// stops doing.
+struct TSilentStep {
+    int Step;
+    const char* Words;
+};
+// The handshake's choices, the one without a fault first.
+inline constexpr TSilentStep SilentSteps[] = {
+    {0, "answers every handshake"},
+    {3, "keeps its answer line high before the handshake (step 3)"},
+    {6, "never answers the first pattern, 0xAA (step 6)"},
+    {8, "takes 0xAA but never lowers its answer (step 8)"},
+    {11, "never answers the second pattern, 0x55 (step 11)"},
+    {13, "takes 0x55 but never lowers its answer (step 13)"},
+};
+
+inline constexpr const char* TargetWindowTitle = "Emulated target";
+inline constexpr const char* FaultsTitle = "The target";
+inline constexpr const char* RefuseReadsWords = "sends no memory: refuses every read";
+inline constexpr const char* RefusePrintsWords = "prints nothing: refuses every print";
+inline constexpr const char* AnswerByteWords = "answering with byte";
+
+// The switches as the user has set them. At first each refusal is the other command's
+// acknowledgement, the likeliest mix-up.
+struct TTargetSwitches {
+    int SilentAtSyncStep = 0;
+    bool RefuseReads = false;
+    std::uint8_t ReadAnswer = PrintAcknowledge;
+    bool RefusePrints = false;
+    std::uint8_t PrintAnswer = ReadAcknowledge;
+};
+
+// Sets the faults that the switches name; a refusal's byte counts only while it refuses.
+void ApplySwitches(const TTargetSwitches& switches, TTargetFaults& faults);
+
+// The answer byte that a box starts with: `initial`, or the byte after it where that is the
+// acknowledgement itself, which would be no fault at all.
+std::uint8_t FirstAnswerByte(std::uint8_t acknowledgement, std::uint8_t initial);
+
+// One row of the target's screen as its bytes.
+std::string ScreenRowBytes(const TTargetServer& target, int y);

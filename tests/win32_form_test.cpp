@@ -1,0 +1,427 @@
+// The Win32 window on the emulated target: its controls, their layout, tab order and start
+// state, and that the messages of a user's clicks and keys reach the window's logic, with the
+// wait cursor, the Latin-1 crossing of the edits' texts and the error display. What each command
+// does is its logic's (form_logic_test.cpp). It runs under Wine on a virtual X server.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "emulator/EmulatedPort.h"
+#include "remote/Remote64.h"
+#include "win32/Controls.h"
+#include "win32/Form1Win.h"
+#include "win32/Latin1.h"
+
+namespace {
+
+using TMessages = std::vector<std::wstring>;
+
+class Win32FormTest : public ::testing::Test {
+protected:
+    Win32FormTest()
+    {
+        Form.Errors.Box = [this](HWND owner, const std::wstring& caption, const std::wstring& text) {
+            Owners.push_back(owner);
+            Captions.push_back(caption);
+            Messages.push_back(text);
+        };
+    }
+
+    std::unique_ptr<TRemote64> NewRemote()
+    {
+        ++ConnectionsMade;
+        BusyWhileConnecting = BusyWhileConnecting && GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
+        return std::make_unique<TRemote64>(Port, [](int) {});
+    }
+
+    // A click as the button takes it: pressed and released over it.
+    void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+
+    static void SetText(HWND control, const std::wstring& text)
+    {
+        SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+
+    // Typing into an edit: everything selected, then each character as the keyboard sends it.
+    static void Type(HWND edit, const std::wstring& text)
+    {
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (const wchar_t character : text)
+            SendMessageW(edit, WM_CHAR, character, 1);
+    }
+
+    static std::wstring Text(HWND control)
+    {
+        std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1);
+        const int length = GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
+        return std::wstring(text.data(), static_cast<std::size_t>(length));
+    }
+
+    std::string ScreenRow(int y) const
+    {
+        std::string row;
+        for (int x = 0; x < ScreenColumns; ++x)
+            row += static_cast<char>(Target().ScreenCell(x, y));
+        return row;
+    }
+
+    // Whether a control shows once the window does: it and every window between it and the
+    // window show. The window itself stays hidden, which spares Wine's wait for a window manager
+    // that the virtual X server lacks.
+    bool Shown(HWND control) const
+    {
+        for (; control != nullptr && control != Form.Form1; control = GetParent(control))
+            if ((GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) == 0)
+                return false;
+        return control == Form.Form1;
+    }
+
+    TTargetServer& Target() const { return Port.Target(); }
+
+    mutable TEmulatedPort Port;
+    int ConnectionsMade = 0;
+    bool BusyWhileConnecting = true;
+    std::vector<HWND> Owners;
+    TMessages Captions;
+    TMessages Messages;
+    TForm1Win Form{[this] { return NewRemote(); }};
+};
+
+// ---- Layout and start state ---------------------------------------------------------------------
+
+struct TPlaced {
+    const char* Name;
+    HWND TForm1Win::*Control;
+    const wchar_t* Text;
+    RECT Rect;
+};
+
+TEST_F(Win32FormTest, EveryControlStandsWhereTheLayoutPutsItWithItsText)
+{
+    const TPlaced layout[] = {
+        {"PageControl1", &TForm1Win::PageControl1, L"", {8, 16, 8 + 625, 16 + 449}},
+        {"Panel1", &TForm1Win::Panel1, L"", {16, 16, 16 + 185, 16 + 169}},
+        {"Label1", &TForm1Win::Label1, L"X Pos :", {8, 8, 8 + 34, 8 + 13}},
+        {"EditPrintX", &TForm1Win::EditPrintX, L"5", {48, 8, 48 + 65, 8 + 21}},
+        {"Label2", &TForm1Win::Label2, L"Y Pos :", {8, 40, 8 + 34, 40 + 13}},
+        {"EditPrintY", &TForm1Win::EditPrintY, L"5", {48, 40, 48 + 65, 40 + 21}},
+        {"EditPrintString", &TForm1Win::EditPrintString, L"HELLO WORLD!", {8, 88, 8 + 169, 88 + 21}},
+        {"ButtonPrintPrint", &TForm1Win::ButtonPrintPrint, L"Print", {24, 120, 24 + 137, 120 + 33}},
+        {"Panel2", &TForm1Win::Panel2, L"", {208, 16, 208 + 137, 16 + 97}},
+        {"ButtonPrintFill", &TForm1Win::ButtonPrintFill, L"Fill Screen", {24, 8, 24 + 97, 8 + 41}},
+        {"Label3", &TForm1Win::Label3, L"With Char :", {8, 64, 8 + 53, 64 + 13}},
+        {"EditFill", &TForm1Win::EditFill, L"32", {64, 64, 64 + 65, 64 + 21}},
+        {"Label4", &TForm1Win::Label4, L"Address", {152, 24, 152 + 38, 24 + 13}},
+        {"Label5", &TForm1Win::Label5, L"Length", {152, 56, 152 + 33, 56 + 13}},
+        {"ButtonReadRead", &TForm1Win::ButtonReadRead, L"Read", {160, 88, 160 + 105, 88 + 33}},
+        {"EditReadAddress", &TForm1Win::EditReadAddress, L"0", {192, 24, 192 + 65, 24 + 21}},
+        {"EditReadLength", &TForm1Win::EditReadLength, L"1024", {192, 56, 192 + 65, 56 + 21}},
+        {"PanelEditHex", &TForm1Win::PanelEditHex, L"", {0, 56, 617, 56 + 313}},
+        {"StringGridHex", &TForm1Win::StringGridHex, L"", {8, 16, 8 + 417, 16 + 273}},
+        {"StringGridASC", &TForm1Win::StringGridASC, L"", {424, 16, 424 + 193, 16 + 273}},
+        {"Button2", &TForm1Win::Button2, L"Button2", {152, 8, 152 + 105, 8 + 41}},
+        {"MemoAsc", &TForm1Win::MemoAsc, L"", {64, 104, 64 + 393, 104 + 281}},
+        {"ButtonAscAsc", &TForm1Win::ButtonAscAsc, L"Asc", {72, 32, 72 + 153, 32 + 33}},
+    };
+    for (const TPlaced& placed : layout) {
+        SCOPED_TRACE(placed.Name);
+        HWND control = Form.*placed.Control;
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(Text(control), placed.Text);
+        const RECT rect = RectInParent(control);
+        EXPECT_EQ(rect.left, placed.Rect.left);
+        EXPECT_EQ(rect.top, placed.Rect.top);
+        EXPECT_EQ(rect.bottom, placed.Rect.bottom);
+        // A label grows to its caption where the font runs wider; nothing else does.
+        if (placed.Name[0] == 'L')
+            EXPECT_GE(rect.right, placed.Rect.right);
+        else
+            EXPECT_EQ(rect.right, placed.Rect.right);
+    }
+}
+
+TEST_F(Win32FormTest, TheControlsLieOnTheirTabsAndPanels)
+{
+    const std::pair<HWND, HWND> parents[] = {
+        {Form.Panel1, Form.TabSheetPrint},       {Form.EditPrintX, Form.Panel1},
+        {Form.ButtonPrintPrint, Form.Panel1},    {Form.Panel2, Form.TabSheetPrint},
+        {Form.EditFill, Form.Panel2},            {Form.ButtonReadRead, Form.TabSheetRead},
+        {Form.PanelEditHex, Form.TabSheetEdit},  {Form.StringGridHex, Form.PanelEditHex},
+        {Form.StringGridASC, Form.PanelEditHex}, {Form.Button2, Form.TabSheetEdit},
+        {Form.MemoAsc, Form.TabSheetText},       {Form.ButtonAscAsc, Form.TabSheetText},
+    };
+    for (const auto& [control, parent] : parents)
+        EXPECT_EQ(GetParent(control), parent);
+}
+
+TEST_F(Win32FormTest, TheWindowStartsWithItsCaptionPlaceSizeAndTheAscTextTab)
+{
+    EXPECT_EQ(Text(Form.Form1), L"Form1");
+    RECT outer;
+    GetWindowRect(Form.Form1, &outer);
+    EXPECT_EQ(outer.left, 83);
+    EXPECT_EQ(outer.top, 42);
+    EXPECT_EQ(outer.right - outer.left, 646);
+    EXPECT_EQ(outer.bottom - outer.top, 514);
+
+    EXPECT_EQ(SendMessageW(Form.PageControl1, TCM_GETITEMCOUNT, 0, 0), 4);
+    const wchar_t* captions[] = {L"Print", L"Read", L"Hex Edit", L"ASC Text"};
+    for (int page = 0; page < 4; ++page) {
+        wchar_t caption[32] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = caption;
+        item.cchTextMax = 32;
+        SendMessageW(Form.PageControl1, TCM_GETITEMW, page, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(std::wstring(caption), captions[page]);
+    }
+    EXPECT_EQ(Form.CurrentPage(), TForm1Win::TPage::Text);
+    EXPECT_TRUE(Shown(Form.MemoAsc));
+    EXPECT_FALSE(Shown(Form.ButtonPrintPrint));
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+TEST_F(Win32FormTest, TabWalksTheControlsOfEachTabInTheirOrder)
+{
+    const std::pair<TForm1Win::TPage, std::vector<HWND>> orders[] = {
+        {TForm1Win::TPage::Print,
+         {Form.EditPrintX, Form.EditPrintY, Form.EditPrintString, Form.ButtonPrintPrint, Form.ButtonPrintFill,
+          Form.EditFill}},
+        {TForm1Win::TPage::Read, {Form.ButtonReadRead, Form.EditReadAddress, Form.EditReadLength}},
+        {TForm1Win::TPage::Text, {Form.MemoAsc, Form.ButtonAscAsc}},
+    };
+    for (const auto& [page, order] : orders) {
+        Form.ShowPage(page);
+        for (std::size_t i = 1; i < order.size(); ++i)
+            EXPECT_EQ(GetNextDlgTabItem(Form.Form1, order[i - 1], FALSE), order[i]) << i;
+    }
+}
+
+TEST_F(Win32FormTest, AClickOnATabShowsItsSheetAlone)
+{
+    NMHDR notice{Form.PageControl1, TForm1Win::IdPageControl1, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(Form.PageControl1, TCM_SETCURSEL, 0, 0);
+    SendMessageW(Form.Form1, WM_NOTIFY, TForm1Win::IdPageControl1, reinterpret_cast<LPARAM>(&notice));
+    EXPECT_TRUE(Shown(Form.ButtonPrintPrint));
+    EXPECT_FALSE(Shown(Form.MemoAsc));
+    EXPECT_FALSE(Shown(Form.ButtonReadRead));
+}
+
+// ---- The commands -------------------------------------------------------------------------------
+
+TEST_F(Win32FormTest, PrintWithTheInitialTextsPrintsTheGreetingAtFiveFiveWithTheWaitCursor)
+{
+    Form.ShowPage(TForm1Win::TPage::Print);
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages, TMessages{});
+    EXPECT_EQ(ScreenRow(5).substr(5, 12), "HELLO WORLD!");
+    EXPECT_EQ(Target().PrintsDone, 1);
+    EXPECT_EQ(ConnectionsMade, 1);
+    EXPECT_TRUE(BusyWhileConnecting);
+    EXPECT_FALSE(Form.Busy());
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+}
+
+TEST_F(Win32FormTest, TypedTextsArePrintedWhereTyped)
+{
+    Form.ShowPage(TForm1Win::TPage::Print);
+    Type(Form.EditPrintX, L"2");
+    Type(Form.EditPrintY, L"$A");
+    Type(Form.EditPrintString, L"TYPED");
+    EXPECT_EQ(Text(Form.EditPrintY), L"$A");
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages, TMessages{});
+    EXPECT_EQ(ScreenRow(10).substr(2, 5), "TYPED");
+}
+
+TEST_F(Win32FormTest, FillScreenFillsEveryCellWithTheCharacterOfTheCode)
+{
+    Form.ShowPage(TForm1Win::TPage::Print);
+    SetText(Form.EditFill, L"$41");
+    Click(Form.ButtonPrintFill);
+    EXPECT_EQ(Messages, TMessages{});
+    for (int y = 0; y < ScreenRows; ++y)
+        EXPECT_EQ(ScreenRow(y), std::string(ScreenColumns, 'A')) << y;
+}
+
+TEST_F(Win32FormTest, TheTextCrossesAsLatin1WithQuestionMarksForTheRest)
+{
+    SetText(Form.EditPrintX, L"0");
+    SetText(Form.EditPrintY, L"0");
+    // e acute, the euro sign and an emoji (two UTF-16 units, one character).
+    SetText(Form.EditPrintString, L"\u00E9\u20AC\U0001F600!");
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages, TMessages{});
+    EXPECT_EQ(ScreenRow(0).substr(0, 4), "\xE9?" "?!");
+}
+
+TEST_F(Win32FormTest, ReadFillsTheBlockAndAscShowsItInTheMemo)
+{
+    SetText(Form.EditPrintX, L"0");
+    SetText(Form.EditPrintY, L"0");
+    SetText(Form.EditPrintString, L"Hi there");
+    Click(Form.ButtonPrintPrint);
+    SetText(Form.EditReadAddress, L"0");
+    SetText(Form.EditReadLength, L"8");
+    Click(Form.ButtonReadRead);
+    ASSERT_EQ(Messages, TMessages{});
+    const TMemBlock& block = *Form.FormLogic().MemBlock;
+    EXPECT_EQ(block.BlockSize, 8);
+    SetText(Form.MemoAsc, L"old\r\nlines");
+    Click(Form.ButtonAscAsc);
+    EXPECT_EQ(Messages, TMessages{});
+    // The pairs are swapped on the screen's even addresses.
+    EXPECT_EQ(Text(Form.MemoAsc), L"iHt eher");
+}
+
+TEST_F(Win32FormTest, OnCommandEndFollowsEveryCommand)
+{
+    int ends = 0;
+    Form.OnCommandEnd = [&ends] { ++ends; };
+    Click(Form.ButtonPrintPrint);
+    Click(Form.ButtonAscAsc);
+    EXPECT_EQ(ends, 2);
+}
+
+// ---- Failures -----------------------------------------------------------------------------------
+
+TEST_F(Win32FormTest, AFailureIsShownInABoxWithTheProgramsNameOverTheWindowAndTheWindowGoesOn)
+{
+    Target().Faults.SilentAtSyncStep = 6;
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages, TMessages{L"Error waiting for port response."});
+    EXPECT_EQ(Captions, TMessages{L"win32_form_test"});
+    EXPECT_EQ(Owners, std::vector<HWND>{Form.Form1});
+    EXPECT_FALSE(Form.Busy());
+
+    Target().Faults.SilentAtSyncStep = 0;
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(ScreenRow(5).substr(5, 12), "HELLO WORLD!");
+}
+
+TEST_F(Win32FormTest, ANumberThatIsNoneIsShownAndNothingIsSent)
+{
+    SetText(Form.EditPrintX, L"x1");
+    Click(Form.ButtonPrintPrint);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], L"'x1' is not a valid integer value.");
+    EXPECT_EQ(Target().PrintsDone, 0);
+}
+
+// The failure at a command's end is shown after the command's own, one box after the other.
+TEST_F(Win32FormTest, FailuresAreShownOneAtATimeInTheOrderTheyHappened)
+{
+    Form.OnCommandEnd = [] { throw std::runtime_error("The end notice failed"); };
+    int open = 0;
+    int mostOpen = 0;
+    Form.Errors.Box = [&](HWND, const std::wstring&, const std::wstring& text) {
+        ++open;
+        mostOpen = std::max(mostOpen, open);
+        Messages.push_back(text);
+        // A handler that fails while the box is on screen waits for it to close.
+        if (Messages.size() == 1)
+            Click(Form.ButtonAscAsc);
+        --open;
+    };
+    Target().Faults.SilentAtSyncStep = 6;
+    Click(Form.ButtonPrintPrint);
+    EXPECT_EQ(Messages, (TMessages{L"Error waiting for port response.", L"The end notice failed."}));
+    EXPECT_EQ(mostOpen, 1);
+}
+
+// ---- The block's actions ------------------------------------------------------------------------
+
+// A key pressed with Ctrl (and Shift) held, as the message loop hands it to the shortcuts first.
+bool PressShortcut(const TForm1Win& form, HWND focus, WORD key, bool shift = false)
+{
+    BYTE keys[256] = {};
+    keys[VK_CONTROL] = 0x80;
+    if (shift)
+        keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    MSG message{focus, WM_KEYDOWN, key, 1, 0, {}};
+    const bool translated = TranslateAcceleratorW(form.Form1, form.Accelerators, &message) != 0;
+    BYTE released[256] = {};
+    SetKeyboardState(released);
+    return translated;
+}
+
+TEST_F(Win32FormTest, TheShortcutsReachTheBlocksActionsOnTheirTabs)
+{
+    int saves = 0;
+    int loads = 0;
+    std::vector<std::wstring> asked;
+    Form.ChooseSaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
+    Form.ChooseLoadFile = [&loads] { ++loads; return std::optional<TChosenFile>(); };
+    Form.AskNumber = [&asked](const std::wstring& title, const std::wstring&) {
+        asked.push_back(title);
+        return std::optional<std::wstring>();
+    };
+    // Save and Load act on any tab.
+    EXPECT_TRUE(PressShortcut(Form, Form.MemoAsc, 'S'));
+    EXPECT_TRUE(PressShortcut(Form, Form.MemoAsc, 'O'));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(loads, 1);
+
+    // Go to asks for an address on the Hex Edit tab alone, once the grids show a block.
+    Click(Form.ButtonReadRead);
+    Click(Form.Button2);
+    PressShortcut(Form, Form.MemoAsc, 'G');
+    EXPECT_EQ(asked.size(), 0u);
+    Form.ShowPage(TForm1Win::TPage::Edit);
+    PressShortcut(Form, Form.Button2, 'G');
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+TEST_F(Win32FormTest, TheGridsMenusGreyWhatTheHexEditTabDoesNotOffer)
+{
+    auto state = [](HMENU menu, UINT id) { return GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED; };
+    HMENU before = Form.GridMenu(Form.StringGridHex);
+    EXPECT_EQ(GetMenuItemCount(before), 9);
+    EXPECT_NE(state(before, TForm1Win::IdUndoEdit), 0u);
+    EXPECT_NE(state(before, TForm1Win::IdRedoEdit), 0u);
+    EXPECT_EQ(state(before, TForm1Win::IdSaveBlock), 0u);
+    EXPECT_EQ(state(before, TForm1Win::IdLoadBlock), 0u);
+    DestroyMenu(before);
+
+    Click(Form.ButtonReadRead);
+    Click(Form.Button2);
+    HMENU after = Form.GridMenu(Form.StringGridASC);
+    EXPECT_EQ(state(after, TForm1Win::IdASCCopyText), Form.HexEditState.Copy ? 0u : MF_GRAYED);
+    EXPECT_EQ(state(after, TForm1Win::IdGoToAddress), Form.HexEditState.GoTo ? 0u : MF_GRAYED);
+    EXPECT_TRUE(Form.HexEditState.GoTo);
+    DestroyMenu(after);
+}
+
+// ---- The crossing -------------------------------------------------------------------------------
+
+TEST(Win32Latin1Test, LatinOneCharactersCrossBothWaysAndTheRestBecomeOneQuestionMarkEach)
+{
+    const struct {
+        std::wstring Wide;
+        std::string Bytes;
+    } cases[] = {
+        {L"", ""},
+        {L"ABC \u00A0\u00FF", "ABC \xA0\xFF"},
+        {L"\u0100\u20AC", "??"},
+        {L"a\U0001F600b", "a?b"},
+        // A surrogate without its partner is one character that Latin-1 lacks.
+        {std::wstring{L'a', wchar_t(0xD800), L'b'}, "a?b"},
+    };
+    for (const auto& crossing : cases)
+        EXPECT_EQ(ToLatin1(crossing.Wide), crossing.Bytes);
+    std::string every;
+    for (int byte = 0; byte < 256; ++byte)
+        every.push_back(static_cast<char>(byte));
+    EXPECT_EQ(ToLatin1(WideFromLatin1(every)), every);
+    EXPECT_EQ(WideFromLatin1("\xE9").front(), L'\u00E9');
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "form/ErrorQueue.h"
+
+// Shows one failure over a window: the box's caption and its text.
+using TErrorBox = std::function<void(HWND owner, const std::wstring& caption, const std::wstring& text)>;
+
+// The Win32 window's error display: every failure of a handler is shown once the outermost
+// handler of the message has ended, in a modal box with the program's name as caption, the
+// message and a full stop, and one OK button; after it the window goes on as before. One failure
+// is on screen at a time (TErrorQueue): the failures of the messages that the box's own loop
+// dispatches wait for it to close. Handlers throw; no exception leaves through the system's
+// frames.
+class TErrorDisplay {
+public:
+    // Runs a handler; its failure is shown when the outermost handler ends.
+    void Run(const std::function<void()>& handler);
+
+    // The window that the boxes stand over.
+    HWND Owner = nullptr;
+    // The program file's name without its suffix.
+    std::wstring Caption = ProgramName();
+    // Tests replace the message box with a recorder.
+    TErrorBox Box = ShowErrorBox;
+
+    static std::wstring ProgramName();
+    // A modal box with the error icon and one OK button.
+    static void ShowErrorBox(HWND owner, const std::wstring& caption, const std::wstring& text);
+
+private:
+    void Add(const std::exception_ptr& failure);
+    void ShowWaiting();
+
+    int Depth = 0;
+    TErrorQueue Failures;
+};
