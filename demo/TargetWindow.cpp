@@ -11,26 +11,10 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "protocol/SyncSteps.h"
 #include "protocol/WireProtocol.h"
 #include "ui/Application.h"
 #include "ui/StringGridView.h"
-
-namespace {
-
-// The Sync steps whose wait the target can leave unanswered, and what the target then stops doing.
-struct TSilentStep {
-    int Step;
-    const char* Words;
-};
-constexpr TSilentStep SilentSteps[] = {
-    {3, "keeps its answer line high before the handshake (step 3)"},
-    {6, "never answers the first pattern, 0xAA (step 6)"},
-    {8, "takes 0xAA but never lowers its answer (step 8)"},
-    {11, "never answers the second pattern, 0x55 (step 11)"},
-    {13, "takes 0x55 but never lowers its answer (step 13)"},
-};
-
-} // namespace
 
 TAnswerByteBox::TAnswerByteBox(std::uint8_t acknowledgement, std::uint8_t initial, QWidget* parent)
     : QSpinBox(parent), Acknowledgement(acknowledgement)
@@ -73,8 +57,9 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
     SilentAtSync->setObjectName("SilentAtSync");
     SilentAtSync->setAccessibleName("Handshake");
     SilentAtSync->addItem("answers every handshake", 0);
-    for (const TSilentStep& silent : SilentSteps)
-        SilentAtSync->addItem(silent.Words, silent.Step);
+    // The Sync steps whose wait the target can leave unanswered, and what the target then does.
+    for (const TSyncWait& wait : SyncWaits)
+        SilentAtSync->addItem(QString("%1 (step %2)").arg(wait.Silence).arg(wait.Step), wait.Step);
 
     RefuseReads = new QCheckBox("sends no memory: refuses every read", this);
     RefuseReads->setObjectName("RefuseReads");
