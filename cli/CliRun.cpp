@@ -129,7 +129,8 @@ private:
         }
         // The command line counts the bytes of a connection from 1, the emulated target from 0.
         if (!options.SilentAtByteSent.empty())
-            faults.SilentAtByteFromPc = CliNumberIn(options.SilentAtByteSent, "--demo-silent-at-byte-sent", 1, 0x7FFFFFFF) - 1;
+            faults.SilentAtByteFromPc =
+                CliNumberIn(options.SilentAtByteSent, "--demo-silent-at-byte-sent", 1, 0x7FFFFFFF) - 1;
         if (!options.SilentAtByteReceived.empty())
             faults.SilentAtByteToPc =
                 CliNumberIn(options.SilentAtByteReceived, "--demo-silent-at-byte-received", 1, 0x7FFFFFFF) - 1;
@@ -336,7 +337,8 @@ void CheckTraceFile(const TOptions& options)
 {
     if (options.Trace.empty())
         return;
-    for (const auto& [other, name] : {std::pair{&options.Output, "--output"}, std::pair{&options.DemoState, "--demo-state"}}) {
+    for (const auto& [other, name] :
+         {std::pair{&options.Output, "--output"}, std::pair{&options.DemoState, "--demo-state"}}) {
         if (!other->empty() && NameTheSameFile(options.Trace, *other))
             throw EBadArgument("--trace " + options.Trace + " is the " + name + " file too");
     }
@@ -384,7 +386,8 @@ int RunCommand(const std::string& command, const TOptions& options, const TPortG
     } catch (const EPortTimeout& error) {
         // The window's message, then where the conversation stopped.
         tell(ErrorText(error.what()));
-        const std::string line = connections->Account.Line(dynamic_cast<const EPortDeadline*>(&error) != nullptr);
+        const bool deadline = dynamic_cast<const EPortDeadline*>(&error) != nullptr;
+        const std::string line = connections ? connections->Account.Line(deadline) : std::string();
         if (!line.empty())
             tell(line);
         return KeepState(connections, TExitStatus::TargetFailed, tell);

@@ -43,7 +43,8 @@ bool SameLines(const TLineRegisters& first, const TLineRegisters& second)
 {
     constexpr std::uint8_t status = LineBits(TRegister::Status);
     constexpr std::uint8_t control = LineBits(TRegister::Control);
-    return (first.Status & status) == (second.Status & status) && (first.Control & control) == (second.Control & control);
+    return (first.Status & status) == (second.Status & status)
+           && (first.Control & control) == (second.Control & control);
 }
 
 std::string Footer(const TLineRegisters& registers)

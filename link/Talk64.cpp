@@ -98,7 +98,10 @@ void TTalk64::WaitFailed(TWaitSite site, std::uint16_t port, std::uint8_t mask, 
 {
     TFailedWait wait;
     wait.Site = site;
-    wait.BytesBefore = site.Place == TWaitPlace::Send ? BytesSent : site.Place == TWaitPlace::Receive ? BytesReceived : 0;
+    if (site.Place == TWaitPlace::Send)
+        wait.BytesBefore = BytesSent;
+    else if (site.Place == TWaitPlace::Receive)
+        wait.BytesBefore = BytesReceived;
     wait.Port = port;
     wait.PortBase = PortBase;
     wait.Mask = mask;
@@ -177,7 +180,8 @@ void TTalk64::ReceiveBytes(std::span<std::uint8_t> bytes, std::int32_t count)
     PortOut(Data(), ReceiveHandshake);
     for (std::int32_t k = 0; k < count; ++k) {
         // Each half comes from a fresh read after its wait, low half first.
-        WaitFor(Status(), ReceiveHandshake, Tries, AnyBitSet{}, TransferSite(TWaitPlace::Receive, k, count, THalf::Low));
+        WaitFor(Status(), ReceiveHandshake, Tries, AnyBitSet{},
+                TransferSite(TWaitPlace::Receive, k, count, THalf::Low));
         const std::uint8_t low = (PortIn(Status()) & StatusNibble) >> StatusNibbleShift;
         PortOut(Data(), 0x00);
         WaitFor(Status(), ReceiveHandshake, Tries, AllBitsClear{},

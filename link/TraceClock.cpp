@@ -50,7 +50,8 @@ void TTraceClock::Finish()
     const double spanNanoseconds =
         static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(EndTime - StartTime).count());
     if (!UsesCounter)
-        NanosecondsPerTick = static_cast<double>(TMonotonic::period::num) * 1e9 / static_cast<double>(TMonotonic::period::den);
+        NanosecondsPerTick =
+            static_cast<double>(TMonotonic::period::num) * 1e9 / static_cast<double>(TMonotonic::period::den);
     else if (EndTicks > StartTicks)
         NanosecondsPerTick = spanNanoseconds / static_cast<double>(EndTicks - StartTicks);
 }

@@ -31,24 +31,34 @@ struct TConnectorLine {
 inline constexpr std::array<TConnectorLine, 17> ConnectorLines{{
     {"Strobe", 1, TRegister::Control, ControlStrobe, TLineSense::Inverted, TLineDriver::Pc,
      "the PC's strobe: changes once for every byte it sends"},
-    {"D0", 2, TRegister::Data, 0x01, TLineSense::AsRegister, TLineDriver::Pc, "bit 0 of each byte sent; the handshake's 0xAA and 0x55"},
-    {"D1", 3, TRegister::Data, 0x02, TLineSense::AsRegister, TLineDriver::Pc, "bit 1 of each byte sent; the handshake's 0xAA and 0x55"},
-    {"D2", 4, TRegister::Data, 0x04, TLineSense::AsRegister, TLineDriver::Pc, "bit 2 of each byte sent; the handshake's 0xAA and 0x55"},
-    {"D3", 5, TRegister::Data, 0x08, TLineSense::AsRegister, TLineDriver::Pc, "bit 3 of each byte sent; the handshake's 0xAA and 0x55"},
-    {"D4", 6, TRegister::Data, 0x10, TLineSense::AsRegister, TLineDriver::Pc, "bit 4 of each byte sent; the handshake's 0xAA and 0x55"},
-    {"D5", 7, TRegister::Data, 0x20, TLineSense::AsRegister, TLineDriver::Pc, "bit 5 of each byte sent; the handshake's 0xAA and 0x55"},
-    {"D6", 8, TRegister::Data, 0x40, TLineSense::AsRegister, TLineDriver::Pc, "bit 6 of each byte sent; the handshake's 0xAA and 0x55"},
+    {"D0", 2, TRegister::Data, 0x01, TLineSense::AsRegister, TLineDriver::Pc,
+     "bit 0 of each byte sent; the handshake's 0xAA and 0x55"},
+    {"D1", 3, TRegister::Data, 0x02, TLineSense::AsRegister, TLineDriver::Pc,
+     "bit 1 of each byte sent; the handshake's 0xAA and 0x55"},
+    {"D2", 4, TRegister::Data, 0x04, TLineSense::AsRegister, TLineDriver::Pc,
+     "bit 2 of each byte sent; the handshake's 0xAA and 0x55"},
+    {"D3", 5, TRegister::Data, 0x08, TLineSense::AsRegister, TLineDriver::Pc,
+     "bit 3 of each byte sent; the handshake's 0xAA and 0x55"},
+    {"D4", 6, TRegister::Data, 0x10, TLineSense::AsRegister, TLineDriver::Pc,
+     "bit 4 of each byte sent; the handshake's 0xAA and 0x55"},
+    {"D5", 7, TRegister::Data, 0x20, TLineSense::AsRegister, TLineDriver::Pc,
+     "bit 5 of each byte sent; the handshake's 0xAA and 0x55"},
+    {"D6", 8, TRegister::Data, 0x40, TLineSense::AsRegister, TLineDriver::Pc,
+     "bit 6 of each byte sent; the handshake's 0xAA and 0x55"},
     {"D7", 9, TRegister::Data, ReceiveHandshake, TLineSense::AsRegister, TLineDriver::Pc,
      "bit 7 of each byte sent; while the PC receives, its handshake"},
     {"Acknowledge", 10, TRegister::Status, 0x40, TLineSense::AsRegister, TLineDriver::Target,
      "bit 3 of each half-byte received"},
     {"Busy", 11, TRegister::Status, ReceiveHandshake, TLineSense::Inverted, TLineDriver::Target,
      "the target's handshake while it sends: low with the low half-byte, high with the high half"},
-    {"PaperEnd", 12, TRegister::Status, 0x20, TLineSense::AsRegister, TLineDriver::Target, "bit 2 of each half-byte received"},
-    {"Select", 13, TRegister::Status, 0x10, TLineSense::AsRegister, TLineDriver::Target, "bit 1 of each half-byte received"},
+    {"PaperEnd", 12, TRegister::Status, 0x20, TLineSense::AsRegister, TLineDriver::Target,
+     "bit 2 of each half-byte received"},
+    {"Select", 13, TRegister::Status, 0x10, TLineSense::AsRegister, TLineDriver::Target,
+     "bit 1 of each half-byte received"},
     {"AutoFeed", 14, TRegister::Control, ControlSendAcknowledge, TLineSense::Inverted, TLineDriver::Target,
      "the target's acknowledgement of each byte sent to it"},
-    {"Error", 15, TRegister::Status, 0x08, TLineSense::AsRegister, TLineDriver::Target, "bit 0 of each half-byte received"},
+    {"Error", 15, TRegister::Status, 0x08, TLineSense::AsRegister, TLineDriver::Target,
+     "bit 0 of each half-byte received"},
     {"Init", 16, TRegister::Control, ControlSyncHandshake, TLineSense::AsRegister, TLineDriver::Pc,
      "the PC's side of the opening handshake; high while it sends"},
     {"SelectIn", 17, TRegister::Control, ControlSyncAnswer, TLineSense::Inverted, TLineDriver::Target,
@@ -101,7 +111,8 @@ constexpr std::uint8_t PcLineBits(TRegister reg)
 {
     std::uint8_t bits = 0;
     for (const TConnectorLine& line : ConnectorLines)
-        bits = line.Register == reg && line.Driver == TLineDriver::Pc ? static_cast<std::uint8_t>(bits | line.Bit) : bits;
+        bits = line.Register == reg && line.Driver == TLineDriver::Pc ? static_cast<std::uint8_t>(bits | line.Bit)
+                                                                      : bits;
     return bits;
 }
 

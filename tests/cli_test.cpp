@@ -341,9 +341,10 @@ const std::string NoSeconds = " is not a number of seconds above 0 (finite, such
 // What a handshake step's wait for SelectIn (control bit 3) says, when it failed after `reads`.
 std::string SelectInWait(int step, bool high, int reads = PortTries)
 {
-    return "(handshake step " + std::to_string(step) + ": waited " + std::to_string(reads) + " reads for SelectIn (pin 17) to go "
-           + (high ? "high, control bit 3 to read 0; it stayed low: the control register last read 0x0C)"
-                   : "low, control bit 3 to read 1; it stayed high: the control register last read 0x00)");
+    const std::string level = high ? "high, control bit 3 to read 0; it stayed low: the control register last read 0x0C)"
+                                   : "low, control bit 3 to read 1; it stayed high: the control register last read 0x00)";
+    return "(handshake step " + std::to_string(step) + ": waited " + std::to_string(reads)
+           + " reads for SelectIn (pin 17) to go " + level;
 }
 
 // A failure of the target: the window's message, then in plain words where the conversation
@@ -437,8 +438,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "lptremote-cli: --timeout: 'nan'" + NoSeconds},
         TFailureCase{"NegativeTimeout", Demo({"read", "0", "8", "--timeout", "-1"}), 2,
                      "lptremote-cli: --timeout: '-1'" + NoSeconds},
-        TFailureCase{"NoSuchHalf", Demo({"read", "0", "8", "--demo-silent-at-byte-received", "2", "--demo-silent-half", "top"}),
-                     2, "lptremote-cli: --demo-silent-half top: say low or high"},
+        TFailureCase{"NoSuchHalf",
+                     Demo({"read", "0", "8", "--demo-silent-at-byte-received", "2", "--demo-silent-half", "top"}), 2, "lptremote-cli: --demo-silent-half top: say low or high"},
         TFailureCase{"ByteZero", Demo({"read", "0", "8", "--demo-silent-at-byte-sent", "0"}), 2,
                      "lptremote-cli: --demo-silent-at-byte-sent: 0 is outside 1 to 2147483647"},
         TFailureCase{"HexNamesNoOneFormat", Demo({"read", "0", "8", "--format", "hex"}), 2,
@@ -508,7 +509,8 @@ TEST_F(CliTest, TheTriesBoundEveryWait)
 {
     const TRun run = Cli(Demo({"read", "0x200", "2", "--demo-answer-after", "5000", "--tries", "4000"}));
     EXPECT_EQ(run.Exit(), 1);
-    EXPECT_EQ(run.Err, Timeout + "\nthe target never answers the first pattern, 0xAA " + SelectInWait(6, false, 4000) + "\n");
+    EXPECT_EQ(run.Err,
+              Timeout + "\nthe target never answers the first pattern, 0xAA " + SelectInWait(6, false, 4000) + "\n");
     EXPECT_EQ(Cli(Demo({"read", "0x200", "2", "--demo-answer-after", "5000", "--tries", "6000"})).Exit(), 0);
 }
 
