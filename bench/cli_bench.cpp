@@ -1,6 +1,7 @@
 // lptremote-cli's read of a full block from the emulated target without pauses: as a whole
-// process, beside the same read made in this process; and the cost of the deadline and the
-// progress reports on that read.
+// process, beside the same read made in this process; the cost of the deadline and the
+// progress reports on that read, and of its trace (the accesses noted during the read, and the
+// waveform made of them at the end).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include "emulator/EmulatedPort.h"
+#include "link/PortTrace.h"
+#include "link/ValueChangeDump.h"
 #include "memblock/MemBlock.h"
 #include "remote/Remote64.h"
 
@@ -69,6 +72,54 @@ void BM_InProcessReadFullBlock(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InProcessReadFullBlock)->ArgName("limits")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Room for the changes of a full block's read: four to a byte, and the commands around them.
+constexpr std::size_t FullBlockTraceRoom = 4 * FullBlock + 4096;
+
+// The same read, with range(0) through a trace as --trace makes it: the trace and its room are
+// made before the read starts, as the program makes them at its start. The read alone is timed.
+void BM_InProcessReadFullBlockTraced(benchmark::State& state)
+{
+    const bool traced = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TEmulatedPort port;
+        port.Tracing = false;
+        port.Target().LogBytes = false;
+        auto trace = std::make_unique<TPortTrace>(FullBlockTraceRoom);
+        TTracingPort tracing(port, *trace, DefaultPortBase);
+        TPortIo& used = traced ? static_cast<TPortIo&>(tracing) : port;
+        state.ResumeTiming();
+        TMemBlock block([&] { return std::make_unique<TRemote64>(used, [](int) {}); });
+        block.ReadFromRemote(0, FullBlock);
+        benchmark::DoNotOptimize(block.Data[FullBlock - 1]);
+        state.PauseTiming();
+        trace.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InProcessReadFullBlockTraced)->ArgName("trace")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The waveform of that read's trace, made at the command's end.
+void BM_TraceOfFullBlockAsWaveform(benchmark::State& state)
+{
+    TEmulatedPort port;
+    port.Tracing = false;
+    port.Target().LogBytes = false;
+    TPortTrace trace(FullBlockTraceRoom);
+    TTracingPort tracing(port, trace, DefaultPortBase);
+    TMemBlock block([&] { return std::make_unique<TRemote64>(tracing, [](int) {}); });
+    block.ReadFromRemote(0, FullBlock);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string dump = ValueChangeDump(trace, "lptremote-cli read 0 34001");
+        bytes = dump.size();
+        benchmark::DoNotOptimize(dump.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["changes"] = static_cast<double>(trace.Changes());
+}
+BENCHMARK(BM_TraceOfFullBlockAsWaveform)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 BENCHMARK_MAIN();

@@ -17,13 +17,21 @@
 #include "cli/CliNumbers.h"
 #include "cli/Deadline.h"
 #include "cli/DemoState.h"
+#include "cli/FailureAccount.h"
+#include "cli/Interrupt.h"
+#include "cli/LinesCommand.h"
+#include "cli/PingCommand.h"
 #include "cli/ProgressBar.h"
+#include "cli/TraceFile.h"
 #include "emulator/EmulatedPort.h"
+#include "files/WholeFile.h"
 #include "link/HardwarePort.h"
 #include "link/LinkErrors.h"
 #include "link/ParallelPorts.h"
+#include "link/PortTrace.h"
 #include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
+#include "protocol/SyncSteps.h"
 #include "remote/Pause.h"
 #include "remote/Remote64.h"
 #include "form/ErrorText.h"
@@ -41,10 +49,14 @@ struct TOptions {
     bool Demo = false;
     std::string DemoState;
     bool NoPauses = false;
-    // The emulated target's faults, as the demo window offers them.
+    // The emulated target's faults, as the demo window offers them, and its silences in a transfer.
     std::string SilentAtStep, RefuseReads, PrintAnswer, AnswerAfterPolls;
+    std::string SilentAtByteSent, SilentAtByteReceived;
+    std::string SilentHalf = "low";
     std::string Tries;
     std::string Timeout;
+    std::string Trace;
+    bool Watch = false;
 
     std::string Address, Length, Output;
     std::string Format = "raw";
@@ -52,10 +64,10 @@ struct TOptions {
 };
 
 // The connection of the command: the emulated target or the machine's port, at the granted
-// base, with the limits of the command line.
+// base, with the limits of the command line, through the command's trace where it has one.
 class TConnections {
 public:
-    TConnections(const TOptions& options, const TPortGrant& grant) : Options(options), Grant(grant)
+    TConnections(const TOptions& options, const TPortGrant& grant, TPortTrace* trace) : Options(options), Grant(grant)
     {
         if (!options.Tries.empty())
             Tries = CliNumberIn(options.Tries, "--tries", 0, 0x7FFFFFFF);
@@ -71,6 +83,8 @@ public:
                 LoadTargetMemory(Emulated->Target(), options.DemoState);
             SetFaults(options, Emulated->Target().Faults);
         }
+        if (trace != nullptr)
+            Tracing = std::make_unique<TTracingPort>(Port(), *trace, grant.Base);
     }
 
     TRemoteFactory Factory()
@@ -81,11 +95,12 @@ public:
                 pause = [](int) {};
             else if (Deadline)
                 pause = PauseWithinDeadline(*Deadline);
-            TPortIo& port = Emulated ? static_cast<TPortIo&>(*Emulated) : HardwarePort();
+            TPortIo& port = Tracing ? static_cast<TPortIo&>(*Tracing) : Port();
             auto remote = std::make_unique<TRemote64>(port, pause, Grant.Base);
             remote->Talk.Tries = Tries;
             remote->Talk.Deadline = Deadline;
             remote->Talk.OnReceiveProgress = OnReceiveProgress;
+            Account.Listen(*remote);
             return remote;
         };
     }
@@ -98,16 +113,31 @@ public:
     }
 
     std::function<void(std::int32_t, std::int32_t)> OnReceiveProgress;
+    // What the connections told of their failures.
+    TFailureAccount Account;
 
 private:
+    TPortIo& Port() const { return Emulated ? static_cast<TPortIo&>(*Emulated) : HardwarePort(); }
+
     static void SetFaults(const TOptions& options, TTargetFaults& faults)
     {
         if (!options.SilentAtStep.empty()) {
             faults.SilentAtSyncStep = CliNumber(options.SilentAtStep, "--demo-silent-at-step");
-            if (std::find(std::begin(SyncSteps), std::end(SyncSteps), faults.SilentAtSyncStep) == std::end(SyncSteps))
+            if (SyncWaitAt(faults.SilentAtSyncStep) == nullptr)
                 throw EBadArgument("--demo-silent-at-step: " + options.SilentAtStep
                                    + " is no waiting step of the handshake: 3, 6, 8, 11 or 13");
         }
+        // The command line counts the bytes of a connection from 1, the emulated target from 0.
+        if (!options.SilentAtByteSent.empty())
+            faults.SilentAtByteFromPc =
+                CliNumberIn(options.SilentAtByteSent, "--demo-silent-at-byte-sent", 1, 0x7FFFFFFF) - 1;
+        if (!options.SilentAtByteReceived.empty())
+            faults.SilentAtByteToPc =
+                CliNumberIn(options.SilentAtByteReceived, "--demo-silent-at-byte-received", 1, 0x7FFFFFFF) - 1;
+        if (options.SilentHalf == "low" || options.SilentHalf == "high")
+            faults.SilentHalf = options.SilentHalf == "low" ? THalf::Low : THalf::High;
+        else
+            throw EBadArgument("--demo-silent-half " + options.SilentHalf + ": say low or high");
         if (!options.RefuseReads.empty())
             faults.ReadAnswer = AnswerByte(options.RefuseReads, "--demo-refuse-reads", ReadAcknowledge);
         if (!options.PrintAnswer.empty())
@@ -125,13 +155,12 @@ private:
         return byte;
     }
 
-    static constexpr int SyncSteps[] = {3, 6, 8, 11, 13};
-
     const TOptions& Options;
     const TPortGrant& Grant;
     std::int32_t Tries = PortTries;
     std::optional<std::chrono::steady_clock::time_point> Deadline;
     std::unique_ptr<TEmulatedPort> Emulated;
+    std::unique_ptr<TTracingPort> Tracing;
 };
 
 // The block file format that --format names. "hex" would name either of two: it is refused.
@@ -219,10 +248,44 @@ void RunPorts(const TCliStreams& streams)
     FinishOutput(streams.Out, "standard output");
 }
 
-// Where standard output failed: one line, and the status that says so.
-int OutputFailed(const EOutputFailed& error, const TCliStreams& streams)
+void RunLinesCommand(const TOptions& options, TConnections& connections, const TCliStreams& streams)
 {
-    streams.Err << "lptremote-cli: " << error.what() << '\n';
+    const auto remote = connections.Factory()();
+    if (!options.Watch) {
+        RunLines(*remote, TLinesMode::Once, streams.Out, streams.OutIsTerminal, {});
+        return;
+    }
+    // The watch ends with Ctrl+C, as a success: the user asked for it to end.
+    const TInterruptCatch interrupt;
+    const auto start = std::chrono::steady_clock::now();
+    const TLinesWatch watch{[&interrupt] { return !interrupt.Raised(); }, [] { SleepMilliseconds(1); },
+                            [start] {
+                                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                            }};
+    RunLines(*remote, TLinesMode::Watch, streams.Out, streams.OutIsTerminal, watch);
+}
+
+// Tells one line on standard error, and keeps what it told for the command's trace.
+class TTeller {
+public:
+    explicit TTeller(std::ostream& err) : Err(err) {}
+
+    void operator()(const std::string& line)
+    {
+        Err << line << '\n';
+        Told += line + '\n';
+    }
+    const std::string& Text() const { return Told; }
+
+private:
+    std::ostream& Err;
+    std::string Told;
+};
+
+// Where standard output failed: one line, and the status that says so.
+int OutputFailed(const EOutputFailed& error, TTeller& tell)
+{
+    tell("lptremote-cli: " + std::string(error.what()));
     return static_cast<int>(TExitStatus::OutputFailed);
 }
 
@@ -233,20 +296,21 @@ int Told(int status, const TCliStreams& streams)
         FinishOutput(streams.Out, "standard output");
         return status;
     } catch (const EOutputFailed& error) {
-        return OutputFailed(error, streams);
+        TTeller tell(streams.Err);
+        return OutputFailed(error, tell);
     }
 }
 
 // The command's status, once the emulated target has kept its memory after a command that ran (a
 // command refused for a bad argument keeps nothing). A failure to keep it is told after the
 // command's own failure, whose status stands.
-int KeepState(const std::optional<TConnections>& connections, TExitStatus status, const TCliStreams& streams)
+int KeepState(const std::optional<TConnections>& connections, TExitStatus status, TTeller& tell)
 {
     if (connections) {
         try {
             connections->Keep();
         } catch (const EBadArgument& error) {
-            streams.Err << "lptremote-cli: " << error.what() << '\n';
+            tell("lptremote-cli: " + std::string(error.what()));
             if (status == TExitStatus::Success)
                 status = TExitStatus::BadArgument;
         }
@@ -264,6 +328,89 @@ constexpr const char* PortHelp =
     "The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that the kernel lists (see: ports)";
 constexpr const char* PortsHelp = "List the parallel ports that this machine has";
 #endif
+
+// The bytes that `command` moves, for the room of its trace. A bad number moves none: it is
+// told when the command runs.
+std::size_t BytesMoved(const std::string& command, const TOptions& options)
+{
+    if (command == "print")
+        return options.Text.size();
+    if (command == "fill")
+        return FillScreenLength;
+    if (command != "read")
+        return 0;
+    try {
+        return static_cast<std::size_t>(CliNumberIn(options.Length, "LENGTH", 0, 0xFFFF));
+    } catch (const EBadArgument&) {
+        return 0;
+    }
+}
+
+// The trace's file may be no other file that the command writes: the later write would win.
+void CheckTraceFile(const TOptions& options)
+{
+    if (options.Trace.empty())
+        return;
+    for (const auto& [other, name] :
+         {std::pair{&options.Output, "--output"}, std::pair{&options.DemoState, "--demo-state"}}) {
+        if (!other->empty() && NameTheSameFile(options.Trace, *other))
+            throw EBadArgument("--trace " + options.Trace + " is the " + name + " file too");
+    }
+}
+
+// Runs the parsed command `command`; every failure is told, and the status returned.
+int RunCommand(const std::string& command, const TOptions& options, const TPortGrant& grant,
+               const TCliStreams& streams, TPortTrace* trace, TTeller& tell)
+{
+    std::optional<TConnections> connections;
+    try {
+        if (command == "ports") {
+            RunPorts(streams);
+            return static_cast<int>(TExitStatus::Success);
+        }
+        const TBlockFileFormat format = FormatNamed(options.Format);
+        connections.emplace(options, grant, trace);
+        if (command == "read") {
+            RunRead(options, format, *connections, streams);
+        } else if (command == "print") {
+            RunPrint(options, *connections);
+        } else if (command == "fill") {
+            RunFill(options, *connections);
+        } else if (command == "ping") {
+            RunPing(*connections->Factory()(), streams.Out);
+        } else if (command == "lines") {
+            RunLinesCommand(options, *connections, streams);
+        }
+        return KeepState(connections, TExitStatus::Success, tell);
+    } catch (const EBadArgument& error) {
+        tell("lptremote-cli: " + std::string(error.what()));
+        return static_cast<int>(TExitStatus::BadArgument);
+    } catch (const EOutputFailed& error) {
+        OutputFailed(error, tell);
+        return KeepState(connections, TExitStatus::OutputFailed, tell);
+    } catch (const std::length_error& error) {
+        tell("lptremote-cli: " + std::string(error.what()));
+        return static_cast<int>(TExitStatus::BadArgument);
+    } catch (const EEndMarkInText& error) {
+        tell("lptremote-cli: " + std::string(error.what()));
+        return static_cast<int>(TExitStatus::BadArgument);
+    } catch (const EPrivilege& error) {
+        tell(ErrorText(error.what()) + (grant.Refusal.empty() ? "" : " " + grant.Refusal));
+        return KeepState(connections, TExitStatus::PortRefused, tell);
+    } catch (const EPortTimeout& error) {
+        // The window's message, then where the conversation stopped.
+        tell(ErrorText(error.what()));
+        const bool deadline = dynamic_cast<const EPortDeadline*>(&error) != nullptr;
+        const std::string line = connections ? connections->Account.Line(deadline) : std::string();
+        if (!line.empty())
+            tell(line);
+        return KeepState(connections, TExitStatus::TargetFailed, tell);
+    } catch (const std::exception& error) {
+        // Not the target's failure: status 1 would tell a script to look at the cable.
+        tell("lptremote-cli: " + std::string(error.what()));
+        return KeepState(connections, TExitStatus::InternalFailure, tell);
+    }
+}
 
 // A file named on the command line: an empty name would be taken for none.
 const CLI::Validator NamedFile(
@@ -288,7 +435,7 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
         ->needs(demo);
     // The emulated target's faults, as the demo's target window offers them.
     auto demoFault = [&app, demo](const char* name, std::string& value, const char* help) {
-        app.add_option(name, value, help)->type_name("NUMBER")->needs(demo);
+        return app.add_option(name, value, help)->type_name("NUMBER")->needs(demo);
     };
     demoFault("--demo-silent-at-step", options.SilentAtStep,
               "The emulated target stops answering at this step of the handshake: 3, 6, 8, 11 or 13");
@@ -296,11 +443,26 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     demoFault("--demo-print-answer", options.PrintAnswer, "The emulated target answers every print with this byte");
     demoFault("--demo-answer-after", options.AnswerAfterPolls,
               "The emulated target answers each wait only after this many polls");
+    demoFault("--demo-silent-at-byte-sent", options.SilentAtByteSent,
+              "The emulated target never takes this byte of those that the PC sends on a connection, counted from 1");
+    auto* silentReceived = demoFault(
+        "--demo-silent-at-byte-received", options.SilentAtByteReceived,
+        "The emulated target never sends this byte of those that the PC receives on a connection, counted from 1 "
+        "(the 1st is the acknowledgement)");
+    app.add_option("--demo-silent-half", options.SilentHalf,
+                   "The half of that byte that the emulated target never presents: low (the default) or high")
+        ->type_name("low|high")
+        ->needs(silentReceived);
     app.add_option("--tries", options.Tries, "How many reads each wait of the link may make (0: no bound)")
         ->type_name("NUMBER");
     app.add_option("--timeout", options.Timeout,
                    "A deadline in seconds (above 0) for the whole command, its pauses included")
         ->type_name("SECONDS");
+    app.add_option("--trace", options.Trace,
+                   "Write every port access of the command into this file as a waveform (a value change dump, "
+                   "for GTKWave or PulseView), also when the command fails")
+        ->type_name("FILE")
+        ->check(NamedFile);
     app.require_subcommand(1, 1);
     // The options above may also follow the command and its arguments.
     app.fallthrough();
@@ -321,10 +483,17 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     print->add_option("TEXT", options.Text, "The text, byte for byte")->required();
     auto* fill = app.add_subcommand("fill", "Fill the target's screen with the character of code CODE");
     fill->add_option("CODE", options.Code, "The character's code; its low 8 bits count")->type_name("NUMBER")->required();
-    auto* ports = app.add_subcommand("ports", PortsHelp);
+    app.add_subcommand("ports", PortsHelp);
+    app.add_subcommand("ping", "Run the opening handshake alone and tell how long the target took to answer it");
+    auto* lines = app.add_subcommand(
+        "lines", "Show every line of the connector by name and pin, its level and its use; only reads the port");
+    lines->add_flag("--watch", options.Watch,
+                    "Go on until Ctrl+C: on a terminal the table is drawn again at every change, elsewhere one line "
+                    "tells each change");
 
     try {
         app.parse(argc, argv);
+        CheckTraceFile(options);
     } catch (const CLI::CallForHelp& help) {
         return Told(app.exit(help, streams.Out, streams.Err), streams);
     } catch (const CLI::CallForAllHelp& help) {
@@ -334,47 +503,26 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     } catch (const CLI::ParseError& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
-    }
-
-    std::optional<TConnections> connections;
-    try {
-        if (ports->parsed()) {
-            RunPorts(streams);
-            return static_cast<int>(TExitStatus::Success);
-        }
-        const TBlockFileFormat format = FormatNamed(options.Format);
-        connections.emplace(options, grant);
-        if (read->parsed())
-            RunRead(options, format, *connections, streams);
-        else if (print->parsed())
-            RunPrint(options, *connections);
-        else if (fill->parsed())
-            RunFill(options, *connections);
-        return KeepState(connections, TExitStatus::Success, streams);
     } catch (const EBadArgument& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
-    } catch (const EOutputFailed& error) {
-        OutputFailed(error, streams);
-        return KeepState(connections, TExitStatus::OutputFailed, streams);
-    } catch (const std::length_error& error) {
-        streams.Err << "lptremote-cli: " << error.what() << '\n';
-        return static_cast<int>(TExitStatus::BadArgument);
-    } catch (const EEndMarkInText& error) {
-        streams.Err << "lptremote-cli: " << error.what() << '\n';
-        return static_cast<int>(TExitStatus::BadArgument);
-    } catch (const EPrivilege& error) {
-        streams.Err << ErrorText(error.what());
-        if (!grant.Refusal.empty())
-            streams.Err << ' ' << grant.Refusal;
-        streams.Err << '\n';
-        return KeepState(connections, TExitStatus::PortRefused, streams);
-    } catch (const EPortTimeout& error) {
-        streams.Err << ErrorText(error.what()) << '\n';
-        return KeepState(connections, TExitStatus::TargetFailed, streams);
-    } catch (const std::exception& error) {
-        // Not the target's failure: status 1 would tell a script to look at the cable.
-        streams.Err << "lptremote-cli: " << error.what() << '\n';
-        return KeepState(connections, TExitStatus::InternalFailure, streams);
     }
+
+    const std::string command = app.get_subcommands().front()->get_name();
+    // The trace starts with the command, and its room is taken before the first access.
+    std::optional<TPortTrace> trace;
+    if (!options.Trace.empty())
+        trace.emplace(TraceRoom(BytesMoved(command, options)));
+    TTeller tell(streams.Err);
+    int status = RunCommand(command, options, grant, streams, trace ? &*trace : nullptr, tell);
+    if (trace) {
+        try {
+            WriteTraceFile(options.Trace, *trace, argc, argv, status, tell.Text());
+        } catch (const EBadArgument& error) {
+            tell("lptremote-cli: " + std::string(error.what()));
+            if (status == static_cast<int>(TExitStatus::Success))
+                status = static_cast<int>(TExitStatus::BadArgument);
+        }
+    }
+    return status;
 }

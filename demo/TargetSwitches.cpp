@@ -1,5 +1,15 @@
 #include "demo/TargetSwitches.h"
 
+#include "protocol/SyncSteps.h"
+
+std::vector<TSilentStep> SilentStepChoices()
+{
+    std::vector<TSilentStep> choices{{0, "answers every handshake"}};
+    for (const TSyncWait& wait : SyncWaits)
+        choices.push_back({wait.Step, std::string(wait.Silence) + " (step " + std::to_string(wait.Step) + ")"});
+    return choices;
+}
+
 void ApplySwitches(const TTargetSwitches& switches, TTargetFaults& faults)
 {
     faults.SilentAtSyncStep = switches.SilentAtSyncStep;

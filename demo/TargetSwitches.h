@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "emulator/TargetServer.h"
 #include "protocol/WireProtocol.h"
@@ -14,17 +15,11 @@
 // stops doing.
 struct TSilentStep {
     int Step;
-    const char* Words;
+    std::string Words;
 };
-// The handshake's choices, the one without a fault first.
-inline constexpr TSilentStep SilentSteps[] = {
-    {0, "answers every handshake"},
-    {3, "keeps its answer line high before the handshake (step 3)"},
-    {6, "never answers the first pattern, 0xAA (step 6)"},
-    {8, "takes 0xAA but never lowers its answer (step 8)"},
-    {11, "never answers the second pattern, 0x55 (step 11)"},
-    {13, "takes 0x55 but never lowers its answer (step 13)"},
-};
+// The handshake's choices, the one without a fault first, in the words with which the command
+// line tells a failed wait of Sync.
+std::vector<TSilentStep> SilentStepChoices();
 
 inline constexpr const char* TargetWindowTitle = "Emulated target";
 inline constexpr const char* FaultsTitle = "The target";

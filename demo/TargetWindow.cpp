@@ -56,8 +56,8 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
     SilentAtSync = new QComboBox(this);
     SilentAtSync->setObjectName("SilentAtSync");
     SilentAtSync->setAccessibleName("Handshake");
-    for (const TSilentStep& silent : SilentSteps)
-        SilentAtSync->addItem(silent.Words, silent.Step);
+    for (const TSilentStep& silent : SilentStepChoices())
+        SilentAtSync->addItem(QString::fromStdString(silent.Words), silent.Step);
 
     RefuseReads = new QCheckBox(RefuseReadsWords, this);
     RefuseReads->setObjectName("RefuseReads");

@@ -74,7 +74,7 @@ TTargetWindowWin::TTargetWindowWin(TEmulatedPort& port, int left, int top) : Por
     PlaceControl(Window, L"BUTTON", WideFromLatin1(FaultsTitle).c_str(), BS_GROUPBOX, 0, Font, 8, 216, 392, 168);
     SilentAtSync = PlaceControl(Window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, IdSilentAtSync,
                                 Font, 16, 236, 376, 200);
-    for (const TSilentStep& silent : SilentSteps) {
+    for (const TSilentStep& silent : SilentStepChoices()) {
         const LRESULT index = SendMessageW(SilentAtSync, CB_ADDSTRING, 0,
                                            reinterpret_cast<LPARAM>(WideFromLatin1(silent.Words).c_str()));
         SendMessageW(SilentAtSync, CB_SETITEMDATA, index, silent.Step);

@@ -8,8 +8,6 @@
 #include "link/Talk64.h"
 #include "protocol/WireProtocol.h"
 
-enum class TDirection : std::uint8_t { Read, Write };
-
 // One access of the PC, as the trace records it.
 struct TPortAccess {
     TRegister Register;

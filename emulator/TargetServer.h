@@ -6,9 +6,6 @@
 
 #include "protocol/WireProtocol.h"
 
-// The port's three registers.
-enum class TRegister : std::uint8_t { Data = DataRegister, Status = StatusRegister, Control = ControlRegister };
-
 // The line levels between the PC and the emulated target, as the registers hold them.
 struct TLines {
     std::uint8_t Data = 0x00;           // written by the PC
@@ -16,9 +13,6 @@ struct TLines {
     std::uint8_t ControlTarget = 0x00;  // bits 1 and 3, driven by the target
     std::uint8_t Status = 0x07;         // bits 3 to 7 driven by the target; bits 0 to 2 read high
 };
-
-// Which half of a byte a silent target never presents.
-enum class THalf { Low, High };
 
 // Ways in which the target can misbehave, for tests and for trying the tool. A silent target
 // stops answering for the rest of the connection and wakes at the PC's next write, which can

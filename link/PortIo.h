@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// Whether an access reads a register or writes it.
+enum class TDirection : std::uint8_t { Read, Write };
+
 // The only way to a register of the parallel port: one byte-wide read or write of one port
 // number per call. The hardware, the emulated target and the tests' scripted ports implement it.
 class TPortIo {

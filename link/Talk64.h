@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "link/FailedWait.h"
 #include "link/PortIo.h"
 #include "protocol/WireProtocol.h"
 
@@ -40,6 +41,13 @@ public:
     std::function<void(std::int32_t received, std::int32_t count)> OnReceiveProgress;
     static constexpr std::int32_t ProgressBytes = 256;
 
+    // The last wait that ended without its level (out of tries or past the deadline), recorded
+    // just before its exception leaves, so that a person can be told where the conversation
+    // stopped. OnWaitFailed, where set, is told the same record: an owner that outlives the link
+    // keeps it there. Nothing of this runs while the waits succeed.
+    std::optional<TFailedWait> LastFailedWait;
+    std::function<void(const TFailedWait&)> OnWaitFailed;
+
     // Port access: exactly one call of the port interface each, nothing cached.
     std::uint8_t PortIn(std::uint16_t port) { return Port.In(port); }
     void PortOut(std::uint16_t port, std::uint8_t value) { Port.Out(port, value); }
@@ -62,15 +70,24 @@ public:
     TPortIo& PortIo() const { return Port; }
 
 private:
-    template <typename TTest>
-    void WaitFor(std::uint16_t port, std::uint8_t mask, std::int32_t tries, TTest test);
-    [[gnu::cold, gnu::noinline]] void CheckDeadline() const;
+    // `site` gives the wait's site; it is called only once the wait has failed, so that a wait
+    // that succeeds builds nothing.
+    template <typename TTest, typename TSite>
+    void WaitFor(std::uint16_t port, std::uint8_t mask, std::int32_t tries, TTest test, TSite site);
+    [[gnu::cold, gnu::noinline]] bool DeadlinePassed() const;
+    [[noreturn, gnu::cold, gnu::noinline]] void WaitFailed(TWaitSite site, std::uint16_t port, std::uint8_t mask,
+                                                           TWaitTest test, std::uint8_t lastRead, std::uint64_t reads,
+                                                           TWaitEnd end);
 
     std::uint16_t Data() const { return static_cast<std::uint16_t>(PortBase + DataRegister); }
     std::uint16_t Status() const { return static_cast<std::uint16_t>(PortBase + StatusRegister); }
     std::uint16_t Control() const { return static_cast<std::uint16_t>(PortBase + ControlRegister); }
 
     TPortIo& Port;
-    // Reads made by the waits, for the deadline's look at the clock.
-    std::uint32_t Polls = 0;
+    // Reads made by the waits, for the deadline's look at the clock and a failed wait's count.
+    std::uint64_t Polls = 0;
+    // The bytes that the connection's calls of SendBytes and ReceiveBytes have moved since its
+    // Sync, so that a failed wait can name its byte over the whole connection.
+    std::int64_t BytesSent = 0;
+    std::int64_t BytesReceived = 0;
 };

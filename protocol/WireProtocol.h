@@ -16,6 +16,9 @@ inline constexpr std::uint16_t StatusRegister = 1;
 inline constexpr std::uint16_t ControlRegister = 2;
 inline constexpr std::uint16_t RegisterCount = 3;
 
+// The port's three registers.
+enum class TRegister : std::uint8_t { Data = DataRegister, Status = StatusRegister, Control = ControlRegister };
+
 // ---- Line protocol ------------------------------------------------------------------------------
 
 // Control register. The PC writes bits 0 and 2 and always writes the others as 0; bits 1 and 3
@@ -34,6 +37,9 @@ inline constexpr std::array<std::uint8_t, 2> SyncPatterns{0xAA, 0x55};
 inline constexpr std::uint8_t ReceiveHandshake = 0x80;
 inline constexpr std::uint8_t StatusNibble = 0x78;
 inline constexpr int StatusNibbleShift = 3;
+
+// The two halves in which a byte to the PC travels, low half first.
+enum class THalf : std::uint8_t { Low, High };
 
 // ---- Command protocol ---------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "link/FailedWait.h"
 #include "link/LinkErrors.h"
 #include "protocol/WireProtocol.h"
 
@@ -16,6 +17,14 @@ void CheckPrintText(std::string_view text)
     if (text.find(static_cast<char>(EndOfText)) != std::string_view::npos)
         throw EEndMarkInText("Character $FF cannot be printed: it ends a text on the link, so the target "
                              "would print only what stands before it");
+}
+
+std::string DescribeRefusal(const TRefusal& refusal)
+{
+    const auto both = [](std::uint8_t byte) { return std::to_string(byte) + " (" + ByteText(byte) + ")"; };
+    return std::string("the target refused the ") + (refusal.Command == PrintCommand ? "print" : "read")
+           + ": it answered " + both(refusal.Answer) + " where its acknowledgement " + both(refusal.Acknowledgement)
+           + " was due";
 }
 
 TRemote64::TRemote64(TPortIo& port, TPause pause, std::uint16_t portBase)
@@ -58,12 +67,24 @@ void TRemote64::PrintAt(std::string_view text, std::uint8_t x, std::uint8_t y)
     Pause(PrintPauseMilliseconds);
     Talk.PrepareReceive();
     Talk.ReceiveBytes(Buffer, 1);
-    if (Buffer[0] != PrintAcknowledge)
-        throw EPortTimeout(PortTimeoutMessage);
+    CheckAnswer(PrintCommand, PrintAcknowledge);
     const auto length = static_cast<std::int32_t>(text.size());
     std::copy(text.begin(), text.end(), Buffer.begin());
     Buffer[text.size()] = EndOfText;
     Talk.SendBytes(Buffer, length + 1);
+}
+
+// The answer stands in Buffer[0]; anything but the acknowledgement ends the command. A refused
+// read names the byte in its message, a refused print does not.
+void TRemote64::CheckAnswer(std::uint8_t command, std::uint8_t acknowledgement)
+{
+    if (Buffer[0] == acknowledgement)
+        return;
+    if (OnRefused)
+        OnRefused(TRefusal{command, Buffer[0], acknowledgement});
+    if (command == ReadCommand)
+        throw EPortTimeout("(" + std::to_string(Buffer[0]) + ") " + PortTimeoutMessage);
+    throw EPortTimeout(PortTimeoutMessage);
 }
 
 void TRemote64::ReadMemory(std::span<std::uint8_t> data, std::uint16_t address, std::uint16_t count)
@@ -80,7 +101,6 @@ void TRemote64::ReadMemory(std::span<std::uint8_t> data, std::uint16_t address, 
     Pause(ReadPauseMilliseconds);
     // No PrepareReceive here: the data register keeps the count's low byte until the receive.
     Talk.ReceiveBytes(Buffer, 1);
-    if (Buffer[0] != ReadAcknowledge)
-        throw EPortTimeout("(" + std::to_string(Buffer[0]) + ") " + PortTimeoutMessage);
+    CheckAnswer(ReadCommand, ReadAcknowledge);
     Talk.ReceiveBytes(data, count);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "link/Talk64.h"
@@ -35,6 +36,18 @@ public:
 // connection's first port access, so that a refused text sends nothing at all.
 void CheckPrintText(std::string_view text);
 
+// The target's answer where a command's acknowledgement was due.
+struct TRefusal {
+    // PrintCommand or ReadCommand.
+    std::uint8_t Command = 0;
+    std::uint8_t Answer = 0;
+    std::uint8_t Acknowledgement = 0;
+};
+
+// The refusal in plain words: "the target refused the print: it answered 160 (0xA0) where its
+// acknowledgement 163 (0xA3) was due".
+std::string DescribeRefusal(const TRefusal& refusal);
+
 // One connection to the target for one command: construct, OpenPortDriver, Connect, then one
 // PrintAt or ReadMemory. Destruction gives back the port access that OpenPortDriver obtained.
 class TRemote64 {
@@ -63,7 +76,13 @@ public:
     // than data is refused before any byte of the command is sent.
     void ReadMemory(std::span<std::uint8_t> data, std::uint16_t address, std::uint16_t count);
 
+    // Told of a refusal just before its exception leaves: the exception's message alone does not
+    // tell a refused print from a wait that ran out.
+    std::function<void(const TRefusal&)> OnRefused;
+
 private:
+    void CheckAnswer(std::uint8_t command, std::uint8_t acknowledgement);
+
     TPause Pause;
     // How many grants OpenPortDriver asked for: release gives each one back to the port, which
     // knows what each obtained.

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -27,9 +29,11 @@
 #include "cli/CliNumbers.h"
 #include "cli/CliRun.h"
 #include "cli/Deadline.h"
+#include "cli/LinesCommand.h"
 #include "cli/PortOption.h"
 #include "cli/ProgressBar.h"
 #include "support/SystemWords.h"
+#include "support/ScriptedPort.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -353,6 +357,105 @@ TEST(NamedFile, AFailureToWriteNamesTheFileAndTheReason)
     }
     WriteNamedFile(temporary.Path / "block.bin", "bytes");
     EXPECT_EQ(fs::file_size(temporary.Path / "block.bin"), 5u);
+}
+
+// ---- lines ----------------------------------------------------------------------------------------
+
+// Each line's level on the connector: the port inverts Busy, Strobe, AutoFeed and SelectIn.
+TEST(LinesTable, ShowsEachLinesLevelOnTheConnectorAndItsBit)
+{
+    const std::string table = LinesTable({0xF8, 0x0E});
+    std::map<std::string, std::string> levels;
+    std::istringstream rows(table);
+    std::string row;
+    while (std::getline(rows, row)) {
+        std::istringstream fields(row);
+        std::string pin, name, level;
+        fields >> pin >> name >> level;
+        levels[name] = level;
+    }
+    for (const auto& [name, level] :
+         {std::pair{"Error", "high"}, {"Select", "high"}, {"PaperEnd", "high"}, {"Acknowledge", "high"},
+          {"Busy", "low"}, {"Strobe", "high"}, {"AutoFeed", "low"}, {"Init", "high"}, {"SelectIn", "low"}, {"D3", "-"}})
+        EXPECT_EQ(levels[name], level) << name;
+    EXPECT_NE(table.find("\n 11  Busy         low    status 7 (inverted)   the target's handshake while it sends"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("\n 16  Init         high   control 2             the PC's side of the opening handshake"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("\nstatus register 0xF8, control register 0x0E; "), std::string::npos) << table;
+}
+
+TEST(LinesChange, TellsTheLinesThatChangedOrAllOfThemAtFirst)
+{
+    EXPECT_EQ(LinesChange(0, {0x07, 0x00}, std::nullopt),
+              "0.000 s  status 0x07  control 0x00  Strobe high  Acknowledge low  Busy high  PaperEnd low  Select low  "
+              "AutoFeed high  Error low  Init low  SelectIn high\n");
+    EXPECT_EQ(LinesChange(1.25, {0x8F, 0x0C}, TLineRegisters{0x07, 0x04}),
+              "1.250 s  status 0x8F  control 0x0C  Busy low  Error high  SelectIn low\n");
+}
+
+// A watch that looks five times at a scripted port: the lines change at the third and fifth
+// looks; at the fourth only status bits 0 to 2, which are no lines.
+struct TWatched {
+    std::string Out;
+    std::vector<TPortAccess> Accesses;
+};
+
+TWatched Watch(bool terminal)
+{
+    TScriptedPort port;
+    port.Answer(TRegister::Status, {0x07, 0x07, 0x87, 0x80, 0x80});
+    port.Answer(TRegister::Control, {0x00, 0x00, 0x00, 0x00, 0x08});
+    port.Idle[TRegister::Status] = 0x80;
+    port.Idle[TRegister::Control] = 0x08;
+    TRemote64 remote(port, [](int) {});
+    std::ostringstream out;
+    int looks = 1;
+    const TLinesWatch watch{[&looks] { return looks < 5; }, [&looks] { ++looks; },
+                            [&looks] { return static_cast<double>(looks - 1); }};
+    RunLines(remote, TLinesMode::Watch, out, terminal, watch);
+    return {out.str(), port.Trace};
+}
+
+TEST(RunLines, OnAPipeAWatchTellsEachChangeInOneLineAndOnlyReads)
+{
+    const TWatched watched = Watch(false);
+    EXPECT_EQ(watched.Out, LinesChange(0, {0x07, 0x00}, std::nullopt) + "2.000 s  status 0x87  control 0x00  Busy low\n"
+                               + "4.000 s  status 0x80  control 0x08  SelectIn low\n");
+    EXPECT_EQ(watched.Accesses.size(), 10u);
+    for (const TPortAccess& access : watched.Accesses)
+        EXPECT_EQ(access.Direction, TDirection::Read) << access;
+}
+
+TEST(RunLines, OnATerminalAWatchDrawsTheTableAgainOverItselfAtEachChange)
+{
+    const std::string out = Watch(true).Out;
+    const std::string first = LinesTable({0x07, 0x00});
+    ASSERT_EQ(out.rfind(first, 0), 0u);
+    const auto height = std::count(first.begin(), first.end(), '\n');
+    const std::string up = "\x1b[" + std::to_string(height) + "F";
+    // Two changes, two drawings over the first; each line wiped to its end.
+    std::vector<std::string> drawings;
+    for (std::size_t at = out.find(up); at != std::string::npos; at = out.find(up, at + 1))
+        drawings.push_back(out.substr(at + up.size(), out.find(up, at + 1) - at - up.size()));
+    ASSERT_EQ(drawings.size(), 2u) << out;
+    std::string last = LinesTable({0x80, 0x08});
+    std::string wiped;
+    for (const char c : last)
+        wiped += c == '\n' ? std::string("\x1b[K\n") : std::string(1, c);
+    EXPECT_EQ(drawings[1], wiped);
+}
+
+TEST(RunLines, OnceShowsTheTable)
+{
+    TScriptedPort port;
+    port.Idle[TRegister::Status] = 0x47;
+    TRemote64 remote(port, [](int) {});
+    std::ostringstream out;
+    RunLines(remote, TLinesMode::Once, out, false, {});
+    EXPECT_EQ(out.str(), LinesTable({0x47, 0x00}));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -15,6 +17,7 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <poll.h>
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +29,7 @@
 #endif
 
 #include "emulator/TargetServer.h"
+#include "link/Talk64.h"
 #include "memblock/HexDump.h"
 #include "memblock/IntelHex.h"
 #include "support/CurrentFolder.h"
@@ -35,6 +39,7 @@
 #include "support/TempFolder.h"
 #if !defined(_WIN32)
 #include "support/Fifo.h"
+#include "support/Waveforms.h"
 #endif
 
 // lptremote-cli as a whole program, on the emulated target without its pauses: on Linux, and
@@ -216,14 +221,78 @@ const std::string Timeout = "Error waiting for port response.";
 const std::string NoOutput = "lptremote-cli: cannot write standard output: ";
 const std::string NoSeconds = " is not a number of seconds above 0 (finite, such as 0.5 or 30)";
 
+// What a handshake step's wait for SelectIn (control bit 3) says, when it failed after `reads`.
+std::string SelectInWait(int step, bool high, int reads = PortTries)
+{
+    const std::string level = high ? "high, control bit 3 to read 0; it stayed low: the control register last read 0x0C)"
+                                   : "low, control bit 3 to read 1; it stayed high: the control register last read 0x00)";
+    return "(handshake step " + std::to_string(step) + ": waited " + std::to_string(reads)
+           + " reads for SelectIn (pin 17) to go " + level;
+}
+
+// A failure of the target: the window's message, then in plain words where the conversation
+// stopped, naming the step, the connector's line with its pin and level, and the bit behind it.
+class CliTargetFailure : public CliTest, public ::testing::WithParamInterface<TFailureCase> {};
+
+TEST_P(CliTargetFailure, TellsTheWindowsMessageAndThenWhereItStopped)
+{
+    const TRun run = Cli(GetParam().Arguments);
+    EXPECT_EQ(run.Exit(), 1) << run.Err;
+    EXPECT_EQ(run.Err, GetParam().Err + "\n");
+    EXPECT_EQ(run.Out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliTargetFailure,
+    ::testing::Values(
+        TFailureCase{"SilentAtStep3", Demo({"print", "0", "0", "X", "--demo-silent-at-step", "3"}), 1,
+                     Timeout + "\nthe target keeps its answer line high before the handshake " + SelectInWait(3, true)},
+        TFailureCase{"SilentAtStep6", Demo({"ping", "--demo-silent-at-step", "6"}), 1,
+                     Timeout + "\nthe target never answers the first pattern, 0xAA " + SelectInWait(6, false)},
+        TFailureCase{"SilentAtStep8", Demo({"read", "0", "8", "--demo-silent-at-step", "8"}), 1,
+                     Timeout + "\nthe target takes 0xAA but never lowers its answer " + SelectInWait(8, true)},
+        TFailureCase{"SilentAtStep11", Demo({"read", "0", "8", "--demo-silent-at-step", "11"}), 1,
+                     Timeout + "\nthe target never answers the second pattern, 0x55 " + SelectInWait(11, false)},
+        TFailureCase{"SilentAtStep13", Demo({"fill", "65", "--demo-silent-at-step", "13"}), 1,
+                     Timeout + "\nthe target takes 0x55 but never lowers its answer " + SelectInWait(13, true)},
+        // The header's 3rd byte goes out with the strobe high (control bit 0 set, 0x05): the wait
+        // for the 4th wants AutoFeed to follow it. The 6th byte, a read's first parameter, is
+        // the second send's first; its strobe is low, and so is the awaited level's bit.
+        TFailureCase{"SilentAtTheHeadersThirdByte", Demo({"read", "0", "8", "--demo-silent-at-byte-sent", "3"}), 1,
+                     Timeout + "\nthe target never acknowledged the 3rd byte sent to it (sending byte 4 of 5: waited "
+                               "800000 reads for AutoFeed (pin 14) to go low, control bit 1 to read 1; it stayed high: "
+                               "the control register last read 0x05)"},
+        TFailureCase{"SilentAtAReadsFirstParameter", Demo({"read", "0", "8", "--demo-silent-at-byte-sent", "6"}), 1,
+                     Timeout + "\nthe target never acknowledged the 6th byte sent to it (sending byte 2 of 8: waited "
+                               "800000 reads for AutoFeed (pin 14) to go high, control bit 1 to read 0; it stayed low: "
+                               "the control register last read 0x06)"},
+        // The acknowledgement is the 1st byte received; memory byte 3 ('U', 0x55) the 4th.
+        TFailureCase{"SilentBeforeALowHalf", Demo({"read", "0", "8", "--demo-silent-at-byte-received", "5"}), 1,
+                     Timeout + "\nthe target never presented the low half of its 5th byte (receiving byte 4 of 8, its "
+                               "low half: waited 800000 reads for Busy (pin 11) to go low, status bit 7 to read 1; it "
+                               "stayed high: the status register last read 0x2F)"},
+        TFailureCase{"SilentBeforeAHighHalf",
+                     Demo({"print", "0", "0", "X", "--demo-silent-at-byte-received", "1", "--demo-silent-half", "high"}),
+                     1,
+                     Timeout + "\nthe target presented the low half of its 1st byte but never the high half (receiving "
+                               "byte 1 of 1, its high half: waited 800000 reads for Busy (pin 11) to go high, status bit "
+                               "7 to read 0; it stayed low: the status register last read 0x9F)"},
+        TFailureCase{"RefusedRead", Demo({"read", "0", "8", "--demo-refuse-reads", "163"}), 1,
+                     "(163) Error waiting for port response.\nthe target refused the read: it answered 163 (0xA3) where "
+                     "its acknowledgement 160 (0xA0) was due"},
+        // The window's message is a timeout's: the line tells the refusal apart.
+        TFailureCase{"AnotherPrintAnswer", Demo({"fill", "32", "--demo-print-answer", "0xA0"}), 1,
+                     Timeout + "\nthe target refused the print: it answered 160 (0xA0) where its acknowledgement 163 "
+                               "(0xA3) was due"},
+        // The pause after the read's parameters lasts half a second, past the deadline.
+        TFailureCase{"ADeadlineInsideThePause", {"read", "0", "10", "--demo", "--timeout", "0.1"}, 1,
+                     "The command did not end before its deadline.\nthe deadline passed while the command paused for "
+                     "the target, before the link waited again"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 std::vector<TFailureCase> FailureCases()
 {
     std::vector<TFailureCase> cases{
-        TFailureCase{"SilentTarget", Demo({"print", "0", "0", "X", "--demo-silent-at-step", "3"}), 1, Timeout},
-        TFailureCase{"SilentTargetOnARead", Demo({"read", "0", "8", "--demo-silent-at-step", "11"}), 1, Timeout},
-        TFailureCase{"RefusedRead", Demo({"read", "0", "8", "--demo-refuse-reads", "163"}), 1,
-                     "(163) Error waiting for port response."},
-        TFailureCase{"AnotherPrintAnswer", Demo({"fill", "32", "--demo-print-answer", "0xA0"}), 1, Timeout},
         TFailureCase{"BadAddress", Demo({"read", "zz", "8"}), 2,
                      "lptremote-cli: ADDRESS: 'zz' is not a valid integer value"},
         TFailureCase{"AddressOutOfRange", Demo({"read", "65536", "8"}), 2,
@@ -249,9 +318,10 @@ std::vector<TFailureCase> FailureCases()
                      "lptremote-cli: --timeout: 'nan'" + NoSeconds},
         TFailureCase{"NegativeTimeout", Demo({"read", "0", "8", "--timeout", "-1"}), 2,
                      "lptremote-cli: --timeout: '-1'" + NoSeconds},
-        // The pause after the read's parameters lasts half a second, past the deadline.
-        TFailureCase{"ADeadlineInsideThePause", {"read", "0", "10", "--demo", "--timeout", "0.1"}, 1,
-                     "The command did not end before its deadline."},
+        TFailureCase{"NoSuchHalf",
+                     Demo({"read", "0", "8", "--demo-silent-at-byte-received", "2", "--demo-silent-half", "top"}), 2, "lptremote-cli: --demo-silent-half top: say low or high"},
+        TFailureCase{"ByteZero", Demo({"read", "0", "8", "--demo-silent-at-byte-sent", "0"}), 2,
+                     "lptremote-cli: --demo-silent-at-byte-sent: 0 is outside 1 to 2147483647"},
         TFailureCase{"HexNamesNoOneFormat", Demo({"read", "0", "8", "--format", "hex"}), 2,
                      "lptremote-cli: --format hex: say 'dump' for a hex dump or 'ihex' for Intel HEX"},
         TFailureCase{"NoSuchFormat", Demo({"read", "0", "8", "--format", "bin"}), 2,
@@ -313,7 +383,9 @@ TEST_F(CliTest, TheTimeoutEndsACommandWhoseTargetAnswersEachWaitJustInTime)
     const auto start = std::chrono::steady_clock::now();
     const TRun run = Cli(Demo({"read", "0", "2000", "--demo-answer-after", "700000", "--timeout", "0.3"}));
     EXPECT_EQ(run.Exit(), 1);
-    EXPECT_EQ(run.Err, "The command did not end before its deadline.\n");
+    // The wait that the deadline ended tells how far it got, wherever that was.
+    EXPECT_EQ(run.Err.rfind("The command did not end before its deadline.\nthe target ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find(" reads, up to the command's deadline, for "), std::string::npos) << run.Err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     // Without the deadline, the same target gets a short read through.
     const TRun slow = Cli(Demo({"read", "0x200", "2", "--demo-answer-after", "700000"}));
@@ -337,7 +409,8 @@ TEST_F(CliTest, TheTriesBoundEveryWait)
 {
     const TRun run = Cli(Demo({"read", "0x200", "2", "--demo-answer-after", "5000", "--tries", "4000"}));
     EXPECT_EQ(run.Exit(), 1);
-    EXPECT_EQ(run.Err, Timeout + "\n");
+    EXPECT_EQ(run.Err,
+              Timeout + "\nthe target never answers the first pattern, 0xAA " + SelectInWait(6, false, 4000) + "\n");
     EXPECT_EQ(Cli(Demo({"read", "0x200", "2", "--demo-answer-after", "5000", "--tries", "6000"})).Exit(), 0);
 }
 
@@ -504,10 +577,177 @@ TEST_F(CliTest, ARefusedCommandLeavesTheDemoStateAloneAndAFailureToKeepItHidesNo
         "lptremote-cli: cannot write " + unkept + ": " + MissingWords(TMissing::Folder) + "\n";
     const TRun failed = Cli(Demo({"print", "0", "0", "X", "--demo-silent-at-step", "3", "--demo-state", unkept}));
     EXPECT_EQ(failed.Exit(), 1);
-    EXPECT_EQ(failed.Err, Timeout + "\n" + keepFailure);
+    EXPECT_EQ(failed.Err, Timeout + "\nthe target keeps its answer line high before the handshake " + SelectInWait(3, true)
+                              + "\n" + keepFailure);
     const TRun done = Cli(Demo({"print", "0", "0", "X", "--demo-state", unkept}));
     EXPECT_EQ(done.Exit(), 2);
     EXPECT_EQ(done.Err, keepFailure);
+}
+
+// ---- Debugging a link ---------------------------------------------------------------------------
+
+TEST_F(CliTest, PingTellsTheHandshakesTime)
+{
+    const TRun run = Cli(Demo({"ping"}));
+    EXPECT_EQ(run.Exit(), 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const std::string start = "the target answered the handshake in ";
+    ASSERT_EQ(run.Out.rfind(start, 0), 0u) << run.Out;
+    std::size_t digits = 0;
+    const double milliseconds = std::stod(run.Out.substr(start.size()), &digits);
+    EXPECT_GE(milliseconds, 0.0);
+    EXPECT_EQ(run.Out.substr(start.size() + digits), " ms\n");
+}
+
+// The levels of the emulated target's lines at rest, as a meter on the connector would show
+// them: status 0x07 and control 0x00, with Busy, Strobe, AutoFeed and SelectIn inverted.
+TEST_F(CliTest, LinesShowsEveryLineByPinWithTheLevelsThatTheEmulatedTargetDrives)
+{
+    const TRun run = Cli(Demo({"lines"}));
+    ASSERT_EQ(run.Exit(), 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const std::map<int, std::string> expected{
+        {1, "Strobe high"},       {2, "D0 -"},          {3, "D1 -"},      {4, "D2 -"},      {5, "D3 -"},
+        {6, "D4 -"},              {7, "D5 -"},          {8, "D6 -"},      {9, "D7 -"},      {10, "Acknowledge low"},
+        {11, "Busy high"},        {12, "PaperEnd low"}, {13, "Select low"}, {14, "AutoFeed high"}, {15, "Error low"},
+        {16, "Init low"},         {17, "SelectIn high"}};
+    std::map<int, std::string> shown;
+    std::istringstream rows(run.Out);
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row.rfind("pin  line", 0), 0u) << row;
+    for (std::size_t pin = 1; pin <= expected.size(); ++pin) {
+        std::getline(rows, row);
+        std::istringstream fields(row);
+        int number = 0;
+        std::string name, level;
+        fields >> number >> name >> level;
+        shown[number] = name + " " + level;
+    }
+    EXPECT_EQ(shown, expected);
+    std::getline(rows, row);
+    EXPECT_EQ(row, "18-25  ground");
+    std::getline(rows, row);
+    EXPECT_EQ(row.rfind("status register 0x07, control register 0x00", 0), 0u) << row;
+}
+
+#if !defined(_WIN32)
+// Reads the child's output until it holds `text`, for at most 20 seconds.
+std::string ReadUntil(int descriptor, const std::string& text)
+{
+    std::string read;
+    char chunk[4096];
+    pollfd ready{descriptor, POLLIN, 0};
+    while (read.find(text) == std::string::npos && poll(&ready, 1, 20000) == 1) {
+        const ssize_t length = ::read(descriptor, chunk, sizeof chunk);
+        if (length <= 0)
+            break;
+        read.append(chunk, static_cast<std::size_t>(length));
+    }
+    return read;
+}
+
+// A watch runs until Ctrl+C and then ends well: on a pipe it has told the lines once, since
+// nothing changes on a target at rest; on a terminal it has drawn the table.
+TEST_F(CliTest, LinesWatchRunsUntilCtrlC)
+{
+    for (const TStream out : {TStream::Pipe, TStream::Terminal}) {
+        const TChild child = Start(CliPath, Demo({"lines", "--watch"}), OpenEnd(out), OpenEnd(TStream::Pipe));
+        std::string shown = ReadUntil(child.Out, out == TStream::Pipe ? "\n" : "not read");
+        EXPECT_FALSE(EndsWithin(child.Pid, std::chrono::seconds(1))) << "the watch ended by itself";
+        kill(child.Pid, SIGINT);
+        const TRun run = Finish(child);
+        shown += run.Out;
+        EXPECT_EQ(run.Exit(), 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        if (out == TStream::Pipe) {
+            EXPECT_EQ(shown.rfind("0.", 0), 0u) << shown;
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+            EXPECT_NE(shown.find("status 0x07  control 0x00  Strobe high  Acknowledge low  Busy high"),
+                      std::string::npos) << shown;
+        } else {
+            EXPECT_NE(shown.find(" 11  Busy         high"), std::string::npos) << shown;
+        }
+    }
+}
+
+// The last levels of a command's trace as sigrok reads them, by channel.
+std::map<std::string, char> LastLevels(const fs::path& trace)
+{
+    const TSigrokSamples samples = ReadWithSigrok(trace);
+    std::map<std::string, char> levels;
+    for (std::size_t channel = 0; channel < samples.Channels.size(); ++channel)
+        levels[samples.Channels[channel]] = samples.Rows.back().at(channel);
+    return levels;
+}
+
+// The trace is written when it is needed most: the accesses up to the failure, the command, and
+// what it told.
+TEST_F(CliTest, AFailedCommandsTraceHoldsItsAccessesUpToTheFailure)
+{
+    const std::string trace = File("failed.vcd");
+    const TRun run = Cli(Demo({"read", "0", "8", "--demo-silent-at-step", "8", "--tries", "1000", "--trace", trace}));
+    ASSERT_EQ(run.Exit(), 1) << run.Err;
+    const std::string text = ReadFile(trace);
+    const std::string comment = text.substr(0, text.find("$end"));
+    EXPECT_NE(comment.find("read 0 8 --demo-silent-at-step 8 --tries 1000 --trace " + trace), std::string::npos)
+        << comment;
+    std::string told;
+    for (std::size_t start = 0; start < run.Err.size(); start = run.Err.find('\n', start) + 1)
+        told += "  " + run.Err.substr(start, run.Err.find('\n', start) - start) + "\n";
+    EXPECT_NE(comment.find("\n  exit status 1\n" + told), std::string::npos) << comment;
+    // Seven accesses up to step 8, whose wait read the control register 1000 times.
+    EXPECT_NE(comment.find("1007 port accesses"), std::string::npos) << comment;
+
+    // The last levels: 0xAA on the data lines, the PC's handshake high, the target's answer stuck
+    // low; the status lines were never read.
+    const std::map<std::string, char> expected{
+        {"Strobe", '1'},   {"D0", '0'},     {"D1", '1'},       {"D2", '0'},   {"D3", '1'},       {"D4", '0'},
+        {"D5", '1'},       {"D6", '0'},     {"D7", '1'},       {"AutoFeed", '1'}, {"Init", '1'}, {"SelectIn", '0'},
+        {"Acknowledge", '0'}, {"Busy", '0'}, {"PaperEnd", '0'}, {"Select", '0'}, {"Error", '0'}};
+    EXPECT_EQ(LastLevels(trace), expected);
+    for (const auto& [time, name, value] : ValueChanges(text)) {
+        if (name == "Busy") {
+            EXPECT_EQ(value, 'x') << "at " << time;
+        }
+    }
+    const TToolRun converted = RunTool("vcd2fst '" + trace + "' '" + File("failed.fst") + "'");
+    EXPECT_EQ(converted.Exit, 0) << converted.Out;
+    EXPECT_EQ(RunTool("fst2vcd '" + File("failed.fst") + "'").Exit, 0);
+}
+
+TEST_F(CliTest, ASuccessfulCommandsTraceSaysSo)
+{
+    const std::string trace = File("ping.vcd");
+    const TRun run = Cli(Demo({"ping", "--trace", trace}));
+    ASSERT_EQ(run.Exit(), 0) << run.Err;
+    const std::string text = ReadFile(trace);
+    EXPECT_NE(text.find("\n  exit status 0\n  13 port accesses"), std::string::npos) << text.substr(0, 400);
+    // The handshake's last pattern stays on the data lines.
+    EXPECT_EQ(LastLevels(trace).at("D0"), '1');
+    EXPECT_EQ(RunTool("vcd2fst '" + trace + "' '" + File("ping.fst") + "'").Exit, 0);
+}
+
+#endif
+
+// The trace's file is no other file of the command, and a trace that cannot be written is told.
+TEST_F(CliTest, ATraceThatCannotBeWrittenIsToldAndNeverOverwritesTheOutput)
+{
+    const std::string output = File("block.bin");
+    std::ofstream(output) << "older";
+    const TRun same = Cli(Demo({"read", "0", "8", "-o", output, "--trace", output}));
+    EXPECT_EQ(same.Exit(), 2);
+    EXPECT_EQ(same.Err, "lptremote-cli: --trace " + output + " is the --output file too\n");
+    EXPECT_EQ(ReadFile(output), "older");
+
+    const std::string missing = File("missing/trace.vcd");
+    const TRun done = Cli(Demo({"ping", "--trace", missing}));
+    EXPECT_EQ(done.Exit(), 2);
+    EXPECT_EQ(done.Err, "lptremote-cli: cannot write " + missing + ": " + MissingWords(TMissing::Folder) + "\n");
+    // A failed command keeps its own status, and both are told.
+    const TRun failed = Cli(Demo({"ping", "--demo-silent-at-step", "3", "--tries", "10", "--trace", missing}));
+    EXPECT_EQ(failed.Exit(), 1);
+    EXPECT_EQ(std::count(failed.Err.begin(), failed.Err.end(), '\n'), 3) << failed.Err;
 }
 
 // ---- The privileged start -------------------------------------------------------------------------
@@ -575,7 +815,8 @@ TEST_F(CliTest, HelpAndVersionSayWhatItIs)
 {
     const TRun help = Cli({"--help"});
     EXPECT_EQ(help.Exit(), 0);
-    for (const char* word : {"read", "print", "fill", "ports", "--port", "--demo", "--timeout", "--tries"})
+    for (const char* word : {"read", "print", "fill", "ports", "ping", "lines", "--port", "--demo", "--timeout",
+                             "--tries", "--trace"})
         EXPECT_NE(help.Out.find(word), std::string::npos) << word;
     const TRun readHelp = Cli({"read", "--help"});
     EXPECT_EQ(readHelp.Exit(), 0);

@@ -42,6 +42,19 @@ TEST_F(TargetWindowTest, ShowsTheScreenAsTwelveRowsOf22CellsAfterARefresh)
     EXPECT_EQ(Window.Screen->text().split('\n')[1].left(3), QString::fromUtf8("A\xC2\xB7\xC3\xA9"));
 }
 
+// The words that the command line also tells of a failed handshake, each with its step.
+TEST_F(TargetWindowTest, TheHandshakesSwitchSaysWhatTheTargetDoesAtEachStep)
+{
+    QStringList texts;
+    for (int i = 0; i < Window.SilentAtSync->count(); ++i)
+        texts << Window.SilentAtSync->itemText(i);
+    EXPECT_EQ(texts, (QStringList{"answers every handshake", "keeps its answer line high before the handshake (step 3)",
+                                  "never answers the first pattern, 0xAA (step 6)",
+                                  "takes 0xAA but never lowers its answer (step 8)",
+                                  "never answers the second pattern, 0x55 (step 11)",
+                                  "takes 0x55 but never lowers its answer (step 13)"}));
+}
+
 TEST_F(TargetWindowTest, TheControlsSetTheTargetsFaultsAndClearThemAgain)
 {
     Window.SilentAtSync->setCurrentIndex(Window.SilentAtSync->findData(11));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+
+// The steps of Sync (of its thirteen) at which the PC waits for the target, each with what a
+// target does in plain words when that wait is never answered. The demo's switches offer these
+// silences and the command line tells a failed wait of Sync with them, so the two say the same.
+struct TSyncWait {
+    int Step;
+    const char* Silence;
+};
+
+inline constexpr std::array<TSyncWait, 5> SyncWaits{{
+    {3, "keeps its answer line high before the handshake"},
+    {6, "never answers the first pattern, 0xAA"},
+    {8, "takes 0xAA but never lowers its answer"},
+    {11, "never answers the second pattern, 0x55"},
+    {13, "takes 0x55 but never lowers its answer"},
+}};
+
+// The steps of each pattern's handshake: the PC waits for the answer to rise at the first and
+// to fall at the second. The first pattern's are steps 6 and 8, the second's 5 steps later.
+inline constexpr int FirstSyncStep = 3;
+inline constexpr int PatternAnswerStep = 6;
+inline constexpr int PatternReleaseStep = 8;
+inline constexpr int StepsPerPattern = 5;
+
+// The wait of Sync at `step`, or none where Sync does not wait at that step.
+constexpr const TSyncWait* SyncWaitAt(int step)
+{
+    for (const TSyncWait& wait : SyncWaits) {
+        if (wait.Step == step)
+            return &wait;
+    }
+    return nullptr;
+}
