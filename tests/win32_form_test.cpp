@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "emulator/EmulatedPort.h"
+#include "form/GoToText.h"
 #include "support/WindowPixels.h"
 #include "remote/Remote64.h"
 #include "win32/Controls.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
+#include "win32/NumberDialog.h"
 
 namespace {
 
@@ -573,6 +575,90 @@ TEST_F(Win32FormGridsTest, CtrlCCopiesTheHexGridsRangeAsHexAndTheCharacterGridsA
     ASSERT_TRUE(Hex.EditorOpen());
     ControlKey(Form.StringGridHexWindow->EditorHandle(), 'C');
     EXPECT_EQ(Clipboard(), hex);
+}
+
+TEST_F(Win32FormGridsTest, GoToAnAddressMovesBothGridsCursorsToItsCell)
+{
+    ReadAndShow();
+    std::vector<std::pair<std::wstring, std::wstring>> asked;
+    Form.AskNumber = [&asked](const std::wstring& title, const std::wstring& prompt) {
+        asked.emplace_back(title, prompt);
+        return std::optional<std::wstring>(L"$21");
+    };
+    PressShortcut(Form, Form.StringGridHex, 'G');
+    EXPECT_EQ(Messages, TMessages{});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, L"Go to address");
+    EXPECT_EQ(asked[0].second, WideFromLatin1(GoToPrompt(*Logic.MemBlock)));
+    // Address $21 is in row 3, and in the first column of its pair: the pairs are swapped.
+    EXPECT_EQ(Cursor(Hex), std::make_pair(1, 3));
+    EXPECT_EQ(Cursor(Chars), std::make_pair(0, 3));
+}
+
+// The system's dialog for a number, as a user answers it: once it is open, a timer of the test
+// finds it by its title, types into its edit and presses a button.
+class Win32NumberDialogTest : public Win32FormGridsTest {
+protected:
+    struct TSeen {
+        std::wstring Prompt;
+        bool Found = false;
+    };
+
+    // Answers the next dialog titled `title`: types `typed` and presses `button`.
+    void AnswerNextDialog(const std::wstring& title, const std::wstring& typed, int button)
+    {
+        Answer = {title, typed, button};
+        Seen = {};
+        Current = this;
+        SetTimer(nullptr, 0, 10, &AnswerWhenOpen);
+    }
+
+    TSeen Seen;
+
+private:
+    static void CALLBACK AnswerWhenOpen(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        Win32NumberDialogTest& test = *Current;
+        HWND dialog = FindWindowW(L"#32770", test.Answer.Title.c_str());
+        if (dialog == nullptr)
+            return;
+        KillTimer(nullptr, timer);
+        test.Seen.Found = true;
+        test.Seen.Prompt = Text(GetDlgItem(dialog, NumberDialogPrompt));
+        SetDlgItemTextW(dialog, NumberDialogEdit, test.Answer.Typed.c_str());
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(test.Answer.Button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, test.Answer.Button)));
+    }
+
+    struct {
+        std::wstring Title;
+        std::wstring Typed;
+        int Button = IDOK;
+    } Answer;
+    static inline Win32NumberDialogTest* Current = nullptr;
+};
+
+TEST_F(Win32NumberDialogTest, TheDialogAsksWithTheLogicsTitleAndPromptAndOkGivesTheTypedNumber)
+{
+    ReadAndShow();
+    AnswerNextDialog(L"Go to address", L"$21", IDOK);
+    PressShortcut(Form, Form.StringGridHex, 'G');
+    EXPECT_TRUE(Seen.Found);
+    EXPECT_EQ(Seen.Prompt, WideFromLatin1(GoToPrompt(*Logic.MemBlock)));
+    EXPECT_EQ(Messages, TMessages{});
+    EXPECT_EQ(Cursor(Hex), std::make_pair(1, 3));
+    EXPECT_EQ(Cursor(Chars), std::make_pair(0, 3));
+}
+
+TEST_F(Win32NumberDialogTest, CancelGivesNothingAndNothingMoves)
+{
+    ReadAndShow();
+    const auto before = Cursor(Hex);
+    AnswerNextDialog(L"Go to address", L"$21", IDCANCEL);
+    PressShortcut(Form, Form.StringGridHex, 'G');
+    EXPECT_TRUE(Seen.Found);
+    EXPECT_EQ(Messages, TMessages{});
+    EXPECT_EQ(Cursor(Hex), before);
 }
 
 // ---- The crossing -------------------------------------------------------------------------------
