@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "grid/DisplayText.h"
 #include "win32/Controls.h"
 #include "win32/Latin1.h"
 
@@ -31,13 +32,6 @@ int SelectedData(HWND list)
 bool Checked(HWND box)
 {
     return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-// What the screen shows of a byte: control codes (C0, DEL and C1) as a middle dot.
-wchar_t ShownCell(char byte)
-{
-    const auto code = static_cast<unsigned char>(byte);
-    return code < 0x20 || (code >= 0x7F && code < 0xA0) ? L'\u00B7' : static_cast<wchar_t>(code);
 }
 
 } // namespace
@@ -139,8 +133,9 @@ void TTargetWindowWin::Refresh()
     for (int y = 0; y < ScreenRows; ++y) {
         if (y > 0)
             text += L"\r\n";
-        for (const char byte : ScreenRowBytes(Port.Target(), y))
-            text += ShownCell(byte);
+        // The screen's bytes as the grids draw them: codes without a glyph of their own as marks.
+        const TDisplayText shown = GridDisplayText(ScreenRowBytes(Port.Target(), y));
+        text.append(shown.Text.begin(), shown.Text.end());
     }
     SetWindowTextW(Screen, text.c_str());
 }

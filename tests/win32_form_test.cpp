@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "emulator/EmulatedPort.h"
+#include "form/GoToText.h"
+#include "support/WindowPixels.h"
 #include "remote/Remote64.h"
 #include "win32/Controls.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
+#include "win32/NumberDialog.h"
 
 namespace {
 
@@ -193,6 +196,7 @@ TEST_F(Win32FormTest, TabWalksTheControlsOfEachTabInTheirOrder)
          {Form.EditPrintX, Form.EditPrintY, Form.EditPrintString, Form.ButtonPrintPrint, Form.ButtonPrintFill,
           Form.EditFill}},
         {TForm1Win::TPage::Read, {Form.ButtonReadRead, Form.EditReadAddress, Form.EditReadLength}},
+        {TForm1Win::TPage::Edit, {Form.StringGridHex, Form.StringGridASC, Form.Button2}},
         {TForm1Win::TPage::Text, {Form.MemoAsc, Form.ButtonAscAsc}},
     };
     for (const auto& [page, order] : orders) {
@@ -398,6 +402,263 @@ TEST_F(Win32FormTest, TheGridsMenusGreyWhatTheHexEditTabDoesNotOffer)
     EXPECT_EQ(state(after, TForm1Win::IdGoToAddress), Form.HexEditState.GoTo ? 0u : MF_GRAYED);
     EXPECT_TRUE(Form.HexEditState.GoTo);
     DestroyMenu(after);
+}
+
+// ---- The Hex Edit tab's grids -------------------------------------------------------------------
+
+class Win32FormGridsTest : public Win32FormTest {
+protected:
+    // A block read as the Read tab does, shown in the grids by "Button2".
+    void ReadAndShow()
+    {
+        Click(Form.ButtonReadRead);
+        Form.ShowPage(TForm1Win::TPage::Edit);
+        Click(Form.Button2);
+        ASSERT_EQ(Messages, TMessages{});
+    }
+
+    // A click with the left button in the middle of a cell.
+    static void ClickCell(HWND grid, const TStringGrid& model, int col, int row)
+    {
+        const TGridRect cell = *model.CellRect(col, row);
+        const LPARAM at = MAKELPARAM(cell.X + cell.Width / 2, cell.Y + cell.Height / 2);
+        SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(grid, WM_LBUTTONUP, 0, at);
+    }
+
+    static void Char(HWND grid, wchar_t character) { SendMessageW(grid, WM_CHAR, character, 1); }
+    static void Key(HWND grid, WPARAM key) { SendMessageW(grid, WM_KEYDOWN, key, 1); }
+
+    // A key pressed with Ctrl held.
+    static void ControlKey(HWND grid, WPARAM key)
+    {
+        BYTE keys[256] = {};
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        Key(grid, key);
+        BYTE released[256] = {};
+        SetKeyboardState(released);
+    }
+
+    static std::wstring Clipboard()
+    {
+        std::wstring text;
+        if (!OpenClipboard(nullptr))
+            return L"(the clipboard is in use)";
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            text = static_cast<const wchar_t*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    }
+
+    std::pair<int, int> Cursor(const TStringGrid& grid) const { return {grid.Col(), grid.Row()}; }
+
+    TFormLogic& Logic = Form.FormLogic();
+    TStringGrid& Hex = Logic.HexGrid;
+    TStringGrid& Chars = Logic.CharGrid;
+};
+
+TEST_F(Win32FormGridsTest, TheGridsWindowsViewTheLogicsGridsWithTheirScrollBars)
+{
+    ASSERT_NE(Form.StringGridHexWindow, nullptr);
+    ASSERT_NE(Form.StringGridASCWindow, nullptr);
+    EXPECT_EQ(&Form.StringGridHexWindow->Grid(), &Hex);
+    EXPECT_EQ(&Form.StringGridASCWindow->Grid(), &Chars);
+    EXPECT_EQ(Form.StringGridHexWindow->Handle(), Form.StringGridHex);
+    EXPECT_EQ(Form.StringGridASCWindow->Handle(), Form.StringGridASC);
+    EXPECT_EQ(Form.StringGridHexWindow->ScrollBars(), TScrollStyle::ssBoth);
+    EXPECT_EQ(Form.StringGridASCWindow->ScrollBars(), TScrollStyle::ssNone);
+}
+
+TEST_F(Win32FormGridsTest, Button2FillsBothGridsAndTwoHexDigitsTypedChangeTheByteAndBothCells)
+{
+    ReadAndShow();
+    EXPECT_GT(Hex.RowCount(), 2);
+    EXPECT_EQ(Chars.RowCount(), Hex.RowCount());
+    const std::uint8_t before = Logic.MemBlock->Data[1];
+    ASSERT_NE(before, 0xA5);
+    ClickCell(Form.StringGridHex, Hex, 1, 1);
+    ASSERT_EQ(Cursor(Hex), std::make_pair(1, 1));
+    Char(Form.StringGridHex, L'a');
+    Char(Form.StringGridHex, L'5');
+    EXPECT_EQ(Messages, TMessages{});
+    // Hex column 1 of row 1 shows the byte at index 1: the pairs are swapped.
+    EXPECT_EQ(Logic.MemBlock->Data[1], 0xA5);
+    EXPECT_EQ(Hex.Cell(1, 1), "A5");
+    EXPECT_EQ(Chars.Cell(0, 1), "\xA5");
+    // The grid's editor shows in its EDIT child.
+    EXPECT_EQ(Text(Form.StringGridHexWindow->EditorHandle()), L"A5");
+}
+
+TEST_F(Win32FormGridsTest, ACharacterTypedIntoTheCharacterGridChangesTheByteAndBothCells)
+{
+    ReadAndShow();
+    ClickCell(Form.StringGridASC, Chars, 0, 1);
+    ASSERT_EQ(Cursor(Chars), std::make_pair(0, 1));
+    Char(Form.StringGridASC, L'\u00E9');
+    EXPECT_EQ(Messages, TMessages{});
+    EXPECT_EQ(Logic.MemBlock->Data[1], 0xE9);
+    EXPECT_EQ(Chars.Cell(0, 1), "\xE9");
+    EXPECT_EQ(Hex.Cell(1, 1), "E9");
+}
+
+TEST_F(Win32FormGridsTest, EachGridFollowsTheOthersCursor)
+{
+    ReadAndShow();
+    ClickCell(Form.StringGridHex, Hex, 1, 1);
+    EXPECT_EQ(Cursor(Chars), std::make_pair(0, 1));
+    Key(Form.StringGridHex, VK_RIGHT);
+    EXPECT_EQ(Cursor(Hex), std::make_pair(2, 1));
+    EXPECT_EQ(Cursor(Chars), std::make_pair(1, 1));
+    Key(Form.StringGridASC, VK_DOWN);
+    EXPECT_EQ(Cursor(Chars), std::make_pair(1, 2));
+    EXPECT_EQ(Cursor(Hex), std::make_pair(2, 2));
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+// The grids show an earlier block once a read has replaced the one they show: both are dimmed
+// until "Button2" shows the new one.
+TEST_F(Win32FormGridsTest, BothGridsAreDimmedWhileTheyShowAnEarlierBlock)
+{
+    ReadAndShow();
+    const TGridRect cell = *Hex.CellRect(3, 2);
+    const auto background = [&] {
+        return PrintClient(Form.StringGridHex).At(cell.X + cell.Width - 1, cell.Y + 1);
+    };
+    EXPECT_EQ(Form.StringGridHexWindow->Shade(), TGridShade::Normal);
+    EXPECT_EQ(background(), SystemGridColours(TGridFocus::Away).Base);
+
+    Click(Form.ButtonReadRead);
+    ASSERT_TRUE(Form.HexEditState.GridsDimmed);
+    EXPECT_EQ(Form.StringGridHexWindow->Shade(), TGridShade::Dimmed);
+    EXPECT_EQ(Form.StringGridASCWindow->Shade(), TGridShade::Dimmed);
+    EXPECT_EQ(background(), SystemGridColours(TGridFocus::Away, TGridShade::Dimmed).Base);
+
+    Click(Form.Button2);
+    EXPECT_EQ(Form.StringGridHexWindow->Shade(), TGridShade::Normal);
+    EXPECT_EQ(Form.StringGridASCWindow->Shade(), TGridShade::Normal);
+}
+
+// Ctrl+C copies the grid's range: as hex digits in the hex grid, as text in the character grid.
+TEST_F(Win32FormGridsTest, CtrlCCopiesTheHexGridsRangeAsHexAndTheCharacterGridsAsText)
+{
+    ReadAndShow();
+    Logic.MemBlock->Data[1] = 'H';
+    Logic.MemBlock->Data[0] = 'i';
+    Click(Form.Button2);
+    // A click on a grid's first cell, and Shift+Right extends its range over the next one.
+    const auto selectFirstTwo = [this](HWND grid, const TStringGrid& model, int firstCol) {
+        ClickCell(grid, model, firstCol, 1);
+        BYTE keys[256] = {};
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        Key(grid, VK_RIGHT);
+        BYTE released[256] = {};
+        SetKeyboardState(released);
+    };
+    selectFirstTwo(Form.StringGridHex, Hex, 1);
+    ControlKey(Form.StringGridHex, 'C');
+    EXPECT_EQ(Messages, TMessages{});
+    const std::wstring hex = Clipboard();
+    EXPECT_EQ(hex, L"48 69");
+
+    selectFirstTwo(Form.StringGridASC, Chars, 0);
+    ControlKey(Form.StringGridASC, 'C');
+    EXPECT_EQ(Messages, TMessages{});
+    EXPECT_EQ(Clipboard(), L"Hi");
+
+    // In the hex grid's open editor too.
+    selectFirstTwo(Form.StringGridHex, Hex, 1);
+    Char(Form.StringGridHex, L'4');
+    ASSERT_TRUE(Hex.EditorOpen());
+    ControlKey(Form.StringGridHexWindow->EditorHandle(), 'C');
+    EXPECT_EQ(Clipboard(), hex);
+}
+
+TEST_F(Win32FormGridsTest, GoToAnAddressMovesBothGridsCursorsToItsCell)
+{
+    ReadAndShow();
+    std::vector<std::pair<std::wstring, std::wstring>> asked;
+    Form.AskNumber = [&asked](const std::wstring& title, const std::wstring& prompt) {
+        asked.emplace_back(title, prompt);
+        return std::optional<std::wstring>(L"$21");
+    };
+    PressShortcut(Form, Form.StringGridHex, 'G');
+    EXPECT_EQ(Messages, TMessages{});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, L"Go to address");
+    EXPECT_EQ(asked[0].second, WideFromLatin1(GoToPrompt(*Logic.MemBlock)));
+    // Address $21 is in row 3, and in the first column of its pair: the pairs are swapped.
+    EXPECT_EQ(Cursor(Hex), std::make_pair(1, 3));
+    EXPECT_EQ(Cursor(Chars), std::make_pair(0, 3));
+}
+
+// The system's dialog for a number, as a user answers it: once it is open, a timer of the test
+// finds it by its title, types into its edit and presses a button.
+class Win32NumberDialogTest : public Win32FormGridsTest {
+protected:
+    struct TSeen {
+        std::wstring Prompt;
+        bool Found = false;
+    };
+
+    // Answers the next dialog titled `title`: types `typed` and presses `button`.
+    void AnswerNextDialog(const std::wstring& title, const std::wstring& typed, int button)
+    {
+        Answer = {title, typed, button};
+        Seen = {};
+        Current = this;
+        SetTimer(nullptr, 0, 10, &AnswerWhenOpen);
+    }
+
+    TSeen Seen;
+
+private:
+    static void CALLBACK AnswerWhenOpen(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        Win32NumberDialogTest& test = *Current;
+        HWND dialog = FindWindowW(L"#32770", test.Answer.Title.c_str());
+        if (dialog == nullptr)
+            return;
+        KillTimer(nullptr, timer);
+        test.Seen.Found = true;
+        test.Seen.Prompt = Text(GetDlgItem(dialog, NumberDialogPrompt));
+        SetDlgItemTextW(dialog, NumberDialogEdit, test.Answer.Typed.c_str());
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(test.Answer.Button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, test.Answer.Button)));
+    }
+
+    struct {
+        std::wstring Title;
+        std::wstring Typed;
+        int Button = IDOK;
+    } Answer;
+    static inline Win32NumberDialogTest* Current = nullptr;
+};
+
+TEST_F(Win32NumberDialogTest, TheDialogAsksWithTheLogicsTitleAndPromptAndOkGivesTheTypedNumber)
+{
+    ReadAndShow();
+    AnswerNextDialog(L"Go to address", L"$21", IDOK);
+    PressShortcut(Form, Form.StringGridHex, 'G');
+    EXPECT_TRUE(Seen.Found);
+    EXPECT_EQ(Seen.Prompt, WideFromLatin1(GoToPrompt(*Logic.MemBlock)));
+    EXPECT_EQ(Messages, TMessages{});
+    EXPECT_EQ(Cursor(Hex), std::make_pair(1, 3));
+    EXPECT_EQ(Cursor(Chars), std::make_pair(0, 3));
+}
+
+TEST_F(Win32NumberDialogTest, CancelGivesNothingAndNothingMoves)
+{
+    ReadAndShow();
+    const auto before = Cursor(Hex);
+    AnswerNextDialog(L"Go to address", L"$21", IDCANCEL);
+    PressShortcut(Form, Form.StringGridHex, 'G');
+    EXPECT_TRUE(Seen.Found);
+    EXPECT_EQ(Messages, TMessages{});
+    EXPECT_EQ(Cursor(Hex), before);
 }
 
 // ---- The crossing -------------------------------------------------------------------------------

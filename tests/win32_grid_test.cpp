@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "grid/GridPaint.h"
+#include "support/WindowPixels.h"
 #include "win32/StringGridWindow.h"
 #include "win32/WindowHandlers.h"
 
@@ -69,16 +70,6 @@ void TypeText(const std::wstring& text)
         PressKey(LOBYTE(VkKeyScanW(character)), character);
 }
 
-TGridColour ColourOf(COLORREF colour)
-{
-    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-}
-
-TGridColour SystemColour(int index)
-{
-    return ColourOf(GetSysColor(index));
-}
-
 std::wstring TextOf(HWND window)
 {
     wchar_t text[256] = {};
@@ -89,55 +80,6 @@ std::wstring TextOf(HWND window)
 bool Visible(HWND window)
 {
     return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
-// A window's client area as a paint into a memory DC draws it.
-struct TPixels {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint32_t> Bits;
-
-    TGridColour At(int x, int y) const
-    {
-        const std::uint32_t bits = Bits[static_cast<std::size_t>(y * Width + x)];
-        return {static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8),
-                static_cast<std::uint8_t>(bits)};
-    }
-    // The colours inside a rectangle.
-    std::vector<TGridColour> In(const TGridRect& rect) const
-    {
-        std::vector<TGridColour> colours;
-        for (int y = rect.Y; y < rect.Y + rect.Height; ++y)
-            for (int x = rect.X; x < rect.X + rect.Width; ++x)
-                colours.push_back(At(x, y));
-        return colours;
-    }
-};
-
-TPixels PrintClient(HWND window)
-{
-    RECT client{};
-    GetClientRect(window, &client);
-    TPixels pixels{client.right, client.bottom, {}};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = pixels.Width;
-    info.bmiHeader.biHeight = -pixels.Height; // top down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HDC memory = CreateCompatibleDC(nullptr);
-    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ before = SelectObject(memory, bitmap);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    GdiFlush();
-    const auto* words = static_cast<const std::uint32_t*>(bits);
-    pixels.Bits.assign(words, words + pixels.Width * pixels.Height);
-    SelectObject(memory, before);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    return pixels;
 }
 
 int Brightness(const TGridColour& colour)
@@ -595,9 +537,7 @@ TEST_F(Win32Grid, APaintShowsTheCursorTheMarksTheFixedColumnAndTheLines)
     Grid.SetCell(4, 2, "\x01");
     Click(2, 2);
     const TGridColours colours =
-        GridColours({SystemColour(COLOR_WINDOW), SystemColour(COLOR_WINDOWTEXT), SystemColour(COLOR_BTNFACE),
-                     SystemColour(COLOR_BTNSHADOW), SystemColour(COLOR_HIGHLIGHT), SystemColour(COLOR_HIGHLIGHTTEXT)},
-                    TGridFocus::Held);
+        SystemGridColours(TGridFocus::Held);
     const TPixels pixels = PrintClient(View->Handle());
     const auto count = [](const std::vector<TGridColour>& in, const TGridColour& colour) {
         return std::count(in.begin(), in.end(), colour);
@@ -629,12 +569,31 @@ TEST_F(Win32Grid, APaintShowsTheCursorTheMarksTheFixedColumnAndTheLines)
 
     // Without the focus the cursor is fainter.
     SetFocus(Next);
-    const TGridColours away = GridColours({SystemColour(COLOR_WINDOW), SystemColour(COLOR_WINDOWTEXT),
-                                           SystemColour(COLOR_BTNFACE), SystemColour(COLOR_BTNSHADOW),
-                                           SystemColour(COLOR_HIGHLIGHT), SystemColour(COLOR_HIGHLIGHTTEXT)},
-                                          TGridFocus::Away);
+    const TGridColours away = SystemGridColours(TGridFocus::Away);
     const std::vector<TGridColour> faint = PrintClient(View->Handle()).In(*Grid.CellRect(2, 2));
     EXPECT_GT(count(faint, away.Current), faint.size() / 2);
+}
+
+// A grid whose contents are out of date is painted in the dimmed colours, and as usual again
+// once it is not.
+TEST_F(Win32Grid, ADimmedGridPaintsItsCellsAndLinesInTheDimmedColours)
+{
+    FillCells();
+    const TGridRect cell = *Grid.CellRect(5, 2);
+    const auto background = [&] { return PrintClient(View->Handle()).At(cell.X + cell.Width - 1, cell.Y + 1); };
+    const TGridColours normal = SystemGridColours(TGridFocus::Held);
+    const TGridColours dimmed = SystemGridColours(TGridFocus::Held, TGridShade::Dimmed);
+    ASSERT_NE(normal.Base, dimmed.Base);
+    EXPECT_EQ(background(), normal.Base);
+
+    View->SetShade(TGridShade::Dimmed);
+    EXPECT_EQ(View->Shade(), TGridShade::Dimmed);
+    const TPixels pixels = PrintClient(View->Handle());
+    EXPECT_EQ(pixels.At(cell.X + cell.Width - 1, cell.Y + 1), dimmed.Base);
+    EXPECT_EQ(pixels.At(cell.X + cell.Width, cell.Y + 3), dimmed.Line);
+
+    View->SetShade(TGridShade::Normal);
+    EXPECT_EQ(background(), normal.Base);
 }
 
 TEST_F(Win32Grid, TheEditShowsAControlCodeAsADimmedMark)
@@ -646,9 +605,7 @@ TEST_F(Win32Grid, TheEditShowsAControlCodeAsADimmedMark)
     SendMessageW(View->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
                  reinterpret_cast<LPARAM>(View->EditorHandle()));
     const TGridColours colours =
-        GridColours({SystemColour(COLOR_WINDOW), SystemColour(COLOR_WINDOWTEXT), SystemColour(COLOR_BTNFACE),
-                     SystemColour(COLOR_BTNSHADOW), SystemColour(COLOR_HIGHLIGHT), SystemColour(COLOR_HIGHLIGHTTEXT)},
-                    TGridFocus::Held);
+        SystemGridColours(TGridFocus::Held);
     EXPECT_EQ(ColourOf(GetTextColor(dc)), colours.Mark);
     DeleteDC(dc);
 }

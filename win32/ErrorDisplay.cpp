@@ -28,7 +28,15 @@ void TErrorDisplay::Add(const std::exception_ptr& failure)
         message = error.what();
     } catch (...) {
     }
+    // Inside a handler: shown once the outermost one ends.
+    Report(message);
+}
+
+void TErrorDisplay::Report(const std::string& message)
+{
     Failures.Add(ErrorText(message));
+    if (Depth == 0)
+        ShowWaiting();
 }
 
 void TErrorDisplay::ShowWaiting()

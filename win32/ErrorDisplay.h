@@ -21,6 +21,9 @@ class TErrorDisplay {
 public:
     // Runs a handler; its failure is shown when the outermost handler ends.
     void Run(const std::function<void()>& handler);
+    // Shows a failure that another way into the handlers took (TWindowHandlers, in the grids'
+    // windows), as one of its own.
+    void Report(const std::string& message);
 
     // The window that the boxes stand over.
     HWND Owner = nullptr;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "win32/Controls.h"
+#include "win32/WindowHandlers.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ TForm1Win::TForm1Win(TRemoteFactory newRemote) : Logic(Seat, std::move(newRemote
     if (Form1 == nullptr)
         throw std::runtime_error("The window could not be made");
     Errors.Owner = Form1;
+    // The grids' windows run the grids' events, the Hex Edit tab's handlers, through
+    // TWindowHandlers: their failures show in this window's display, as every other handler's.
+    TWindowHandlers::SetFailureDisplay([this](const std::string& message) { Errors.Report(message); });
 
     PageControl1 = CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 8, 16, 625,
@@ -84,6 +88,7 @@ TForm1Win::~TForm1Win()
         SetWindowLongPtrW(Form1, GWLP_USERDATA, 0);
         DestroyWindow(Form1);
     }
+    TWindowHandlers::SetFailureDisplay(nullptr);
     DestroyAcceleratorTable(Accelerators);
     DeleteObject(Font);
 }
@@ -128,9 +133,18 @@ void TForm1Win::BuildEditTab()
 {
     // Flat: no 3-D border, as the grids on it.
     PanelEditHex = PlacePanel(TabSheetEdit, TPanelBorder::None, 0, 56, 617, 313);
-    // Where the grids' windows go.
-    StringGridHex = PlacePanel(PanelEditHex, TPanelBorder::Raised, 8, 16, 417, 273);
-    StringGridASC = PlacePanel(PanelEditHex, TPanelBorder::Raised, 424, 16, 193, 273);
+    // The grids' windows over the logic's grids, which hold the grids' settings and events; Tab
+    // walks them before the button. Ctrl+C copies the hex grid's range as hex and the character
+    // grid's as text.
+    StringGridHexWindow = std::make_unique<TStringGridWindow>(Logic.HexGrid, PanelEditHex, RECT{8, 16, 8 + 417, 16 + 273});
+    StringGridHexWindow->SetScrollBars(TScrollStyle::ssBoth);
+    StringGridHexWindow->OnCopyKey = [this] { Command(IdHexCopyHex); };
+    StringGridHex = StringGridHexWindow->Handle();
+    StringGridASCWindow =
+        std::make_unique<TStringGridWindow>(Logic.CharGrid, PanelEditHex, RECT{424, 16, 424 + 193, 16 + 273});
+    StringGridASCWindow->SetScrollBars(TScrollStyle::ssNone);
+    StringGridASCWindow->OnCopyKey = [this] { Command(IdASCCopyText); };
+    StringGridASC = StringGridASCWindow->Handle();
     Button2 = PlaceButton(TabSheetEdit, IdButton2, L"Button2", Font, 152, 8, 105, 41);
 }
 

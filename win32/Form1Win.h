@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "remote/Remote64.h"
 #include "win32/ErrorDisplay.h"
 #include "win32/Form1WinSeat.h"
+#include "win32/StringGridWindow.h"
 
 // The tool's one window on Windows, a Win32 window of the common controls: a tab control with
 // the four tabs, the Print tab's two panels, labels, edits, buttons and the memo, laid out in
@@ -87,6 +89,10 @@ public:
     HWND EditReadLength = nullptr;
 
     HWND PanelEditHex = nullptr;
+    // The grids' windows over the logic's two grids (HexGrid and CharGrid), and their handles.
+    // Declared after the logic, so that they go first: a view writes into its grid up to its end.
+    std::unique_ptr<TStringGridWindow> StringGridHexWindow;
+    std::unique_ptr<TStringGridWindow> StringGridASCWindow;
     HWND StringGridHex = nullptr;
     HWND StringGridASC = nullptr;
     HWND Button2 = nullptr;

@@ -9,6 +9,7 @@
 #include "form/BlockFileKinds.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
+#include "win32/NumberDialog.h"
 
 // The block's own actions in the Win32 window, beside the tabs' commands: the logic's saving and
 // loading, going to an address, undoing and redoing byte edits, and copying bytes, as items of
@@ -71,7 +72,9 @@ void TForm1Win::BuildQuestions()
 {
     ChooseSaveFile = [this] { return ChooseBlockFile(Form1, TFileDialogMode::Save); };
     ChooseLoadFile = [this] { return ChooseBlockFile(Form1, TFileDialogMode::Load); };
-    AskNumber = [](const std::wstring&, const std::wstring&) -> std::optional<std::wstring> { return std::nullopt; };
+    AskNumber = [this](const std::wstring& title, const std::wstring& prompt) {
+        return AskNumberDialog(Form1, title, prompt);
+    };
     AskSaveChanges = [this] {
         // Titled as the error display's boxes: with the program's name. Yes saves, No discards.
         const int answer = MessageBoxW(

@@ -107,4 +107,8 @@ void TForm1WinSeat::ShowHexEditState(const THexEditState& state)
 {
     // The menus take their items' states from here as they open.
     Form.HexEditState = state;
+    const TGridShade shade = state.GridsDimmed ? TGridShade::Dimmed : TGridShade::Normal;
+    for (TStringGridWindow* grid : {Form.StringGridHexWindow.get(), Form.StringGridASCWindow.get()})
+        if (grid != nullptr)
+            grid->SetShade(shade);
 }

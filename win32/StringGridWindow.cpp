@@ -194,6 +194,14 @@ void TStringGridWindow::SetScrollBars(TScrollStyle style)
     TWindowHandlers::Run([this] { ApplyViewSize(); });
 }
 
+void TStringGridWindow::SetShade(TGridShade shade)
+{
+    if (shade == Shading)
+        return;
+    Shading = shade;
+    Mark(Repaint.ViewChanged());
+}
+
 // ---- Following the grid -------------------------------------------------------------------------
 
 void TStringGridWindow::GridChanged(const TGridChange& change)
@@ -337,8 +345,8 @@ TGridColours TStringGridWindow::Colours() const
 {
     return GridColours({SystemColour(COLOR_WINDOW), SystemColour(COLOR_WINDOWTEXT), SystemColour(COLOR_BTNFACE),
                         SystemColour(COLOR_BTNSHADOW), SystemColour(COLOR_HIGHLIGHT),
-                        SystemColour(COLOR_HIGHLIGHTTEXT)},
-                       Focus());
+                        SystemColour(COLOR_HIGHLIGHTTEXT), SystemColour(COLOR_BTNFACE)},
+                       Focus(), Shading);
 }
 
 void TStringGridWindow::Paint(HDC dc, const RECT& area)
@@ -414,6 +422,12 @@ bool TStringGridWindow::RouteKey(WPARAM key)
                        || (key == VK_INSERT && KeyHeld(VK_SHIFT) && !KeyHeld(VK_CONTROL));
     if (paste) {
         PasteClipboard();
+        return true;
+    }
+    const bool copy = (key == 'C' || key == VK_INSERT) && KeyHeld(VK_CONTROL) && !KeyHeld(VK_MENU)
+                      && !KeyHeld(VK_SHIFT);
+    if (copy && OnCopyKey) {
+        OnCopyKey();
         return true;
     }
     return false;

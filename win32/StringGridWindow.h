@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,15 @@ public:
 
     TScrollStyle ScrollBars() const { return Style; }
     void SetScrollBars(TScrollStyle style);
+
+    // Drawn as usual or dimmed (grid/GridPaint's colours for a block that the grid no longer
+    // stands for).
+    TGridShade Shade() const { return Shading; }
+    void SetShade(TGridShade shade);
+
+    // The copy key (Ctrl+C, Ctrl+Insert) in the grid or its editor; what it copies is the
+    // window's to say.
+    std::function<void()> OnCopyKey;
 
     static constexpr const wchar_t* ClassName = L"LptStringGridWindow";
 
@@ -83,6 +93,7 @@ private:
     // The cell texts' top within their rows.
     int TextTop = 0;
     TScrollStyle Style = TScrollStyle::ssBoth;
+    TGridShade Shading = TGridShade::Normal;
     int ClientWidth = 0;
     int ClientHeight = 0;
     TGridRepaint Repaint;

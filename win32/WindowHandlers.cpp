@@ -4,17 +4,10 @@
 
 #include <deque>
 #include <exception>
-#include <string_view>
 
-#include "grid/Latin1Text.h"
+#include "win32/Latin1.h"
 
 namespace {
-
-std::wstring WideOf(std::string_view latin1)
-{
-    const std::u16string wide = Utf16FromLatin1(latin1);
-    return {wide.begin(), wide.end()};
-}
 
 // The program file's name without its folder and extension.
 std::wstring ProgramName()
@@ -31,7 +24,7 @@ std::wstring ProgramName()
 
 void ShowMessageBox(const std::string& message)
 {
-    MessageBoxW(GetActiveWindow(), WideOf(message + ".").c_str(), ProgramName().c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(GetActiveWindow(), WideFromLatin1(message + ".").c_str(), ProgramName().c_str(), MB_OK | MB_ICONERROR);
 }
 
 TFailureDisplay Display = ShowMessageBox;
