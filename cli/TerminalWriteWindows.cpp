@@ -29,17 +29,18 @@ void WriteNow(TTerminal terminal, std::string_view text)
     }
 }
 
-// Waits until no thread writes, and writes no more.
+// Waits until no thread writes, and writes no more. It polls: only the bar's last line waits so,
+// after the transfer, and the C++ library's atomic wait of this compiler can miss a wake-up on
+// Windows, which would hang the program at its end.
 void TakeWriting()
 {
     for (bool idle = false; !Writing.compare_exchange_weak(idle, true); idle = false)
-        Writing.wait(true);
+        Sleep(1);
 }
 
 void ReleaseWriting()
 {
     Writing = false;
-    Writing.notify_all();
 }
 
 } // namespace
