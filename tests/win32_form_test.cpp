@@ -616,10 +616,29 @@ protected:
     TSeen Seen;
 
 private:
+    struct TDialogSearch {
+        const std::wstring& Title;
+        HWND Found = nullptr;
+    };
+
+    static BOOL CALLBACK MatchDialog(HWND window, LPARAM data)
+    {
+        auto& wanted = *reinterpret_cast<TDialogSearch*>(data);
+        wchar_t className[16] = {};
+        GetClassNameW(window, className, 16);
+        if (std::wstring(className) != L"#32770" || Text(window) != wanted.Title)
+            return TRUE;
+        wanted.Found = window;
+        return FALSE;
+    }
+
     static void CALLBACK AnswerWhenOpen(HWND, UINT, UINT_PTR timer, DWORD)
     {
         Win32NumberDialogTest& test = *Current;
-        HWND dialog = FindWindowW(L"#32770", test.Answer.Title.c_str());
+        // Only this test's own dialog, on this thread: another test's window may bear the title too.
+        TDialogSearch search{test.Answer.Title};
+        EnumThreadWindows(GetCurrentThreadId(), &MatchDialog, reinterpret_cast<LPARAM>(&search));
+        HWND dialog = search.Found;
         if (dialog == nullptr)
             return;
         KillTimer(nullptr, timer);
