@@ -1,7 +1,13 @@
 // The Win32 grid windows of the Hex Edit tab, under Wine: a fill of a full block's two grids
 // (Button2's handler) until both windows have painted, beside a bare GDI painter of the same
-// visible rows fed by the same fill, in the same run; and one key typed into the hex grid until
-// both windows have repainted, beside the least that a repaint of two windows costs.
+// visible rows fed by the same fill, in the same run; and one key typed into either grid of the
+// tool's window until both grids have repainted, beside the least that a repaint of two windows
+// costs.
+//
+// Each call into Wine's server is a round trip to another process. Where the program and the
+// server run on different processors, every trip waits for the other to wake; run the program
+// with no Wine server running yet and both on one processor (`taskset -c 2 wine64 ...`) to
+// measure the windows rather than the wake-ups.
 
 #include <benchmark/benchmark.h>
 
@@ -9,11 +15,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "FullBlock.h"
 #include "grid/Latin1Text.h"
 #include "grid/StringGrid.h"
+#include "win32/Form1Win.h"
 #include "win32/StringGridWindow.h"
 
 namespace {
@@ -203,31 +212,85 @@ void BM_Button2OnAFullBlockBesideABarePainter(benchmark::State& state)
 BENCHMARK(BM_Button2OnAFullBlockBesideABarePainter)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The second digit of a pair typed into the hex grid, as the system delivers it, until both
-// windows (and the editor's EDIT child) have repainted. Bringing the cursor back and the first
-// digit are not timed.
-void BM_OneKeyTypedUntilBothWindowsRepainted(benchmark::State& state)
+// The tool's window on the Hex Edit tab, shown, with a full block in both grids as Button2
+// lays it out. It reads nothing from a target.
+struct TShownWindow {
+    TShownWindow()
+    {
+        TMemBlock& block = *Form.FormLogic().MemBlock;
+        const TMemBlock& full = FullBlock();
+        block.StartAddress = full.StartAddress;
+        block.BlockSize = full.BlockSize;
+        block.Data = full.Data;
+        Form.ShowPage(TForm1Win::TPage::Edit);
+        ShowWindow(Form.Form1, SW_SHOW);
+        SetForegroundWindow(Form.Form1);
+        SendMessageW(Form.Button2, BM_CLICK, 0, 0);
+        Pump();
+        PaintNow(Form.Form1);
+    }
+
+    // A click with the left button in the middle of a cell.
+    static void ClickCell(HWND grid, const TStringGrid& model, int col, int row)
+    {
+        const TGridRect cell = *model.CellRect(col, row);
+        const LPARAM at = MAKELPARAM(cell.X + cell.Width / 2, cell.Y + cell.Height / 2);
+        SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(grid, WM_LBUTTONUP, 0, at);
+    }
+
+    TForm1Win Form{[]() -> std::unique_ptr<TRemote64> {
+        throw std::logic_error("The window's benchmarks read nothing from a target");
+    }};
+    TStringGrid& Hex = Form.FormLogic().HexGrid;
+    TStringGrid& Chars = Form.FormLogic().CharGrid;
+};
+
+// One key typed into a grid of the window, as the system delivers it, until both grids'
+// windows (and the hex grid's editor) have repainted: the second digit of a pair in the hex
+// grid, which stores the byte and shows it in the character grid; or a character in the
+// character grid, which stores it, shows its pair in the hex grid and moves both cursors on.
+// The click that brings the cursor back and the first digit are not timed.
+enum class TTypedInto { HexGrid, CharGrid };
+
+void BM_OneKeyTypedIntoTheWindowUntilBothGridsRepainted(benchmark::State& state)
 {
-    TTab tab;
-    const HWND hex = tab.HexView.Handle();
+    const auto into = static_cast<TTypedInto>(state.range(0));
+    TShownWindow window;
+    TForm1Win& form = window.Form;
+    // Each key changes the byte: the keys taken in turn differ.
+    const std::wstring keys = into == TTypedInto::HexGrid ? L"bc" : L"xy";
+    std::size_t typedCount = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        tab.Hex.ClickCell(5, 1);
-        tab.Hex.ClickCell(4, 1);
-        SendMessageW(GetFocus(), WM_CHAR, L'a', 1);
+        const wchar_t typed = keys[typedCount++ % keys.size()];
+        HWND target = form.StringGridASC;
+        if (into == TTypedInto::HexGrid) {
+            // Away and back, which closes the editor that the last pair left open.
+            TShownWindow::ClickCell(form.StringGridHex, window.Hex, 5, 1);
+            TShownWindow::ClickCell(form.StringGridHex, window.Hex, 4, 1);
+            SendMessageW(GetFocus(), WM_CHAR, L'a', 1);
+            // The editor's EDIT child, which has the focus now.
+            target = GetFocus();
+        } else {
+            TShownWindow::ClickCell(form.StringGridASC, window.Chars, 3, 1);
+        }
         Pump();
-        PaintNow(BenchWindow());
-        // The editor's EDIT child, which has the focus now.
-        const HWND focus = GetFocus();
+        PaintNow(form.Form1);
         state.ResumeTiming();
-        SendMessageW(focus, WM_CHAR, L'b', 1);
-        PaintNow(hex);
-        PaintNow(tab.CharView.Handle());
+        SendMessageW(target, WM_CHAR, typed, 1);
+        PaintNow(form.StringGridHex);
+        PaintNow(form.StringGridASC);
     }
-    if (tab.Chars.Cell(3, 1) != std::string(1, static_cast<char>(0xAB)))
-        state.SkipWithError("the typed pair did not reach the character grid");
+    const wchar_t last = keys[(typedCount + keys.size() - 1) % keys.size()];
+    // The pair "A" and the last digit, or the last character.
+    const char expected = into == TTypedInto::HexGrid ? static_cast<char>(0xA0 + 10 + (last - L'a'))
+                                                      : static_cast<char>(last);
+    if (window.Chars.Cell(3, 1) != std::string(1, expected))
+        state.SkipWithError("the typed key did not reach the character grid");
 }
-BENCHMARK(BM_OneKeyTypedUntilBothWindowsRepainted)
+BENCHMARK(BM_OneKeyTypedIntoTheWindowUntilBothGridsRepainted)
+    ->ArgName("typed_into_char_grid")->Arg(0)->Arg(1)
     ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The least that a repaint of two windows costs here: one cell's rectangle marked and repainted

@@ -179,20 +179,50 @@ protected:
         return CreateRectRgn(cell.X, cell.Y, cell.X + cell.Width + 1, cell.Y + cell.Height + 1);
     }
 
-    // Paints all that waits, so that the next change alone is marked.
+    // Paints all that waits, then covers the client area with a colour that no paint uses, so
+    // that what the next change repaints shows, whether at once or through the update region.
     void Settle()
     {
         Pump();
         UpdateWindow(View->Handle());
+        const HDC dc = GetDC(View->Handle());
+        const HBRUSH cover = CreateSolidBrush(Unpainted);
+        const RECT client = Client();
+        FillRect(dc, &client, cover);
+        DeleteObject(cover);
+        ReleaseDC(View->Handle(), dc);
     }
 
-    // Whether the window's update region is exactly `expected`, which it deletes.
-    bool MarkedExactly(HRGN expected) const
+    // Whether what the window has repainted since Settle, with what its update region still
+    // marks, is exactly `expected` (which it deletes). The EDIT child's pixels are its own.
+    bool RepaintedExactly(HRGN expected) const
     {
-        const HRGN marked = CreateRectRgn(0, 0, 0, 0);
-        GetUpdateRgn(View->Handle(), marked, FALSE);
-        const bool same = EqualRgn(marked, expected) != FALSE;
-        DeleteObject(marked);
+        const HRGN repainted = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(View->Handle(), repainted, FALSE);
+        const TPixels shown = ShownClient(View->Handle());
+        const TGridColour unpainted = ColourOf(Unpainted);
+        for (int y = 0; y < shown.Height; ++y) {
+            for (int x = 0; x < shown.Width;) {
+                if (shown.At(x, y) == unpainted) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < shown.Width && !(shown.At(x, y) == unpainted))
+                    ++x;
+                const HRGN run = CreateRectRgn(start, y, x, y + 1);
+                CombineRgn(repainted, repainted, run, RGN_OR);
+                DeleteObject(run);
+            }
+        }
+        if (Visible(View->EditorHandle())) {
+            const TGridRect editor = EditorRect();
+            const HRGN child = CreateRectRgn(editor.X, editor.Y, editor.X + editor.Width, editor.Y + editor.Height);
+            CombineRgn(repainted, repainted, child, RGN_DIFF);
+            DeleteObject(child);
+        }
+        const bool same = EqualRgn(repainted, expected) != FALSE;
+        DeleteObject(repainted);
         DeleteObject(expected);
         return same;
     }
@@ -210,6 +240,8 @@ protected:
     HWND Top = TestWindow();
     std::optional<TStringGridWindow> View;
     HWND Next = nullptr;
+    // A colour that no paint of the grid uses.
+    static constexpr COLORREF Unpainted = RGB(255, 0, 254);
 };
 
 // ---- Keys and characters ------------------------------------------------------------------------
@@ -488,31 +520,33 @@ TEST_F(Win32Grid, TheEditFollowsAChangeFromOutsideOnceTheMessagesAreDelivered)
 
 // ---- What the window shows ----------------------------------------------------------------------
 
-TEST_F(Win32Grid, AChangeMarksOnlyTheCellsItNames)
+TEST_F(Win32Grid, AChangeRepaintsOnlyTheCellsItNames)
 {
     FillCells();
     Settle();
     Grid.SetCell(5, 3, "zz");
-    EXPECT_TRUE(MarkedExactly(Box(5, 3)));
+    EXPECT_TRUE(RepaintedExactly(Box(5, 3)));
 
+    // A key repaints the cells it changes at once.
     Settle();
     PressKey(VK_DOWN); // the cursor leaves (1, 0) for (1, 1)
     const HRGN both = Box(1, 0);
     const HRGN second = Box(1, 1);
     CombineRgn(both, both, second, RGN_OR);
     DeleteObject(second);
-    EXPECT_TRUE(MarkedExactly(both));
+    EXPECT_TRUE(RepaintedExactly(both));
+    RECT marked{};
+    EXPECT_FALSE(GetUpdateRect(View->Handle(), &marked, FALSE));
 
     // Out of view, nothing; a fill of many cells in view, the whole window.
     Settle();
     Grid.SetCell(5, 1000, "zz");
-    RECT marked{};
-    EXPECT_FALSE(GetUpdateRect(View->Handle(), &marked, FALSE));
+    EXPECT_TRUE(RepaintedExactly(CreateRectRgn(0, 0, 0, 0)));
     for (int col = 1; col < 17; ++col)
         for (int row = 0; row < 8; ++row)
             Grid.SetCell(col, row, "..");
     const RECT client = Client();
-    EXPECT_TRUE(MarkedExactly(CreateRectRgn(0, 0, client.right, client.bottom)));
+    EXPECT_TRUE(RepaintedExactly(CreateRectRgn(0, 0, client.right, client.bottom)));
 }
 
 TEST_F(Win32Grid, TypingShowsInTheEditAloneAndTheCellBeneathRepaintsOnceItCloses)
@@ -523,12 +557,11 @@ TEST_F(Win32Grid, TypingShowsInTheEditAloneAndTheCellBeneathRepaintsOnceItCloses
     TypeText(L"7");
     EXPECT_EQ(Grid.Cell(1, 0), "B7");
     EXPECT_EQ(TextOf(View->EditorHandle()), L"B7");
-    RECT marked{};
-    EXPECT_FALSE(GetUpdateRect(View->Handle(), &marked, FALSE));
+    EXPECT_TRUE(RepaintedExactly(CreateRectRgn(0, 0, 0, 0)));
 
     PressKey(VK_RETURN, L'\r');
     EXPECT_FALSE(Visible(View->EditorHandle()));
-    EXPECT_TRUE(MarkedExactly(Box(1, 0)));
+    EXPECT_TRUE(RepaintedExactly(Box(1, 0)));
 }
 
 TEST_F(Win32Grid, APaintShowsTheCursorTheMarksTheFixedColumnAndTheLines)

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "grid/DisplayText.h"
 #include "grid/GridInput.h"
@@ -20,7 +23,6 @@ constexpr int TextIndent = 2;
 // each once the change notification that asked for it has returned.
 constexpr UINT ApplyViewSizeMessage = WM_USER + 1;
 constexpr UINT FollowEditorMessage = WM_USER + 2;
-constexpr UINT_PTR EditorSubclass = 1;
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 code units");
 
@@ -80,6 +82,11 @@ std::optional<char> ControlCharOf(WPARAM key)
     }
 }
 
+// The input messages that this thread's grid windows are handling, and the grid windows with
+// cells to paint once the outermost of them is done.
+thread_local int ThreadInputDepth = 0;
+thread_local std::vector<TStringGridWindow*> WindowsWithCellsToPaint;
+
 // Counts the input messages being handled.
 class TInputScope {
 public:
@@ -99,8 +106,10 @@ void Fill(HDC dc, int x, int y, int width, int height)
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
 }
 
+} // namespace
+
 // The DC's text and background colours, changed only where they differ.
-class TInks {
+class TStringGridWindow::TInks {
 public:
     explicit TInks(HDC dc) : Dc(dc) {}
     void Background(const TGridColour& colour)
@@ -121,8 +130,6 @@ private:
     COLORREF BackgroundShown = CLR_INVALID;
     COLORREF TextShown = CLR_INVALID;
 };
-
-} // namespace
 
 TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT& bounds, int controlId)
     : Model(grid)
@@ -164,7 +171,12 @@ TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT&
     SendMessageW(Editor, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     // The text one pixel inside the frame, where the grid draws a cell's text.
     SendMessageW(Editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(TextIndent - 1, 0));
-    SetWindowSubclass(Editor, &EditorProcedure, EditorSubclass, reinterpret_cast<DWORD_PTR>(this));
+    // The EDIT child's own procedure is kept, and this window is found from the child's user
+    // data: both are read without a call to the system's server, where a common-controls
+    // subclass would look up a window property for every message.
+    SetWindowLongPtrW(Editor, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    EditProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(Editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProcedure)));
 
     Model.OnChanged = [this](TStringGrid&, const TGridChange& change) { GridChanged(change); };
     RECT client{};
@@ -177,6 +189,7 @@ TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT&
 TStringGridWindow::~TStringGridWindow()
 {
     Model.OnChanged = nullptr;
+    std::erase(WindowsWithCellsToPaint, this);
     if (Window != nullptr)
         DestroyWindow(Window);
     DeleteObject(Font);
@@ -230,10 +243,51 @@ void TStringGridWindow::Mark(const TGridRepaint::TAction& action)
 {
     if (action.Mark == TGridRepaint::TMark::View) {
         InvalidateRect(Window, nullptr, FALSE);
+        CellsToPaint.clear();
     } else if (action.Mark == TGridRepaint::TMark::Cell) {
         const RECT area{action.Area.X, action.Area.Y, action.Area.X + action.Area.Width,
                         action.Area.Y + action.Area.Height};
-        InvalidateRect(Window, &area, FALSE);
+        // While an input message is handled, the cells it changes are painted at its end, at
+        // once: an update region and its paint message would cost several calls to the
+        // system's server for each window.
+        if (ThreadInputDepth == 0 || CellsToPaint.size() == MostCellsToPaint) {
+            InvalidateRect(Window, &area, FALSE);
+            return;
+        }
+        if (std::any_of(CellsToPaint.begin(), CellsToPaint.end(), [&](const RECT& waiting) {
+                RECT both{};
+                UnionRect(&both, &waiting, &area);
+                return EqualRect(&both, &waiting) != FALSE;
+            }))
+            return;
+        if (CellsToPaint.empty())
+            WindowsWithCellsToPaint.push_back(this);
+        CellsToPaint.push_back(area);
+    }
+}
+
+void TStringGridWindow::PaintWaitingCells()
+{
+    const std::vector<TStringGridWindow*> windows = std::exchange(WindowsWithCellsToPaint, {});
+    for (TStringGridWindow* window : windows) {
+        const std::vector<RECT> cells = std::exchange(window->CellsToPaint, {});
+        if (window->Window == nullptr || cells.empty() || !IsWindowVisible(window->Window))
+            continue;
+        const HDC dc = GetDC(window->Window);
+        if (dc == nullptr)
+            continue;
+        // A paint draws some lines across the view; in a paint message the update region clips
+        // them, and here the cells' own region does.
+        const HRGN clip = CreateRectRgn(0, 0, 0, 0);
+        for (const RECT& cell : cells) {
+            const HRGN one = CreateRectRgnIndirect(&cell);
+            CombineRgn(clip, clip, one, RGN_OR);
+            DeleteObject(one);
+        }
+        SelectClipRgn(dc, clip);
+        DeleteObject(clip);
+        TWindowHandlers::Run([&] { window->Paint(dc, cells); });
+        ReleaseDC(window->Window, dc);
     }
 }
 
@@ -287,6 +341,28 @@ void TStringGridWindow::AskToFollowEditor()
         PostMessageW(Window, FollowEditorMessage, 0, 0);
 }
 
+// Only the part of the text that differs is replaced, in place: a whole new text would move the
+// caret and mark the child for repainting several times, each a call to the system's server.
+void TStringGridWindow::ReplaceEditorText(const std::wstring& text)
+{
+    const std::size_t shorter = std::min(text.size(), EditorText.size());
+    std::size_t same = 0;
+    while (same < shorter && text[same] == EditorText[same])
+        ++same;
+    std::size_t sameAtEnd = 0;
+    while (sameAtEnd < shorter - same && text[text.size() - 1 - sameAtEnd] == EditorText[EditorText.size() - 1 - sameAtEnd])
+        ++sameAtEnd;
+    const auto replacedEnd = static_cast<LPARAM>(EditorText.size() - sameAtEnd);
+    if (EditorSelectionStart != same || EditorSelectionEnd != replacedEnd)
+        SendMessageW(Editor, EM_SETSEL, same, replacedEnd);
+    const std::wstring replacement = text.substr(same, text.size() - sameAtEnd - same);
+    SendMessageW(Editor, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement.c_str()));
+    EditorText = text;
+    // The caret stands after the replacement, with nothing selected.
+    EditorSelectionStart = same + replacement.size();
+    EditorSelectionEnd = static_cast<LPARAM>(EditorSelectionStart);
+}
+
 void TStringGridWindow::FollowEditor()
 {
     EditorFollowPending = false;
@@ -310,16 +386,13 @@ void TStringGridWindow::FollowEditor()
     const std::wstring text(WideOf(shown.Text), shown.Text.size());
     const auto start = static_cast<WPARAM>(std::min(editor.SelStart(), text.size()));
     const auto end = static_cast<LPARAM>(std::min(editor.SelStart() + editor.SelLength(), text.size()));
-    const bool newText = text != EditorText;
-    if (newText) {
-        EditorText = text;
-        SetWindowTextW(Editor, EditorText.c_str());
-    }
+    if (text != EditorText)
+        ReplaceEditorText(text);
     if (shown.Marked != EditorMarked) {
         EditorMarked = shown.Marked;
         InvalidateRect(Editor, nullptr, TRUE);
     }
-    if (newText || start != EditorSelectionStart || end != EditorSelectionEnd) {
+    if (start != EditorSelectionStart || end != EditorSelectionEnd) {
         EditorSelectionStart = start;
         EditorSelectionEnd = end;
         SendMessageW(Editor, EM_SETSEL, start, end);
@@ -349,13 +422,20 @@ TGridColours TStringGridWindow::Colours() const
                        Focus(), Shading);
 }
 
-void TStringGridWindow::Paint(HDC dc, const RECT& area)
+void TStringGridWindow::Paint(HDC dc, std::span<const RECT> areas)
 {
     const TGridColours colours = Colours();
     const HGDIOBJ fontBefore = SelectObject(dc, Font);
     SetBkMode(dc, OPAQUE);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     TInks inks(dc);
+    for (const RECT& area : areas)
+        PaintArea(dc, area, colours, inks);
+    SelectObject(dc, fontBefore);
+}
+
+void TStringGridWindow::PaintArea(HDC dc, const RECT& area, const TGridColours& colours, TInks& inks)
+{
 
     const int rowHeight = Model.DefaultRowHeight;
     const int pitch = rowHeight + TStringGrid::GridLineWidth;
@@ -403,7 +483,6 @@ void TStringGridWindow::Paint(HDC dc, const RECT& area)
              area.bottom - area.top);
     if (area.bottom > bottom)
         Fill(dc, area.left, bottom, std::min<int>(area.right, paint.Right) - area.left, area.bottom - bottom);
-    SelectObject(dc, fontBefore);
 }
 
 // ---- Input --------------------------------------------------------------------------------------
@@ -541,24 +620,29 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     // window's handlers, whose failures go to the failure display. The EDIT child follows the
     // editor once the input is done.
     const auto handle = [this](auto&& handler) {
-        TWindowHandlers::Run([&] {
-            const TInputScope input(InInput);
-            handler();
-        });
-        TWindowHandlers::Run([this] { FollowEditor(); });
+        {
+            const TInputScope threadInput(ThreadInputDepth);
+            TWindowHandlers::Run([&] {
+                const TInputScope input(InInput);
+                handler();
+            });
+            TWindowHandlers::Run([this] { FollowEditor(); });
+        }
+        if (ThreadInputDepth == 0)
+            PaintWaitingCells();
     };
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint{};
         const HDC dc = BeginPaint(Window, &paint);
         Repaint.Painted();
-        TWindowHandlers::Run([&] { Paint(dc, paint.rcPaint); });
+        TWindowHandlers::Run([&] { Paint(dc, {&paint.rcPaint, 1}); });
         EndPaint(Window, &paint);
         return 0;
     }
     case WM_PRINTCLIENT: {
         const RECT client{0, 0, ClientWidth, ClientHeight};
-        TWindowHandlers::Run([&] { Paint(reinterpret_cast<HDC>(wParam), client); });
+        TWindowHandlers::Run([&] { Paint(reinterpret_cast<HDC>(wParam), {&client, 1}); });
         return 0;
     }
     case WM_ERASEBKGND:
@@ -656,16 +740,17 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-LRESULT CALLBACK TStringGridWindow::EditorProcedure(HWND editor, UINT message, WPARAM wParam, LPARAM lParam,
-                                                    UINT_PTR, DWORD_PTR self)
+LRESULT CALLBACK TStringGridWindow::EditorProcedure(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* grid = reinterpret_cast<TStringGridWindow*>(self);
+    auto* grid = reinterpret_cast<TStringGridWindow*>(GetWindowLongPtrW(editor, GWLP_USERDATA));
+    const WNDPROC own = grid->EditProcedure;
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(editor, &EditorProcedure, EditorSubclass);
+        SetWindowLongPtrW(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+        SetWindowLongPtrW(editor, GWLP_USERDATA, 0);
         grid->Editor = nullptr;
     } else if (grid->Window != nullptr)
         return grid->HandleEditorMessage(message, wParam, lParam);
-    return DefSubclassProc(editor, message, wParam, lParam);
+    return CallWindowProcW(own, editor, message, wParam, lParam);
 }
 
 // The EDIT child changes nothing itself: keys and characters go to the grid, and what would
@@ -720,5 +805,5 @@ LRESULT TStringGridWindow::HandleEditorMessage(UINT message, WPARAM wParam, LPAR
     default:
         break;
     }
-    return DefSubclassProc(Editor, message, wParam, lParam);
+    return CallWindowProcW(EditProcedure, Editor, message, wParam, lParam);
 }

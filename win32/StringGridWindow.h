@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "grid/GridInput.h"
 #include "grid/GridPaint.h"
@@ -54,14 +56,16 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK EditorProcedure(HWND editor, UINT message, WPARAM wParam, LPARAM lParam,
-                                            UINT_PTR subclass, DWORD_PTR self);
+    static LRESULT CALLBACK EditorProcedure(HWND editor, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleEditorMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void GridChanged(const TGridChange& change);
     void Mark(const TGridRepaint::TAction& action);
     void MarkCurrentCell();
+    // Paints the cells that the input just handled has changed, in every grid window of the
+    // thread.
+    static void PaintWaitingCells();
     // Brings the scroll bars to the grid's top row, left column and ranges.
     void FollowGrid();
     void FollowWithBar(int bar, const TGridScrollRange& range, std::optional<TGridScrollRange>& shown);
@@ -71,12 +75,16 @@ private:
     // the focus where the focus is in this window.
     void FollowEditor();
     void AskToFollowEditor();
+    void ReplaceEditorText(const std::wstring& text);
     // Whether a change of this cell shows only in the EDIT child, which covers it.
     bool UnderEditor(const TGridChange& change) const;
 
     TGridFocus Focus() const;
     TGridColours Colours() const;
-    void Paint(HDC dc, const RECT& area);
+    // Paints the areas, which a clipping region of the DC bounds.
+    void Paint(HDC dc, std::span<const RECT> areas);
+    class TInks;
+    void PaintArea(HDC dc, const RECT& area, const TGridColours& colours, TInks& inks);
 
     bool RouteKey(WPARAM key);
     void RouteChar(WPARAM unit);
@@ -89,6 +97,8 @@ private:
     TStringGrid& Model;
     HWND Window = nullptr;
     HWND Editor = nullptr;
+    // The EDIT control's own window procedure, which the child's messages go on to.
+    WNDPROC EditProcedure = nullptr;
     HFONT Font = nullptr;
     // The cell texts' top within their rows.
     int TextTop = 0;
@@ -97,6 +107,10 @@ private:
     int ClientWidth = 0;
     int ClientHeight = 0;
     TGridRepaint Repaint;
+    // The cells to paint once the input being handled is done; past this many, the window's
+    // update region takes them.
+    static constexpr std::size_t MostCellsToPaint = 8;
+    std::vector<RECT> CellsToPaint;
     TGridWheel Wheel;
     // The ranges the scroll bars were last given.
     std::optional<TGridScrollRange> VerticalShown;

@@ -49,7 +49,11 @@ struct TPixels {
     }
 };
 
-inline TPixels PrintClient(HWND window)
+namespace WindowPixelsDetail {
+
+// The client area's pixels as `draw` puts them into a memory DC of its size.
+template <typename TDraw>
+TPixels DrawnClient(HWND window, TDraw draw)
 {
     RECT client{};
     GetClientRect(window, &client);
@@ -65,7 +69,7 @@ inline TPixels PrintClient(HWND window)
     const HDC memory = CreateCompatibleDC(nullptr);
     const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ before = SelectObject(memory, bitmap);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    draw(memory, pixels);
     GdiFlush();
     const auto* words = static_cast<const std::uint32_t*>(bits);
     pixels.Bits.assign(words, words + pixels.Width * pixels.Height);
@@ -73,4 +77,24 @@ inline TPixels PrintClient(HWND window)
     DeleteObject(bitmap);
     DeleteDC(memory);
     return pixels;
+}
+
+} // namespace WindowPixelsDetail
+
+// The client area as the window paints it when asked to print it.
+inline TPixels PrintClient(HWND window)
+{
+    return WindowPixelsDetail::DrawnClient(window, [&](HDC memory, const TPixels&) {
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    });
+}
+
+// The client area as it stands on the screen now.
+inline TPixels ShownClient(HWND window)
+{
+    return WindowPixelsDetail::DrawnClient(window, [&](HDC memory, const TPixels& pixels) {
+        const HDC shown = GetDC(window);
+        BitBlt(memory, 0, 0, pixels.Width, pixels.Height, shown, 0, 0, SRCCOPY);
+        ReleaseDC(window, shown);
+    });
 }
