@@ -1,8 +1,8 @@
 // The Win32 grid windows of the Hex Edit tab, under Wine: a fill of a full block's two grids
 // (Button2's handler) until both windows have painted, beside a bare GDI painter of the same
 // visible rows fed by the same fill, in the same run; and one key typed into either grid of the
-// tool's window until both grids have repainted, beside the least that a repaint of two windows
-// costs.
+// tool's window until both grids have repainted, beside two bare one-cell repaints through the
+// paint message.
 //
 // Each call into Wine's server is a round trip to another process. Where the program and the
 // server run on different processors, every trip waits for the other to wake; run the program
@@ -136,21 +136,13 @@ private:
 };
 
 // The Hex Edit tab's two grids with their windows, laid out as in the window, and the same two
-// grids again without windows, beside two bare painters of their rows. The hex grid's edited
-// pair goes into the block as the tab's handler stores it, which writes the character grid.
+// grids again without windows, beside two bare painters of their rows.
 struct TTab {
     TTab()
     {
         Hex.SetFixedCols(1);
         Hex.DefaultColWidth = 21;
         Hex.DefaultRowHeight = 16;
-        Hex.SetOption(TGridOption::goEditing, true);
-        Hex.SetOption(TGridOption::goTabs, true);
-        Hex.OnGetEditMask = [](TStringGrid&, int, int, std::string& value) { value = ">AA"; };
-        Hex.OnSetEditText = [this](TStringGrid&, int col, int row, const std::string& value) {
-            if (Hex.EditorOpen() && value.size() == 2 && value[1] != ' ')
-                Block.StoreHexCell(value + " ", col, row, Chars);
-        };
         Chars.DefaultColWidth = 10;
         Chars.DefaultRowHeight = 16;
         PlainHex.SetFixedCols(1);
@@ -293,8 +285,9 @@ BENCHMARK(BM_OneKeyTypedIntoTheWindowUntilBothGridsRepainted)
     ->ArgName("typed_into_char_grid")->Arg(0)->Arg(1)
     ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The least that a repaint of two windows costs here: one cell's rectangle marked and repainted
-// in each of the two bare painters, as a typed key repaints both grids.
+// One cell's rectangle marked and repainted through the paint message in each of two bare
+// painters: what a key would cost at the least if each grid repainted through its update region,
+// where the grid windows paint a key's cells at once.
 void BM_OneCellRepaintedInBothBarePainters(benchmark::State& state)
 {
     TTab tab;
