@@ -549,6 +549,23 @@ TEST_F(Win32Grid, AChangeRepaintsOnlyTheCellsItNames)
     EXPECT_TRUE(RepaintedExactly(CreateRectRgn(0, 0, client.right, client.bottom)));
 }
 
+// Cells painted at once count as painted: many keys in a row never add up to a burst that
+// repaints the whole view.
+TEST_F(Win32Grid, KeysInARowEachRepaintOnlyTheirCells)
+{
+    FillCells();
+    for (int moves = 0; moves < 24; ++moves) {
+        SCOPED_TRACE(moves);
+        Settle();
+        PressKey(moves % 2 == 0 ? VK_DOWN : VK_UP); // between (1, 0) and (1, 1)
+        const HRGN both = Box(1, 0);
+        const HRGN second = Box(1, 1);
+        CombineRgn(both, both, second, RGN_OR);
+        DeleteObject(second);
+        ASSERT_TRUE(RepaintedExactly(both));
+    }
+}
+
 TEST_F(Win32Grid, TypingShowsInTheEditAloneAndTheCellBeneathRepaintsOnceItCloses)
 {
     FillCells();

@@ -243,6 +243,7 @@ void TStringGridWindow::Mark(const TGridRepaint::TAction& action)
 {
     if (action.Mark == TGridRepaint::TMark::View) {
         InvalidateRect(Window, nullptr, FALSE);
+        UpdatePending = true;
         CellsToPaint.clear();
     } else if (action.Mark == TGridRepaint::TMark::Cell) {
         const RECT area{action.Area.X, action.Area.Y, action.Area.X + action.Area.Width,
@@ -252,6 +253,7 @@ void TStringGridWindow::Mark(const TGridRepaint::TAction& action)
         // system's server for each window.
         if (ThreadInputDepth == 0 || CellsToPaint.size() == MostCellsToPaint) {
             InvalidateRect(Window, &area, FALSE);
+            UpdatePending = true;
             return;
         }
         if (std::any_of(CellsToPaint.begin(), CellsToPaint.end(), [&](const RECT& waiting) {
@@ -274,8 +276,12 @@ void TStringGridWindow::PaintWaitingCells()
         if (window->Window == nullptr || cells.empty() || !IsWindowVisible(window->Window))
             continue;
         const HDC dc = GetDC(window->Window);
-        if (dc == nullptr)
+        if (dc == nullptr) {
+            for (const RECT& cell : cells)
+                InvalidateRect(window->Window, &cell, FALSE);
+            window->UpdatePending = true;
             continue;
+        }
         // A paint draws some lines across the view; in a paint message the update region clips
         // them, and here the cells' own region does.
         const HRGN clip = CreateRectRgn(0, 0, 0, 0);
@@ -288,6 +294,9 @@ void TStringGridWindow::PaintWaitingCells()
         DeleteObject(clip);
         TWindowHandlers::Run([&] { window->Paint(dc, cells); });
         ReleaseDC(window->Window, dc);
+        // With nothing left for a paint message, all that was marked is painted.
+        if (!window->UpdatePending)
+            window->Repaint.Painted();
     }
 }
 
@@ -436,7 +445,6 @@ void TStringGridWindow::Paint(HDC dc, std::span<const RECT> areas)
 
 void TStringGridWindow::PaintArea(HDC dc, const RECT& area, const TGridColours& colours, TInks& inks)
 {
-
     const int rowHeight = Model.DefaultRowHeight;
     const int pitch = rowHeight + TStringGrid::GridLineWidth;
     const int top = Model.TopRow();
@@ -636,6 +644,7 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         PAINTSTRUCT paint{};
         const HDC dc = BeginPaint(Window, &paint);
         Repaint.Painted();
+        UpdatePending = false;
         TWindowHandlers::Run([&] { Paint(dc, {&paint.rcPaint, 1}); });
         EndPaint(Window, &paint);
         return 0;

@@ -111,6 +111,8 @@ private:
     // update region takes them.
     static constexpr std::size_t MostCellsToPaint = 8;
     std::vector<RECT> CellsToPaint;
+    // Something is marked in the window's update region, for its next paint message.
+    bool UpdatePending = false;
     TGridWheel Wheel;
     // The ranges the scroll bars were last given.
     std::optional<TGridScrollRange> VerticalShown;
