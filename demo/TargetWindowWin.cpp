@@ -13,16 +13,6 @@ enum : int { IdSilentAtSync = 2001, IdRefuseReads, IdReadAnswer, IdOtherPrintAns
 constexpr COLORREF ScreenBackground = RGB(0x10, 0x20, 0x30);
 constexpr COLORREF ScreenInk = RGB(0xC0, 0xFF, 0xC0);
 
-HWND PlaceControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, HFONT font,
-                  int left, int top, int width, int height)
-{
-    HWND control = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, left, top, width, height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                   nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return control;
-}
-
 int SelectedData(HWND list)
 {
     const LRESULT index = SendMessageW(list, CB_GETCURSEL, 0, 0);
@@ -38,17 +28,7 @@ bool Checked(HWND box)
 
 TTargetWindowWin::TTargetWindowWin(TEmulatedPort& port, int left, int top) : Port(port)
 {
-    static const bool registered = [] {
-        WNDCLASSEXW targetClass{};
-        targetClass.cbSize = sizeof targetClass;
-        targetClass.lpfnWndProc = WindowProcedure;
-        targetClass.hInstance = GetModuleHandleW(nullptr);
-        targetClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        targetClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        targetClass.lpszClassName = TargetClassName;
-        return RegisterClassExW(&targetClass) != 0;
-    }();
-    (void)registered;
+    RegisterWindowClass(TargetClassName, ObjectWindowProcedure<TTargetWindowWin, &TTargetWindowWin::Handle>);
     Font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
     ScreenFont = CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -64,10 +44,11 @@ TTargetWindowWin::TTargetWindowWin(TEmulatedPort& port, int left, int top) : Por
                              GetModuleHandleW(nullptr), this);
     Errors.Owner = Window;
 
-    Screen = PlaceControl(Window, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | WS_BORDER, 0, ScreenFont, 8, 8, 392, 200);
-    PlaceControl(Window, L"BUTTON", WideFromLatin1(FaultsTitle).c_str(), BS_GROUPBOX, 0, Font, 8, 216, 392, 168);
-    SilentAtSync = PlaceControl(Window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, IdSilentAtSync,
-                                Font, 16, 236, 376, 200);
+    Screen = PlaceControl(Window, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | WS_BORDER, 0, 0, ScreenFont, 8, 8, 392,
+                          200);
+    PlaceControl(Window, L"BUTTON", WideFromLatin1(FaultsTitle).c_str(), BS_GROUPBOX, 0, 0, Font, 8, 216, 392, 168);
+    SilentAtSync = PlaceControl(Window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
+                                IdSilentAtSync, Font, 16, 236, 376, 200);
     for (const TSilentStep& silent : SilentStepChoices()) {
         const LRESULT index = SendMessageW(SilentAtSync, CB_ADDSTRING, 0,
                                            reinterpret_cast<LPARAM>(WideFromLatin1(silent.Words).c_str()));
@@ -77,11 +58,11 @@ TTargetWindowWin::TTargetWindowWin(TEmulatedPort& port, int left, int top) : Por
 
     const TTargetSwitches initial;
     RefuseReads = PlaceControl(Window, L"BUTTON", WideFromLatin1(RefuseReadsWords).c_str(),
-                               BS_AUTOCHECKBOX | WS_TABSTOP, IdRefuseReads, Font, 16, 266, 376, 20);
+                               BS_AUTOCHECKBOX | WS_TABSTOP, 0, IdRefuseReads, Font, 16, 266, 376, 20);
     PlaceLabel(Window, WideFromLatin1(AnswerByteWords).c_str(), Font, 32, 294, 120, 16);
     ReadAnswer = PlaceAnswerList(IdReadAnswer, ReadAcknowledge, initial.ReadAnswer, 160, 290);
     OtherPrintAnswer = PlaceControl(Window, L"BUTTON", WideFromLatin1(RefusePrintsWords).c_str(),
-                                    BS_AUTOCHECKBOX | WS_TABSTOP, IdOtherPrintAnswer, Font, 16, 320, 376, 20);
+                                    BS_AUTOCHECKBOX | WS_TABSTOP, 0, IdOtherPrintAnswer, Font, 16, 320, 376, 20);
     PlaceLabel(Window, WideFromLatin1(AnswerByteWords).c_str(), Font, 32, 348, 120, 16);
     PrintAnswer = PlaceAnswerList(IdPrintAnswer, PrintAcknowledge, initial.PrintAnswer, 160, 344);
 
@@ -101,8 +82,8 @@ TTargetWindowWin::~TTargetWindowWin()
 
 HWND TTargetWindowWin::PlaceAnswerList(int id, std::uint8_t acknowledgement, std::uint8_t initial, int left, int top)
 {
-    HWND list = PlaceControl(Window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, id, Font, left, top,
-                             80, 200);
+    HWND list = PlaceControl(Window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, id, Font, left,
+                             top, 80, 200);
     const std::uint8_t first = FirstAnswerByte(acknowledgement, initial);
     for (int byte = 0; byte < 256; ++byte) {
         if (byte == acknowledgement)
@@ -138,18 +119,6 @@ void TTargetWindowWin::Refresh()
         text.append(shown.Text.begin(), shown.Text.end());
     }
     SetWindowTextW(Screen, text.c_str());
-}
-
-LRESULT CALLBACK TTargetWindowWin::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* target = reinterpret_cast<TTargetWindowWin*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (target == nullptr)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return target->Handle(window, message, wParam, lParam);
 }
 
 LRESULT TTargetWindowWin::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -29,7 +29,6 @@ public:
     HWND PrintAnswer = nullptr;
 
 private:
-    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     HWND PlaceAnswerList(int id, std::uint8_t acknowledgement, std::uint8_t initial, int left, int top);
     void ApplyFaults();
