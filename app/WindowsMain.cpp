@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/HardwarePort.h"
@@ -29,15 +30,14 @@ std::optional<std::wstring> Variable(const char* name)
 }
 
 // The parallel port to use: the base that the variable names, which must be a parallel port's, or
-// the legacy 0x378 where it names none. Nothing where it names another base or no base at all,
-// after a box that says why.
+// the legacy 0x378 where it names none (WindowPortBase). Nothing where it names another base or
+// no base at all, after a box that says why in the words of the Linux window's line.
 std::optional<std::uint16_t> ChosenPortBase()
 {
     const std::optional<std::wstring> named = Variable(PortBaseVariable);
-    if (!named)
-        return DefaultPortBase;
+    const std::optional<std::string> text = named ? std::optional(ToLatin1(*named)) : std::nullopt;
     try {
-        return CheckParallelPort(ParsePortBase(ToLatin1(*named)), ParallelPorts());
+        return WindowPortBase(text ? std::optional<std::string_view>(*text) : std::nullopt, ParallelPorts());
     } catch (const EPortChoice& error) {
         TErrorDisplay::ShowErrorBox(nullptr, TErrorDisplay::ProgramName(), WideFromLatin1(error.what()));
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "link/HardwarePort.h"
@@ -22,11 +23,10 @@ constexpr const char* WindowName = "lptremote";
 // another base or no base at all, after one line on standard error.
 std::optional<std::uint16_t> GrantedPortBase()
 {
-    const char* named = std::getenv(PortBaseVariable);
-    if (named == nullptr)
-        return DefaultPortBase;
+    const char* variable = std::getenv(PortBaseVariable);
+    const auto named = variable == nullptr ? std::nullopt : std::optional<std::string_view>(variable);
     try {
-        return CheckParallelPort(ParsePortBase(named), ParallelPorts());
+        return WindowPortBase(named, ParallelPorts());
     } catch (const EPortChoice& error) {
         std::fprintf(stderr, "%s: %s\n", WindowName, error.what());
         return std::nullopt;

@@ -1,7 +1,10 @@
 #include "demo/TargetWindowWin.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 
+#include "demo/TargetPlace.h"
 #include "grid/DisplayText.h"
 #include "win32/Controls.h"
 #include "win32/Latin1.h"
@@ -12,15 +15,39 @@ constexpr const wchar_t* TargetClassName = L"LptRemoteTarget";
 enum : int { IdSilentAtSync = 2001, IdRefuseReads, IdReadAnswer, IdOtherPrintAnswer, IdPrintAnswer };
 constexpr COLORREF ScreenBackground = RGB(0x10, 0x20, 0x30);
 constexpr COLORREF ScreenInk = RGB(0xC0, 0xFF, 0xC0);
+constexpr int ClientWidth = 264;
+constexpr int ClientHeight = 392;
+constexpr UINT KeepListInWorkAreaMessage = WM_APP + 1;
 
-HWND PlaceControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, HFONT font,
-                  int left, int top, int width, int height)
+TDesktopRect DesktopRect(const RECT& rect)
 {
-    HWND control = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, left, top, width, height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                   nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return control;
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The work area of the monitor that most of `window` stands on.
+RECT WorkAreaOf(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+// A combo box's open list, wider than the box, runs to the right from the box's left edge: near
+// the screen's right edge it is moved left until its texts' ends are on screen.
+void KeepListInWorkArea(HWND box)
+{
+    COMBOBOXINFO combo{};
+    combo.cbSize = sizeof combo;
+    if (!GetComboBoxInfo(box, &combo) || combo.hwndList == nullptr || !IsWindowVisible(combo.hwndList))
+        return;
+    RECT list;
+    GetWindowRect(combo.hwndList, &list);
+    const RECT work = WorkAreaOf(combo.hwndList);
+    if (list.right <= work.right)
+        return;
+    const LONG left = std::max(work.left, list.left - (list.right - work.right));
+    SetWindowPos(combo.hwndList, nullptr, left, list.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int SelectedData(HWND list)
@@ -36,56 +63,67 @@ bool Checked(HWND box)
 
 } // namespace
 
-TTargetWindowWin::TTargetWindowWin(TEmulatedPort& port, int left, int top) : Port(port)
+TTargetWindowWin::TTargetWindowWin(TEmulatedPort& port) : Port(port)
 {
-    static const bool registered = [] {
-        WNDCLASSEXW targetClass{};
-        targetClass.cbSize = sizeof targetClass;
-        targetClass.lpfnWndProc = WindowProcedure;
-        targetClass.hInstance = GetModuleHandleW(nullptr);
-        targetClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        targetClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        targetClass.lpszClassName = TargetClassName;
-        return RegisterClassExW(&targetClass) != 0;
-    }();
-    (void)registered;
+    RegisterWindowClass(TargetClassName, ObjectWindowProcedure<TTargetWindowWin, &TTargetWindowWin::Handle>);
     Font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
     ScreenFont = CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
     ScreenBrush = CreateSolidBrush(ScreenBackground);
 
-    // The client area's size, with the frame around it.
-    RECT outer{0, 0, 408, 392};
+    // The client area's size, with the frame around it: narrow enough to stand beside the tool's
+    // window on a screen 1024 pixels wide, as the Qt demo's does.
+    RECT outer{0, 0, ClientWidth, ClientHeight};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     AdjustWindowRectEx(&outer, style, FALSE, WS_EX_CONTROLPARENT);
     Window = CreateWindowExW(WS_EX_CONTROLPARENT, TargetClassName, WideFromLatin1(TargetWindowTitle).c_str(), style,
-                             left, top, outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                             0, 0, outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                              GetModuleHandleW(nullptr), this);
+    if (Window == nullptr)
+        throw std::runtime_error("The target's window could not be made");
     Errors.Owner = Window;
 
-    Screen = PlaceControl(Window, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | WS_BORDER, 0, ScreenFont, 8, 8, 392, 200);
-    PlaceControl(Window, L"BUTTON", WideFromLatin1(FaultsTitle).c_str(), BS_GROUPBOX, 0, Font, 8, 216, 392, 168);
-    SilentAtSync = PlaceControl(Window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, IdSilentAtSync,
-                                Font, 16, 236, 376, 200);
+    constexpr int inside = ClientWidth - 16;
+    Screen = PlaceControl(Window, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | WS_BORDER, 0, 0, ScreenFont, 8, 8, inside,
+                          200);
+    PlaceControl(Window, L"BUTTON", WideFromLatin1(FaultsTitle).c_str(), BS_GROUPBOX, 0, 0, Font, 8, 216, inside, 168);
+    SilentAtSync = PlaceControl(Window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
+                                IdSilentAtSync, Font, 16, 236, inside - 16, 200);
+    // The closed box shows the start of its texts, the list opens wide enough for them.
+    int widest = 0;
     for (const TSilentStep& silent : SilentStepChoices()) {
-        const LRESULT index = SendMessageW(SilentAtSync, CB_ADDSTRING, 0,
-                                           reinterpret_cast<LPARAM>(WideFromLatin1(silent.Words).c_str()));
+        const std::wstring words = WideFromLatin1(silent.Words);
+        const LRESULT index = SendMessageW(SilentAtSync, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(words.c_str()));
         SendMessageW(SilentAtSync, CB_SETITEMDATA, index, silent.Step);
+        widest = std::max(widest, TextWidth(SilentAtSync, Font, words));
     }
+    SendMessageW(SilentAtSync, CB_SETDROPPEDWIDTH, widest + 8 + GetSystemMetrics(SM_CXVSCROLL), 0);
     SendMessageW(SilentAtSync, CB_SETCURSEL, 0, 0);
 
     const TTargetSwitches initial;
     RefuseReads = PlaceControl(Window, L"BUTTON", WideFromLatin1(RefuseReadsWords).c_str(),
-                               BS_AUTOCHECKBOX | WS_TABSTOP, IdRefuseReads, Font, 16, 266, 376, 20);
+                               BS_AUTOCHECKBOX | WS_TABSTOP, 0, IdRefuseReads, Font, 16, 266, inside - 16, 20);
     PlaceLabel(Window, WideFromLatin1(AnswerByteWords).c_str(), Font, 32, 294, 120, 16);
     ReadAnswer = PlaceAnswerList(IdReadAnswer, ReadAcknowledge, initial.ReadAnswer, 160, 290);
     OtherPrintAnswer = PlaceControl(Window, L"BUTTON", WideFromLatin1(RefusePrintsWords).c_str(),
-                                    BS_AUTOCHECKBOX | WS_TABSTOP, IdOtherPrintAnswer, Font, 16, 320, 376, 20);
+                                    BS_AUTOCHECKBOX | WS_TABSTOP, 0, IdOtherPrintAnswer, Font, 16, 320, inside - 16,
+                                    20);
     PlaceLabel(Window, WideFromLatin1(AnswerByteWords).c_str(), Font, 32, 348, 120, 16);
     PrintAnswer = PlaceAnswerList(IdPrintAnswer, PrintAcknowledge, initial.PrintAnswer, 160, 344);
 
     Refresh();
+}
+
+void TTargetWindowWin::PlaceBeside(HWND tool)
+{
+    RECT toolOuter;
+    GetWindowRect(tool, &toolOuter);
+    RECT targetOuter;
+    GetWindowRect(Window, &targetOuter);
+    const TDesktopPoint place =
+        TargetWindowPlace(DesktopRect(WorkAreaOf(tool)), DesktopRect(toolOuter), targetOuter.right - targetOuter.left);
+    SetWindowPos(Window, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TTargetWindowWin::~TTargetWindowWin()
@@ -101,8 +139,8 @@ TTargetWindowWin::~TTargetWindowWin()
 
 HWND TTargetWindowWin::PlaceAnswerList(int id, std::uint8_t acknowledgement, std::uint8_t initial, int left, int top)
 {
-    HWND list = PlaceControl(Window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, id, Font, left, top,
-                             80, 200);
+    HWND list = PlaceControl(Window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, id, Font, left,
+                             top, 80, 200);
     const std::uint8_t first = FirstAnswerByte(acknowledgement, initial);
     for (int byte = 0; byte < 256; ++byte) {
         if (byte == acknowledgement)
@@ -140,18 +178,6 @@ void TTargetWindowWin::Refresh()
     SetWindowTextW(Screen, text.c_str());
 }
 
-LRESULT CALLBACK TTargetWindowWin::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* target = reinterpret_cast<TTargetWindowWin*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (target == nullptr)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return target->Handle(window, message, wParam, lParam);
-}
-
 LRESULT TTargetWindowWin::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -160,7 +186,15 @@ LRESULT TTargetWindowWin::Handle(HWND window, UINT message, WPARAM wParam, LPARA
             Errors.Run([this] { ApplyFaults(); });
             return 0;
         }
+        // The box places its list after it has told of the drop: the list is moved once it stands.
+        if (HIWORD(wParam) == CBN_DROPDOWN && reinterpret_cast<HWND>(lParam) == SilentAtSync) {
+            PostMessageW(window, KeepListInWorkAreaMessage, 0, 0);
+            return 0;
+        }
         break;
+    case KeepListInWorkAreaMessage:
+        KeepListInWorkArea(SilentAtSync);
+        return 0;
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == Screen) {
             HDC dc = reinterpret_cast<HDC>(wParam);

@@ -11,14 +11,18 @@
 // byte is chosen from a list that lacks the acknowledgement itself, which would be no fault.
 class TTargetWindowWin {
 public:
-    // Stands at `left`, `top` of the screen.
-    TTargetWindowWin(TEmulatedPort& port, int left, int top);
+    // Made hidden at the top-left corner of the screen.
+    explicit TTargetWindowWin(TEmulatedPort& port);
     ~TTargetWindowWin();
     TTargetWindowWin(const TTargetWindowWin&) = delete;
     TTargetWindowWin& operator=(const TTargetWindowWin&) = delete;
 
     // Shows the target's screen as it is now.
     void Refresh();
+
+    // Moves the window beside the tool's window `tool`, within the work area of its monitor, by
+    // the rule that the Qt demo places its own by (TargetWindowPlace).
+    void PlaceBeside(HWND tool);
 
     HWND Window = nullptr;
     HWND Screen = nullptr;
@@ -29,7 +33,6 @@ public:
     HWND PrintAnswer = nullptr;
 
 private:
-    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     HWND PlaceAnswerList(int id, std::uint8_t acknowledgement, std::uint8_t initial, int left, int top);
     void ApplyFaults();

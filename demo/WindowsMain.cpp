@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <algorithm>
-
 #include "demo/TargetWindowWin.h"
 #include "emulator/EmulatedPort.h"
 #include "link/HardwarePort.h"
@@ -23,17 +21,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     TForm1Win form([&port] { return std::make_unique<TRemote64>(port); });
     form.OnDestroyed = [] { PostQuitMessage(0); };
     // Beside the tool's window, and inside the screen where it is too narrow for that.
-    RECT outer;
-    GetWindowRect(form.Form1, &outer);
-    RECT work;
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    TTargetWindowWin target(port, outer.right + 16, outer.top);
-    RECT targetOuter;
-    GetWindowRect(target.Window, &targetOuter);
-    const int width = targetOuter.right - targetOuter.left;
-    const int left = std::max(static_cast<int>(work.left), std::min(static_cast<int>(outer.right) + 16,
-                                                                     static_cast<int>(work.right) - width));
-    SetWindowPos(target.Window, nullptr, left, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    TTargetWindowWin target(port);
+    target.PlaceBeside(form.Form1);
     form.OnCommandEnd = [&target] { target.Refresh(); };
 
     ShowWindow(form.Form1, show);

@@ -1,6 +1,7 @@
+#include <QRect>
 #include <QScreen>
-#include <algorithm>
 
+#include "demo/TargetPlace.h"
 #include "demo/TargetWindow.h"
 #include "emulator/EmulatedPort.h"
 #include "link/HardwarePort.h"
@@ -27,9 +28,12 @@ int main(int argc, char** argv)
     form.show();
     // Beside the tool's window, and inside the screen where it is too narrow for that.
     target.adjustSize();
-    const QRect screen = form.screen()->availableGeometry();
-    const int left = std::min(form.frameGeometry().right() + 16, screen.right() - target.frameGeometry().width() + 1);
-    target.move(std::max(screen.left(), left), form.frameGeometry().top());
+    const auto desktopRect = [](const QRect& rect) {
+        return TDesktopRect{rect.left(), rect.top(), rect.width(), rect.height()};
+    };
+    const TDesktopPoint place = TargetWindowPlace(desktopRect(form.screen()->availableGeometry()),
+                                                  desktopRect(form.frameGeometry()), target.frameGeometry().width());
+    target.move(place.Left, place.Top);
     target.show();
     return application.exec();
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "link/Talk64.h"
 #include "numbers/Digits.h"
 
 namespace {
@@ -116,4 +117,11 @@ std::string PortBaseText(std::uint16_t base)
     char text[8];
     std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(base));
     return text;
+}
+
+std::uint16_t WindowPortBase(std::optional<std::string_view> named, const std::vector<TParallelPort>& ports)
+{
+    if (!named)
+        return DefaultPortBase;
+    return CheckParallelPort(ParsePortBase(*named), ports);
 }

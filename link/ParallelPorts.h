@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,3 +80,10 @@ std::uint16_t ParsePortBase(std::string_view text);
 
 // "0x378": how the tool writes a port base.
 std::string PortBaseText(std::uint16_t base);
+
+// The parallel port that a window program uses, from the text of PortBaseVariable (`named`,
+// nothing where the variable is not set): DefaultPortBase without the variable, and otherwise the
+// base that it names, which must be one of `ports` that the tool can drive. A text that is no
+// base, or a base that is no parallel port's, raises EPortChoice (ParsePortBase,
+// CheckParallelPort), whose message the program shows before it ends without its window.
+std::uint16_t WindowPortBase(std::optional<std::string_view> named, const std::vector<TParallelPort>& ports);

@@ -1,7 +1,10 @@
 #include "win32/Controls.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+
+#include "win32/Latin1.h"
 
 namespace {
 
@@ -30,23 +33,10 @@ LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-void RegisterPanelClass()
-{
-    static const bool registered = [] {
-        WNDCLASSEXW panelClass{};
-        panelClass.cbSize = sizeof panelClass;
-        panelClass.lpfnWndProc = PanelProcedure;
-        panelClass.hInstance = GetModuleHandleW(nullptr);
-        panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        panelClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        panelClass.lpszClassName = PanelClassName;
-        return RegisterClassExW(&panelClass) != 0;
-    }();
-    (void)registered;
-}
+} // namespace
 
-HWND Place(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD extendedStyle, int id,
-           HFONT font, int left, int top, int width, int height)
+HWND PlaceControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD extendedStyle, int id,
+                  HFONT font, int left, int top, int width, int height)
 {
     HWND control = CreateWindowExW(extendedStyle, className, text, WS_CHILD | WS_VISIBLE | style, left, top, width,
                                    height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -56,44 +46,73 @@ HWND Place(HWND parent, const wchar_t* className, const wchar_t* text, DWORD sty
     return control;
 }
 
-} // namespace
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure)
+{
+    const HINSTANCE program = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExW(program, name, &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = program;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = name;
+    if (RegisterClassExW(&windowClass) == 0)
+        throw std::runtime_error("The window class " + ToLatin1(name) + " could not be registered");
+}
+
+void* WindowObject(HWND window, UINT message, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    return reinterpret_cast<void*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 HWND PlacePanel(HWND parent, TPanelBorder border, int left, int top, int width, int height)
 {
-    RegisterPanelClass();
-    HWND panel = Place(parent, PanelClassName, L"", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, 0, nullptr, left, top,
-                       width, height);
+    RegisterWindowClass(PanelClassName, PanelProcedure);
+    HWND panel = PlaceControl(parent, PanelClassName, L"", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, 0, nullptr, left,
+                              top, width, height);
     SetWindowLongPtrW(panel, GWLP_USERDATA, static_cast<LONG_PTR>(border));
     return panel;
 }
 
-HWND PlaceLabel(HWND parent, const wchar_t* caption, HFONT font, int left, int top, int width, int height)
+int TextWidth(HWND control, HFONT font, const std::wstring& text)
 {
-    HWND label = Place(parent, L"STATIC", caption, SS_LEFT | SS_NOPREFIX, 0, 0, font, left, top, width, height);
-    HDC dc = GetDC(label);
+    HDC dc = GetDC(control);
     HGDIOBJ previous = SelectObject(dc, font);
     SIZE extent{};
-    const std::wstring text = caption;
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     SelectObject(dc, previous);
-    ReleaseDC(label, dc);
-    if (extent.cx > width)
-        SetWindowPos(label, nullptr, 0, 0, extent.cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ReleaseDC(control, dc);
+    return extent.cx;
+}
+
+HWND PlaceLabel(HWND parent, const wchar_t* caption, HFONT font, int left, int top, int width, int height)
+{
+    HWND label = PlaceControl(parent, L"STATIC", caption, SS_LEFT | SS_NOPREFIX, 0, 0, font, left, top, width, height);
+    const int needed = TextWidth(label, font, caption);
+    if (needed > width)
+        SetWindowPos(label, nullptr, 0, 0, needed, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return label;
 }
 
 HWND PlaceEdit(HWND parent, const wchar_t* text, HFONT font, int left, int top, int width, int height)
 {
-    HWND edit = Place(parent, L"EDIT", text, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 0, font, left, top,
-                      width, height);
+    HWND edit = PlaceControl(parent, L"EDIT", text, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 0, font, left,
+                             top, width, height);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
     return edit;
 }
 
 HWND PlaceMemo(HWND parent, HFONT font, int left, int top, int width, int height)
 {
-    HWND memo = Place(parent, L"EDIT", L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-                      WS_EX_CLIENTEDGE, 0, font, left, top, width, height);
+    HWND memo = PlaceControl(parent, L"EDIT", L"",
+                             WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE,
+                             0, font, left, top, width, height);
     // A multi-line edit with WS_VSCROLL keeps its scroll bar also while the text fits.
     SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
     return memo;
@@ -101,7 +120,7 @@ HWND PlaceMemo(HWND parent, HFONT font, int left, int top, int width, int height
 
 HWND PlaceButton(HWND parent, int id, const wchar_t* caption, HFONT font, int left, int top, int width, int height)
 {
-    return Place(parent, L"BUTTON", caption, WS_TABSTOP | BS_PUSHBUTTON, 0, id, font, left, top, width, height);
+    return PlaceControl(parent, L"BUTTON", caption, WS_TABSTOP | BS_PUSHBUTTON, 0, id, font, left, top, width, height);
 }
 
 RECT RectInParent(HWND control)

@@ -2,9 +2,35 @@
 
 #include <windows.h>
 
+#include <string>
+
 // The Win32 window's building blocks: its window classes and its controls, each made on its
 // parent, given an identifier where its messages are handled, placed in pixels and set in the
 // window's font. Every text goes in through the wide API.
+
+// Registers a window class of the program's own, once however often it is asked: the arrow
+// cursor, the face colour of dialogs behind its children, each message to `procedure`. Throws
+// std::runtime_error where the system refuses it, which would leave every window of it unmade.
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
+
+// The object that a window belongs to, which CreateWindowExW's last parameter names: kept in the
+// window's user data at WM_NCCREATE, the first message that carries it. Null for the few messages
+// before that one, and once the object has let go of its window by setting the user data to 0, as
+// it does before it destroys the window, so that no message reaches a half-destroyed object.
+void* WindowObject(HWND window, UINT message, LPARAM lParam);
+
+// The window procedure of a class whose windows each belong to an object of type T: every message
+// goes to the object's member `Handle`, and without an object (WindowObject) to the system's
+// default handling. The class names it where it registers its windows' class, where its private
+// handler may be named.
+template <class T, LRESULT (T::*Handle)(HWND, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK ObjectWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    T* object = static_cast<T*>(WindowObject(window, message, lParam));
+    if (object == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return (object->*Handle)(window, message, wParam, lParam);
+}
 
 // How a panel's border looks: the raised bevel of the Print tab's panels, or none.
 enum class TPanelBorder { Raised, None };
@@ -13,6 +39,14 @@ enum class TPanelBorder { Raised, None };
 // controls (commands, notifications, context menus) on to the window at the top, where the
 // handlers are, and Tab walks into it (WS_EX_CONTROLPARENT).
 HWND PlacePanel(HWND parent, TPanelBorder border, int left, int top, int width, int height);
+
+// A child control of the system's class `className`, shown, with `id` as its identifier (0 for a
+// control whose messages no one handles) and in `font` where one is given.
+HWND PlaceControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD extendedStyle, int id,
+                  HFONT font, int left, int top, int width, int height);
+
+// How wide `text` runs in `font` on `control`'s display, in pixels.
+int TextWidth(HWND control, HFONT font, const std::wstring& text);
 
 // A label. It grows to its caption where the font runs wider than the layout expects, so that
 // nothing is cut off.

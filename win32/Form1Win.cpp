@@ -39,7 +39,7 @@ void RegisterFormClass(WNDPROC procedure)
 
 TForm1Win::TForm1Win(TRemoteFactory newRemote) : Logic(Seat, std::move(newRemote))
 {
-    RegisterFormClass(WindowProcedure);
+    RegisterFormClass(ObjectWindowProcedure<TForm1Win, &TForm1Win::Handle>);
     // The layout was made for "MS Sans Serif" at 11 pixels.
     Font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
@@ -179,18 +179,6 @@ void TForm1Win::EndBusy()
 {
     if (BusyDepth > 0 && --BusyDepth == 0)
         SetCursor(CursorBeforeBusy);
-}
-
-LRESULT CALLBACK TForm1Win::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* form = reinterpret_cast<TForm1Win*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (form == nullptr)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return form->Handle(window, message, wParam, lParam);
 }
 
 LRESULT TForm1Win::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

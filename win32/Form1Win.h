@@ -138,7 +138,6 @@ public:
     bool Busy() const { return BusyDepth > 0; }
 
 private:
-    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int id);
     void BuildPrintTab();
