@@ -298,8 +298,14 @@ TEST_F(HexShapedGrid, EachCellTakesTheFillAndInkOfItsRole)
 
 TEST(GridColours, MarksAreDimmerThanTextAndTheCursorIsFainterWithoutTheFocus)
 {
-    const TSystemColours system{{255, 255, 255}, {0, 0, 0},   {240, 240, 240},
-                                {160, 160, 160}, {0, 120, 215}, {255, 255, 255}};
+    // The window's colour counts only for dimmed grids.
+    const TSystemColours system{.Base = {255, 255, 255},
+                                .Text = {0, 0, 0},
+                                .Button = {240, 240, 240},
+                                .Mid = {160, 160, 160},
+                                .Highlight = {0, 120, 215},
+                                .HighlightText = {255, 255, 255},
+                                .Window = {240, 240, 240}};
     const TGridColours held = GridColours(system, TGridFocus::Held);
     const TGridColours away = GridColours(system, TGridFocus::Away);
     EXPECT_EQ(held.Mark, (TGridColour{140, 140, 140}));
