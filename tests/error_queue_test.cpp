@@ -1,14 +1,38 @@
 // The queue of failures for the error display, without Qt: one on screen at a time, the rest
-// waiting in order, and a failure equal to one on screen or waiting dropped.
+// waiting in order, and a failure equal to one on screen or waiting dropped; and the message that
+// the display takes from what a handler threw.
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "form/ErrorQueue.h"
+#include "form/ErrorText.h"
 
 namespace {
+
+// What a handler threw, as the error display takes it.
+template <typename TThrown>
+std::string MessageOfThrown(TThrown thrown)
+{
+    try {
+        throw thrown;
+    } catch (...) {
+        return FailureMessage(std::current_exception());
+    }
+}
+
+TEST(FailureMessage, IsTheExceptionsOwnAndUnknownForAnythingElse)
+{
+    EXPECT_EQ(MessageOfThrown(std::runtime_error("Error waiting for port response")),
+              "Error waiting for port response");
+    EXPECT_EQ(MessageOfThrown(std::out_of_range("Address $1 is outside the block")), "Address $1 is outside the block");
+    EXPECT_EQ(MessageOfThrown(42), "Unknown failure");
+    EXPECT_EQ(MessageOfThrown("a bare text"), "Unknown failure");
+}
 
 TEST(ErrorQueue, ShowsOneAtATimeAndTheRestInTheOrderTheyCame)
 {

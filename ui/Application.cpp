@@ -36,14 +36,7 @@ void TApplication::RunHandler(const std::function<void()>& handler)
 
 void TApplication::Add(const std::exception_ptr& failure)
 {
-    std::string message = "Unknown failure";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        message = error.what();
-    } catch (...) {
-    }
-    Failures.Add(ErrorText(message));
+    Failures.Add(ErrorText(FailureMessage(failure)));
 }
 
 void TApplication::ShowWaiting()

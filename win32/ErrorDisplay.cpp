@@ -21,15 +21,8 @@ void TErrorDisplay::Run(const std::function<void()>& handler)
 
 void TErrorDisplay::Add(const std::exception_ptr& failure)
 {
-    std::string message = "Unknown failure";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        message = error.what();
-    } catch (...) {
-    }
     // Inside a handler: shown once the outermost one ends.
-    Report(message);
+    Report(FailureMessage(failure));
 }
 
 void TErrorDisplay::Report(const std::string& message)

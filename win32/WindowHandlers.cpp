@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 
+#include "form/ErrorText.h"
 #include "win32/Latin1.h"
 
 namespace {
@@ -32,17 +33,6 @@ int Depth = 0;
 // Failures of handlers that ran inside the outermost one, not yet shown.
 std::deque<std::string> Pending;
 
-std::string MessageOf(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-    }
-    return "Unknown failure";
-}
-
 } // namespace
 
 void TWindowHandlers::Run(const std::function<void()>& handler)
@@ -51,7 +41,7 @@ void TWindowHandlers::Run(const std::function<void()>& handler)
     try {
         handler();
     } catch (...) {
-        Pending.push_back(MessageOf(std::current_exception()));
+        Pending.push_back(FailureMessage(std::current_exception()));
     }
     --Depth;
     // A box shown here runs a message loop of its own, whose handlers may fail too: each waits
