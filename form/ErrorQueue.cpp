@@ -17,3 +17,14 @@ std::optional<std::string> TErrorQueue::Next()
     Waiting.pop_front();
     return OnScreen;
 }
+
+void TErrorQueue::ShowWaiting(const std::function<void(const std::string& text)>& show)
+{
+    while (const auto text = Next()) {
+        struct TClose {
+            TErrorQueue& Queue;
+            ~TClose() { Queue.Closed(); }
+        } close{*this};
+        show(*text);
+    }
+}

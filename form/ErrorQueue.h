@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,12 @@ public:
     std::optional<std::string> Next();
     // The text on screen has been closed.
     void Closed() { OnScreen.reset(); }
+
+    // Shows the texts that wait through `show`, one after the other, each on screen until `show`
+    // returns or fails (a failure of `show` ends the loop and goes on to the caller). Nothing
+    // while one is on screen already: a `show` that runs an event loop of its own comes back here
+    // from the handlers of that loop, whose failures then wait for it.
+    void ShowWaiting(const std::function<void(const std::string& text)>& show);
 
     bool Showing() const { return OnScreen.has_value(); }
     std::size_t WaitingCount() const { return Waiting.size(); }

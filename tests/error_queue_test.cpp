@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "form/ErrorQueue.h"
 #include "form/ErrorText.h"
@@ -73,6 +75,47 @@ TEST(ErrorQueue, AFailureEqualToTheOneOnScreenOrToOneWaitingIsDropped)
     // Once its box has closed, the same failure is shown again when it happens again.
     queue.Add("Paint failed.");
     EXPECT_EQ(queue.Next(), "Paint failed.");
+}
+
+// The display's loop: each text on screen until its box returns. The box's own event loop comes
+// back with more failures, which wait for it or are dropped, and with the loop itself, which
+// shows nothing over the box.
+TEST(ErrorQueue, ShowWaitingShowsEachInTurnAndNothingOverTheOneOnScreen)
+{
+    TErrorQueue queue;
+    std::vector<std::string> shown;
+    const std::function<void(const std::string&)> box = [&](const std::string& text) {
+        shown.push_back(text);
+        EXPECT_TRUE(queue.Showing());
+        if (text == "Paint failed.") {
+            queue.Add("Paint failed.");
+            queue.Add("Timer failed.");
+            queue.ShowWaiting(box);
+        }
+    };
+    queue.Add("Paint failed.");
+    queue.Add("Read failed.");
+    queue.ShowWaiting(box);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Paint failed.", "Read failed.", "Timer failed."}));
+    EXPECT_FALSE(queue.Showing());
+    EXPECT_EQ(queue.WaitingCount(), 0u);
+}
+
+TEST(ErrorQueue, ABoxThatFailsClosesItsTextAndEndsTheLoopWithItsFailure)
+{
+    TErrorQueue queue;
+    queue.Add("First.");
+    queue.Add("Second.");
+    std::vector<std::string> shown;
+    const auto failingBox = [&](const std::string& text) {
+        shown.push_back(text);
+        throw std::runtime_error("The box could not be made");
+    };
+    EXPECT_THROW(queue.ShowWaiting(failingBox), std::runtime_error);
+    EXPECT_EQ(shown, std::vector<std::string>{"First."});
+    EXPECT_FALSE(queue.Showing());
+    queue.ShowWaiting([&](const std::string& text) { shown.push_back(text); });
+    EXPECT_EQ(shown, (std::vector<std::string>{"First.", "Second."}));
 }
 
 } // namespace

@@ -43,14 +43,10 @@ void TApplication::ShowWaiting()
 {
     // A box shown here runs an event loop of its own: the events it dispatches come back here,
     // and their failures wait in the queue until this box has closed.
-    while (const auto text = Failures.Next()) {
-        struct TClose {
-            TErrorQueue& Queue;
-            ~TClose() { Queue.Closed(); }
-        } close{Failures};
+    Failures.ShowWaiting([this](const std::string& text) {
         // The caption is the application's name, which Qt takes from the program file's name.
-        ErrorDisplay(applicationName(), FromLatin1(*text));
-    }
+        ErrorDisplay(applicationName(), FromLatin1(text));
+    });
 }
 
 void TApplication::SetMainWindow(QWidget* window)

@@ -36,17 +36,13 @@ void TErrorDisplay::ShowWaiting()
 {
     // The box runs a message loop of its own: the handlers it dispatches come back here, and their
     // failures wait in the queue until this box has closed.
-    while (const auto text = Failures.Next()) {
-        struct TClose {
-            TErrorQueue& Queue;
-            ~TClose() { Queue.Closed(); }
-        } close{Failures};
+    Failures.ShowWaiting([this](const std::string& text) {
         try {
-            Box(Owner, Caption, WideFromLatin1(*text));
+            Box(Owner, Caption, WideFromLatin1(text));
         } catch (...) {
             // A display that fails has nothing left to show its own failure with.
         }
-    }
+    });
 }
 
 std::wstring TErrorDisplay::ProgramName()
