@@ -6,26 +6,15 @@
 #include <exception>
 
 #include "form/ErrorText.h"
+#include "win32/ErrorDisplay.h"
 #include "win32/Latin1.h"
 
 namespace {
 
-// The program file's name without its folder and extension.
-std::wstring ProgramName()
-{
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name(path, length);
-    if (const auto slash = name.find_last_of(L"\\/"); slash != std::wstring::npos)
-        name.erase(0, slash + 1);
-    if (const auto dot = name.find_last_of(L'.'); dot != std::wstring::npos)
-        name.erase(dot);
-    return name;
-}
-
+// The error display's box, over the active window.
 void ShowMessageBox(const std::string& message)
 {
-    MessageBoxW(GetActiveWindow(), WideFromLatin1(message + ".").c_str(), ProgramName().c_str(), MB_OK | MB_ICONERROR);
+    TErrorDisplay::ShowErrorBox(GetActiveWindow(), TErrorDisplay::ProgramName(), WideFromLatin1(ErrorText(message)));
 }
 
 TFailureDisplay Display = ShowMessageBox;
