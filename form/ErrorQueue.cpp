@@ -1,6 +1,9 @@
 #include "form/ErrorQueue.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "form/ErrorText.h"
 
 void TErrorQueue::Add(std::string text)
 {
@@ -27,4 +30,35 @@ void TErrorQueue::ShowWaiting(const std::function<void(const std::string& text)>
         } close{*this};
         show(*text);
     }
+}
+
+void THandlerFailures::Run(const std::function<void()>& handler)
+{
+    ++Depth;
+    try {
+        handler();
+    } catch (...) {
+        Failures.Add(FailureMessage(std::current_exception()));
+    }
+    --Depth;
+    if (Depth == 0)
+        ShowWaiting();
+}
+
+void THandlerFailures::Report(std::string message)
+{
+    Failures.Add(std::move(message));
+    if (Depth == 0)
+        ShowWaiting();
+}
+
+void THandlerFailures::ShowWaiting()
+{
+    Failures.ShowWaiting([this](const std::string& message) {
+        try {
+            Show(message);
+        } catch (...) {
+            // A display that fails has nothing left to show its own failure with.
+        }
+    });
 }

@@ -1,6 +1,7 @@
 // The queue of failures for the error display, without Qt: one on screen at a time, the rest
 // waiting in order, and a failure equal to one on screen or waiting dropped; and the message that
-// the display takes from what a handler threw.
+// the display takes from what a handler threw; and the display's way with handlers that run
+// inside one another.
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,66 @@ TEST(ErrorQueue, ABoxThatFailsClosesItsTextAndEndsTheLoopWithItsFailure)
     EXPECT_FALSE(queue.Showing());
     queue.ShowWaiting([&](const std::string& text) { shown.push_back(text); });
     EXPECT_EQ(shown, (std::vector<std::string>{"First.", "Second."}));
+}
+
+// ---- Handlers inside handlers -------------------------------------------------------------------
+
+using TTexts = std::vector<std::string>;
+
+void Throw(const char* message)
+{
+    throw std::runtime_error(message);
+}
+
+TEST(HandlerFailures, ShowsTheFailuresOfHandlersInsideOthersOnceTheOutermostHasEnded)
+{
+    TTexts shown;
+    THandlerFailures failures([&shown](const std::string& message) { shown.push_back(message); });
+    failures.Run([&] {
+        failures.Run([] { Throw("Select failed"); });
+        failures.Report("Paint failed");
+        EXPECT_EQ(shown, TTexts{}) << "nothing while a handler runs";
+        Throw("Key failed");
+    });
+    EXPECT_EQ(shown, (TTexts{"Select failed", "Paint failed", "Key failed"}));
+    // Outside every handler a failure reported is shown at once, and a handler that does not fail
+    // shows nothing.
+    failures.Report("Timer failed");
+    failures.Run([] {});
+    EXPECT_EQ(shown, (TTexts{"Select failed", "Paint failed", "Key failed", "Timer failed"}));
+}
+
+// The box runs an event loop of its own, whose handlers fail too: a paint that fails on every
+// event is shown once, the rest wait for the box to close.
+TEST(HandlerFailures, FailuresInsideTheBoxWaitForItAndOneEqualToItIsDropped)
+{
+    TTexts shown;
+    std::function<void(const std::string&)> box;
+    THandlerFailures failures([&box](const std::string& message) { box(message); });
+    box = [&](const std::string& message) {
+        shown.push_back(message);
+        if (shown.size() == 1) {
+            for (int paint = 0; paint < 3; ++paint)
+                failures.Run([] { Throw("Paint failed"); });
+            failures.Report("Timer failed");
+            EXPECT_EQ(shown.size(), 1u) << "nothing over the box";
+        }
+    };
+    failures.Run([] { Throw("Paint failed"); });
+    EXPECT_EQ(shown, (TTexts{"Paint failed", "Timer failed"}));
+}
+
+TEST(HandlerFailures, ABoxThatFailsIsPassedOverAndTheNextFailureIsShown)
+{
+    TTexts shown;
+    THandlerFailures failures([&shown](const std::string& message) {
+        shown.push_back(message);
+        if (shown.size() == 1)
+            Throw("The box could not be made");
+    });
+    EXPECT_NO_THROW(failures.Run([] { Throw("Paint failed"); }));
+    failures.Run([] { Throw("Key failed"); });
+    EXPECT_EQ(shown, (TTexts{"Paint failed", "Key failed"}));
 }
 
 } // namespace

@@ -6,43 +6,9 @@
 #include "form/ErrorText.h"
 #include "win32/Latin1.h"
 
-void TErrorDisplay::Run(const std::function<void()>& handler)
+void TErrorDisplay::Show(const std::string& message)
 {
-    ++Depth;
-    try {
-        handler();
-    } catch (...) {
-        Add(std::current_exception());
-    }
-    --Depth;
-    if (Depth == 0)
-        ShowWaiting();
-}
-
-void TErrorDisplay::Add(const std::exception_ptr& failure)
-{
-    // Inside a handler: shown once the outermost one ends.
-    Report(FailureMessage(failure));
-}
-
-void TErrorDisplay::Report(const std::string& message)
-{
-    Failures.Add(ErrorText(message));
-    if (Depth == 0)
-        ShowWaiting();
-}
-
-void TErrorDisplay::ShowWaiting()
-{
-    // The box runs a message loop of its own: the handlers it dispatches come back here, and their
-    // failures wait in the queue until this box has closed.
-    Failures.ShowWaiting([this](const std::string& text) {
-        try {
-            Box(Owner, Caption, WideFromLatin1(text));
-        } catch (...) {
-            // A display that fails has nothing left to show its own failure with.
-        }
-    });
+    Box(Owner, Caption, WideFromLatin1(ErrorText(message)));
 }
 
 std::wstring TErrorDisplay::ProgramName()

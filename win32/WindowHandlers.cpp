@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <deque>
-#include <exception>
-
+#include "form/ErrorQueue.h"
 #include "form/ErrorText.h"
 #include "win32/ErrorDisplay.h"
 #include "win32/Latin1.h"
@@ -18,30 +16,13 @@ void ShowMessageBox(const std::string& message)
 }
 
 TFailureDisplay Display = ShowMessageBox;
-int Depth = 0;
-// Failures of handlers that ran inside the outermost one, not yet shown.
-std::deque<std::string> Pending;
+THandlerFailures Failures{[](const std::string& message) { Display(message); }};
 
 } // namespace
 
 void TWindowHandlers::Run(const std::function<void()>& handler)
 {
-    ++Depth;
-    try {
-        handler();
-    } catch (...) {
-        Pending.push_back(FailureMessage(std::current_exception()));
-    }
-    --Depth;
-    // A box shown here runs a message loop of its own, whose handlers may fail too: each waits
-    // in the list for its turn.
-    while (Depth == 0 && !Pending.empty()) {
-        const std::string message = Pending.front();
-        Pending.pop_front();
-        ++Depth;
-        Display(message);
-        --Depth;
-    }
+    Failures.Run(handler);
 }
 
 void TWindowHandlers::SetFailureDisplay(TFailureDisplay display)
