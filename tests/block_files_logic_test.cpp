@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "memblock/IntelHex.h"
 #include "support/FormOnTarget.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -21,14 +21,6 @@ using TTexts = std::vector<std::string>;
 
 class BlockFilesLogic : public ::testing::Test {
 protected:
-    BlockFilesLogic()
-    {
-        Folder = std::filesystem::temp_directory_path()
-                 / ("block-files-logic-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directory(Folder);
-    }
-    ~BlockFilesLogic() override { std::filesystem::remove_all(Folder); }
-
     // A file of the test's folder, shown under another name than its path, so that a message
     // that names it shows which of the two it took.
     TChosenFile File(const std::string& name, TBlockFileFormat format) const
@@ -69,7 +61,8 @@ protected:
         Seat.RunGuarded([this] { Logic.LoadBlock(); });
     }
 
-    std::filesystem::path Folder;
+    TTempFolder Temp{"block-files-logic"};
+    const std::filesystem::path& Folder = Temp.Path;
     TFormOnTarget Window;
     TFormLogic& Logic = Window.Logic;
     TRecordingSeat& Seat = Window.Seat;
