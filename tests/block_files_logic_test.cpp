@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "memblock/IntelHex.h"
-#include "support/FormOnTarget.h"
+#include "support/FormOnTargetTest.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using TTexts = std::vector<std::string>;
 
-class BlockFilesLogic : public ::testing::Test {
+class BlockFilesLogic : public TFormOnTargetTest {
 protected:
     // A file of the test's folder, shown under another name than its path, so that a message
     // that names it shows which of the two it took.
@@ -39,19 +39,6 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    void ReadAndFill(int address, int length)
-    {
-        Window.ReadAndFill(address, length);
-        ASSERT_EQ(Seat.Failures, TTexts{});
-    }
-
-    void TypeHex(int col, int row, const std::string& digits)
-    {
-        Logic.HexGrid.ClickCell(col, row);
-        for (const char digit : digits)
-            Logic.HexGrid.TypeChar(digit);
-    }
-
     void Save()
     {
         Seat.RunGuarded([this] { Logic.SaveBlock(); });
@@ -63,10 +50,6 @@ protected:
 
     TTempFolder Temp{"block-files-logic"};
     const std::filesystem::path& Folder = Temp.Path;
-    TFormOnTarget Window;
-    TFormLogic& Logic = Window.Logic;
-    TRecordingSeat& Seat = Window.Seat;
-    TMemBlock& Block = *Logic.MemBlock;
 };
 
 struct TRoundTripCase {
