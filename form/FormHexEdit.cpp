@@ -1,21 +1,20 @@
 #include <string>
-#include <string_view>
 
 #include "form/FormLogic.h"
 #include "form/HexEditState.h"
+#include "numbers/Digits.h"
 
 // The Hex Edit tab: the button fills both grids; each grid's cursor and top row follow the
 // other's, and typing into either changes one byte of the block.
 
 namespace {
 
-// The keys and edited texts that the hex grid takes.
-constexpr std::string_view HexDigits = "0123456789abcdefABCDEF";
 constexpr const char* HexEditMask = ">AA";
 
+// The keys and edited texts that the hex grid takes: hexadecimal digits of either case.
 bool IsHexDigit(char c)
 {
-    return HexDigits.find(c) != std::string_view::npos;
+    return HexDigitValueOf(c).has_value();
 }
 
 // Sets the flag back to true when a selection handler's moves of the other grid end, also when

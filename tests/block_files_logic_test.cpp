@@ -8,27 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "memblock/IntelHex.h"
-#include "support/FormOnTarget.h"
+#include "support/FormOnTargetTest.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 using TTexts = std::vector<std::string>;
 
-class BlockFilesLogic : public ::testing::Test {
+class BlockFilesLogic : public TFormOnTargetTest {
 protected:
-    BlockFilesLogic()
-    {
-        Folder = std::filesystem::temp_directory_path()
-                 / ("block-files-logic-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directory(Folder);
-    }
-    ~BlockFilesLogic() override { std::filesystem::remove_all(Folder); }
-
     // A file of the test's folder, shown under another name than its path, so that a message
     // that names it shows which of the two it took.
     TChosenFile File(const std::string& name, TBlockFileFormat format) const
@@ -47,19 +39,6 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    void ReadAndFill(int address, int length)
-    {
-        Window.ReadAndFill(address, length);
-        ASSERT_EQ(Seat.Failures, TTexts{});
-    }
-
-    void TypeHex(int col, int row, const std::string& digits)
-    {
-        Logic.HexGrid.ClickCell(col, row);
-        for (const char digit : digits)
-            Logic.HexGrid.TypeChar(digit);
-    }
-
     void Save()
     {
         Seat.RunGuarded([this] { Logic.SaveBlock(); });
@@ -69,11 +48,8 @@ protected:
         Seat.RunGuarded([this] { Logic.LoadBlock(); });
     }
 
-    std::filesystem::path Folder;
-    TFormOnTarget Window;
-    TFormLogic& Logic = Window.Logic;
-    TRecordingSeat& Seat = Window.Seat;
-    TMemBlock& Block = *Logic.MemBlock;
+    TTempFolder Temp{"block-files-logic"};
+    const std::filesystem::path& Folder = Temp.Path;
 };
 
 struct TRoundTripCase {

@@ -8,35 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "support/FormOnTarget.h"
+#include "support/FormOnTargetTest.h"
 
 namespace {
 
 using TTexts = std::vector<std::string>;
 using TCell = std::pair<int, int>;
 
-class BlockLogic : public ::testing::Test {
+class BlockLogic : public TFormOnTargetTest {
 protected:
-    void Read(int address, int length)
-    {
-        Window.Read(address, length);
-        ASSERT_EQ(Seat.Failures, TTexts{});
-    }
-
-    void ReadAndFill(int address, int length)
-    {
-        Read(address, length);
-        Window.Fill();
-    }
-
-    // Types two hex digits into a hex cell, which stores its byte.
-    void TypeHex(int col, int row, const std::string& digits)
-    {
-        Hex.ClickCell(col, row);
-        for (const char digit : digits)
-            Hex.TypeChar(digit);
-    }
-
     // One of the block's actions, as a skin runs it from a menu or a shortcut.
     void Act(void (TFormLogic::*action)())
     {
@@ -51,15 +31,6 @@ protected:
         Seat.RunGuarded([this, &grid, form] { Logic.CopyRange(grid, form); });
         return Seat.Clipboard;
     }
-
-    std::pair<int, int> Cursor(const TStringGrid& grid) const { return {grid.Col(), grid.Row()}; }
-
-    TFormOnTarget Window;
-    TFormLogic& Logic = Window.Logic;
-    TRecordingSeat& Seat = Window.Seat;
-    TStringGrid& Hex = Logic.HexGrid;
-    TStringGrid& Chars = Logic.CharGrid;
-    TMemBlock& Block = *Logic.MemBlock;
 };
 
 // ---- Copy ---------------------------------------------------------------------------------------

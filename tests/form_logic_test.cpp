@@ -10,77 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "emulator/EmulatedPort.h"
 #include "form/FormLogic.h"
+#include "support/CountedTarget.h"
 #include "support/RecordingSeat.h"
 
 namespace {
 
-// The logic on the emulated target, with the pauses replaced. The factory notes how many
-// connections live at once and whether the busy pointer shows while one is made.
-class FormLogic : public ::testing::Test {
+// The logic on the counted emulated target, through a recording seat, created as a window
+// creates it.
+class FormLogic : public ::testing::Test, protected TCountedTarget {
 protected:
     FormLogic() { Logic.FormCreate(); }
-
-    // Passes every access on to the emulated port and counts the connections that hold the
-    // port: each one's OpenPortDriver obtains it and its release gives it back.
-    struct TCountingPort final : TPortIo {
-        explicit TCountingPort(TEmulatedPort& port) : Port(port) {}
-        std::uint8_t In(std::uint16_t port) override { return Port.In(port); }
-        void Out(std::uint16_t port, std::uint8_t value) override { Port.Out(port, value); }
-        int GrantAccess(std::uint16_t, std::uint16_t) override
-        {
-            ++Live;
-            MostLive = std::max(MostLive, Live);
-            return 0;
-        }
-        void RevokeAccess(std::uint16_t, std::uint16_t) override { --Live; }
-        TEmulatedPort& Port;
-        int Live = 0;
-        int MostLive = 0;
-    };
-
-    std::unique_ptr<TRemote64> NewRemote()
-    {
-        ++ConnectionsMade;
-        BusyWhileConnecting = BusyWhileConnecting && Seat.BusyDepth == 1;
-        return std::make_unique<TRemote64>(Counting, [](int) {});
-    }
 
     void Run(TFormCommand command) { Logic.RunCommand(command); }
     void SetEdit(TFormEdit edit, const std::string& text) { Seat.Edits[edit] = text; }
 
-    std::string ScreenRow(int y) const
-    {
-        std::string row;
-        for (int x = 0; x < ScreenColumns; ++x)
-            row += static_cast<char>(Target.ScreenCell(x, y));
-        return row;
-    }
-
-    std::string ScreenText() const
-    {
-        std::string text;
-        for (int y = 0; y < ScreenRows; ++y)
-            text += ScreenRow(y);
-        return text;
-    }
-
-    // The bytes that the PC sent in the last command, after the 5-byte header.
-    std::vector<std::uint8_t> SentAfterHeader() const
-    {
-        const auto& bytes = Target.BytesFromPc;
-        return bytes.size() < 5 ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>(bytes.begin() + 5, bytes.end());
-    }
-
-    TEmulatedPort Port;
-    TTargetServer& Target = Port.Target();
-    TCountingPort Counting{Port};
-    int& LiveConnections = Counting.Live;
-    int ConnectionsMade = 0;
-    bool BusyWhileConnecting = true;
     TRecordingSeat Seat;
-    TFormLogic Logic{Seat, [this] { return NewRemote(); }};
+    TFormLogic Logic{Seat, [this] { return NewRemote(Seat.BusyDepth == 1); }};
 };
 
 using TMessages = std::vector<std::string>;

@@ -21,8 +21,8 @@
 #include <string>
 #include <sys/io.h>
 
-#include "emulator/EmulatedPort.h"
 #include "link/HardwarePort.h"
+#include "support/CountedTarget.h"
 #include "support/ErrorRecorder.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
@@ -30,64 +30,22 @@
 
 namespace {
 
-// The window on the emulated target, with the pauses replaced. The factory notes how many
-// connections live at once and whether the busy pointer shows while one is made.
-class FormTest : public ::testing::Test {
+// The window on the counted emulated target; a connection notes whether Qt's wait cursor shows
+// while it is made.
+class FormTest : public ::testing::Test, protected TCountedTarget {
 protected:
     FormTest() { Errors().Clear(); }
 
-    // Passes every access on to the emulated port and counts the connections that hold the
-    // port: each one's OpenPortDriver obtains it and its release gives it back.
-    struct TCountingPort final : TPortIo {
-        explicit TCountingPort(TEmulatedPort& port) : Port(port) {}
-        std::uint8_t In(std::uint16_t port) override { return Port.In(port); }
-        void Out(std::uint16_t port, std::uint8_t value) override { Port.Out(port, value); }
-        int GrantAccess(std::uint16_t, std::uint16_t) override
-        {
-            ++Live;
-            MostLive = std::max(MostLive, Live);
-            return 0;
-        }
-        void RevokeAccess(std::uint16_t, std::uint16_t) override { --Live; }
-        TEmulatedPort& Port;
-        int Live = 0;
-        int MostLive = 0;
-    };
-
-    std::unique_ptr<TRemote64> NewRemote()
+    static bool WaitCursorShows()
     {
-        ++ConnectionsMade;
-        BusyWhileConnecting = BusyWhileConnecting && QApplication::overrideCursor() != nullptr
-                              && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        return std::make_unique<TRemote64>(Counting, [](int) {});
+        return QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     }
 
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    std::string ScreenRow(int y) const
-    {
-        std::string row;
-        for (int x = 0; x < ScreenColumns; ++x)
-            row += static_cast<char>(Target.ScreenCell(x, y));
-        return row;
-    }
-
-    // The bytes that the PC sent in the last command, after the 5-byte header.
-    std::vector<std::uint8_t> SentAfterHeader() const
-    {
-        const auto& bytes = Target.BytesFromPc;
-        return bytes.size() < 5 ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>(bytes.begin() + 5, bytes.end());
-    }
-
     std::vector<std::string> Messages() const { return Errors().Texts; }
 
-    TEmulatedPort Port;
-    TTargetServer& Target = Port.Target();
-    TCountingPort Counting{Port};
-    int& LiveConnections = Counting.Live;
-    int ConnectionsMade = 0;
-    bool BusyWhileConnecting = true;
-    TForm1 Form{[this] { return NewRemote(); }};
+    TForm1 Form{[this] { return NewRemote(WaitCursorShows()); }};
 };
 
 using TMessages = std::vector<std::string>;

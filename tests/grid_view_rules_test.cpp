@@ -15,21 +15,17 @@
 #include "grid/GridScrolling.h"
 #include "grid/Latin1Text.h"
 #include "grid/StringGrid.h"
+#include "support/HexShapedGrid.h"
 
 namespace {
 
-// A grid shaped as the hex grid: a fixed address column 48 pixels wide, 16 byte columns of 21,
-// rows of 16, editable, Tab taken.
+// A grid shaped as the hex grid, with 16 byte columns and 16 rows in view; the keys that reach
+// its handler are noted.
 class HexShapedGrid : public ::testing::Test {
 protected:
     HexShapedGrid()
     {
-        Grid.SetFixedCols(1);
-        Grid.DefaultColWidth = 21;
-        Grid.DefaultRowHeight = 16;
-        Grid.SetColWidth(0, 48);
-        Grid.SetOption(TGridOption::goEditing, true);
-        Grid.SetOption(TGridOption::goTabs, true);
+        ShapeAsHexGrid(Grid);
         Grid.SetVisibleRowCount(16);
         Grid.OnKeyPress = [this](TStringGrid&, char& key) { Keys.push_back(key); };
     }
@@ -298,8 +294,14 @@ TEST_F(HexShapedGrid, EachCellTakesTheFillAndInkOfItsRole)
 
 TEST(GridColours, MarksAreDimmerThanTextAndTheCursorIsFainterWithoutTheFocus)
 {
-    const TSystemColours system{{255, 255, 255}, {0, 0, 0},   {240, 240, 240},
-                                {160, 160, 160}, {0, 120, 215}, {255, 255, 255}};
+    // The window's colour counts only for dimmed grids.
+    const TSystemColours system{.Base = {255, 255, 255},
+                                .Text = {0, 0, 0},
+                                .Button = {240, 240, 240},
+                                .Mid = {160, 160, 160},
+                                .Highlight = {0, 120, 215},
+                                .HighlightText = {255, 255, 255},
+                                .Window = {240, 240, 240}};
     const TGridColours held = GridColours(system, TGridFocus::Held);
     const TGridColours away = GridColours(system, TGridFocus::Away);
     EXPECT_EQ(held.Mark, (TGridColour{140, 140, 140}));

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HexShapedGrid.h"
 #include "support/PaintCounter.h"
 #include "ui/StringGridView.h"
 
@@ -31,12 +32,7 @@ class GridView : public ::testing::Test {
 protected:
     GridView()
     {
-        Grid.SetFixedCols(1);
-        Grid.DefaultColWidth = 21;
-        Grid.DefaultRowHeight = 16;
-        Grid.SetColWidth(0, 48);
-        Grid.SetOption(TGridOption::goEditing, true);
-        Grid.SetOption(TGridOption::goTabs, true);
+        ShapeAsHexGrid(Grid);
         Grid.OnGetEditMask = [](TStringGrid&, int, int, std::string& value) { value = ">AA"; };
         Grid.OnKeyPress = [this](TStringGrid&, char& key) { Keys.push_back(key); };
         View = new TStringGridView(Grid, &Window);

@@ -11,43 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "support/FormOnTarget.h"
+#include "support/FormOnTargetTest.h"
 
 namespace {
 
-class HexEditTest : public ::testing::Test {
+class HexEditTest : public TFormOnTargetTest {
 protected:
-    // Reads a block as the Read tab does; target memory outside the screen holds the low byte of
-    // each address.
-    void Read(int address, int length)
-    {
-        Window.Read(address, length);
-        ASSERT_EQ(Seat.Failures, std::vector<std::string>{});
-    }
-
-    void Fill() { Window.Fill(); }
-
-    void ReadAndFill(int address, int length)
-    {
-        Read(address, length);
-        Fill();
-    }
-
-    void Type(TStringGrid& grid, const std::string& keys)
-    {
-        for (char key : keys)
-            grid.TypeChar(key);
-    }
-
-    std::pair<int, int> Cursor(const TStringGrid& grid) const { return {grid.Col(), grid.Row()}; }
-
-    std::array<std::uint8_t, MemBlockCapacity> Bytes() const { return Logic.MemBlock->Data; }
-
-    TFormOnTarget Window;
-    TFormLogic& Logic = Window.Logic;
-    TRecordingSeat& Seat = Window.Seat;
-    TStringGrid& Hex = Logic.HexGrid;
-    TStringGrid& Chars = Logic.CharGrid;
+    std::array<std::uint8_t, MemBlockCapacity> Bytes() const { return Block.Data; }
 };
 
 using TCell = std::pair<int, int>;

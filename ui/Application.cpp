@@ -36,28 +36,17 @@ void TApplication::RunHandler(const std::function<void()>& handler)
 
 void TApplication::Add(const std::exception_ptr& failure)
 {
-    std::string message = "Unknown failure";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        message = error.what();
-    } catch (...) {
-    }
-    Failures.Add(ErrorText(message));
+    Failures.Add(ErrorText(FailureMessage(failure)));
 }
 
 void TApplication::ShowWaiting()
 {
     // A box shown here runs an event loop of its own: the events it dispatches come back here,
     // and their failures wait in the queue until this box has closed.
-    while (const auto text = Failures.Next()) {
-        struct TClose {
-            TErrorQueue& Queue;
-            ~TClose() { Queue.Closed(); }
-        } close{Failures};
+    Failures.ShowWaiting([this](const std::string& text) {
         // The caption is the application's name, which Qt takes from the program file's name.
-        ErrorDisplay(applicationName(), FromLatin1(*text));
-    }
+        ErrorDisplay(applicationName(), FromLatin1(text));
+    });
 }
 
 void TApplication::SetMainWindow(QWidget* window)

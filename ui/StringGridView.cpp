@@ -72,11 +72,6 @@ QColor QColourOf(const TGridColour& colour)
     return QColor(colour.Red, colour.Green, colour.Blue);
 }
 
-std::u16string_view Utf16Of(const QString& text)
-{
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
 } // namespace
 
 TStringGridView::TStringGridView(TStringGrid& grid, QWidget* parent) : QAbstractScrollArea(parent), Model(grid)

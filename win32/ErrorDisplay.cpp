@@ -6,54 +6,9 @@
 #include "form/ErrorText.h"
 #include "win32/Latin1.h"
 
-void TErrorDisplay::Run(const std::function<void()>& handler)
+void TErrorDisplay::Show(const std::string& message)
 {
-    ++Depth;
-    try {
-        handler();
-    } catch (...) {
-        Add(std::current_exception());
-    }
-    --Depth;
-    if (Depth == 0)
-        ShowWaiting();
-}
-
-void TErrorDisplay::Add(const std::exception_ptr& failure)
-{
-    std::string message = "Unknown failure";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        message = error.what();
-    } catch (...) {
-    }
-    // Inside a handler: shown once the outermost one ends.
-    Report(message);
-}
-
-void TErrorDisplay::Report(const std::string& message)
-{
-    Failures.Add(ErrorText(message));
-    if (Depth == 0)
-        ShowWaiting();
-}
-
-void TErrorDisplay::ShowWaiting()
-{
-    // The box runs a message loop of its own: the handlers it dispatches come back here, and their
-    // failures wait in the queue until this box has closed.
-    while (const auto text = Failures.Next()) {
-        struct TClose {
-            TErrorQueue& Queue;
-            ~TClose() { Queue.Closed(); }
-        } close{Failures};
-        try {
-            Box(Owner, Caption, WideFromLatin1(*text));
-        } catch (...) {
-            // A display that fails has nothing left to show its own failure with.
-        }
-    }
+    Box(Owner, Caption, WideFromLatin1(ErrorText(message)));
 }
 
 std::wstring TErrorDisplay::ProgramName()

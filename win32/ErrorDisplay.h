@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <functional>
 #include <string>
 
@@ -14,16 +13,20 @@ using TErrorBox = std::function<void(HWND owner, const std::wstring& caption, co
 // The Win32 window's error display: every failure of a handler is shown once the outermost
 // handler of the message has ended, in a modal box with the program's name as caption, the
 // message and a full stop, and one OK button; after it the window goes on as before. One failure
-// is on screen at a time (TErrorQueue): the failures of the messages that the box's own loop
+// is on screen at a time (THandlerFailures): the failures of the messages that the box's own loop
 // dispatches wait for it to close. Handlers throw; no exception leaves through the system's
 // frames.
 class TErrorDisplay {
 public:
+    TErrorDisplay() = default;
+    TErrorDisplay(const TErrorDisplay&) = delete;
+    TErrorDisplay& operator=(const TErrorDisplay&) = delete;
+
     // Runs a handler; its failure is shown when the outermost handler ends.
-    void Run(const std::function<void()>& handler);
+    void Run(const std::function<void()>& handler) { Failures.Run(handler); }
     // Shows a failure that another way into the handlers took (TWindowHandlers, in the grids'
     // windows), as one of its own.
-    void Report(const std::string& message);
+    void Report(const std::string& message) { Failures.Report(message); }
 
     // The window that the boxes stand over.
     HWND Owner = nullptr;
@@ -37,9 +40,7 @@ public:
     static void ShowErrorBox(HWND owner, const std::wstring& caption, const std::wstring& text);
 
 private:
-    void Add(const std::exception_ptr& failure);
-    void ShowWaiting();
+    void Show(const std::string& message);
 
-    int Depth = 0;
-    TErrorQueue Failures;
+    THandlerFailures Failures{[this](const std::string& message) { Show(message); }};
 };

@@ -4,21 +4,10 @@
 
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
-
-namespace {
-
-std::wstring WindowText(HWND control)
-{
-    std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1);
-    const int length = GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
-    return std::wstring(text.data(), static_cast<std::size_t>(length));
-}
-
-} // namespace
+#include "win32/WindowText.h"
 
 std::string TForm1WinSeat::EditText(TFormEdit edit)
 {

@@ -4,10 +4,11 @@ int RunMessageLoop(HWND form, HACCEL accelerators)
 {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (accelerators != nullptr && TranslateAcceleratorW(form, accelerators, &message))
-            continue;
         // Each top-level window walks its own controls: the tool's window, and the demo's target.
         HWND top = GetAncestor(message.hwnd, GA_ROOT);
+        // The shortcuts are the tool's window's: a key in another window stays that window's.
+        if (accelerators != nullptr && top == form && TranslateAcceleratorW(form, accelerators, &message))
+            continue;
         if (top != nullptr && IsDialogMessageW(top, &message))
             continue;
         TranslateMessage(&message);

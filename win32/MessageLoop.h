@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-// The program's message loop until WM_QUIT: each message goes first to the window's shortcuts
-// (`accelerators`, may be null), then to the dialog keys of `form` (Tab and the arrows walk its
-// controls), and only then to its window. Returns the code that WM_QUIT carries.
+// The program's message loop until WM_QUIT: each message to `form` or one of its controls goes
+// first to the window's shortcuts (`accelerators`, may be null); then each message to a window
+// goes to the dialog keys of its top-level window (Tab and the arrows walk its controls), and
+// only then to the window itself. Returns the code that WM_QUIT carries.
 int RunMessageLoop(HWND form, HACCEL accelerators);

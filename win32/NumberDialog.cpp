@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "win32/WindowText.h"
+
 // The dialog is built from a template in memory (no resource file): a DLGTEMPLATE, its title and
 // font, then each item's DLGITEMTEMPLATE on a DWORD boundary with its class and its text.
 
@@ -82,11 +84,8 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         return TRUE; // the focus to the first item that takes it: the edit
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            HWND edit = GetDlgItem(dialog, NumberDialogEdit);
-            std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1);
-            const int length = GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
-            reinterpret_cast<TAnswer*>(GetWindowLongPtrW(dialog, DWLP_USER))->Text.assign(text.data(),
-                                                                                           static_cast<std::size_t>(length));
+            reinterpret_cast<TAnswer*>(GetWindowLongPtrW(dialog, DWLP_USER))->Text =
+                WindowText(GetDlgItem(dialog, NumberDialogEdit));
             EndDialog(dialog, IDOK);
             return TRUE;
         }

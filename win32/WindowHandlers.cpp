@@ -2,67 +2,27 @@
 
 #include <windows.h>
 
-#include <deque>
-#include <exception>
-
+#include "form/ErrorQueue.h"
+#include "form/ErrorText.h"
+#include "win32/ErrorDisplay.h"
 #include "win32/Latin1.h"
 
 namespace {
 
-// The program file's name without its folder and extension.
-std::wstring ProgramName()
-{
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name(path, length);
-    if (const auto slash = name.find_last_of(L"\\/"); slash != std::wstring::npos)
-        name.erase(0, slash + 1);
-    if (const auto dot = name.find_last_of(L'.'); dot != std::wstring::npos)
-        name.erase(dot);
-    return name;
-}
-
+// The error display's box, over the active window.
 void ShowMessageBox(const std::string& message)
 {
-    MessageBoxW(GetActiveWindow(), WideFromLatin1(message + ".").c_str(), ProgramName().c_str(), MB_OK | MB_ICONERROR);
+    TErrorDisplay::ShowErrorBox(GetActiveWindow(), TErrorDisplay::ProgramName(), WideFromLatin1(ErrorText(message)));
 }
 
 TFailureDisplay Display = ShowMessageBox;
-int Depth = 0;
-// Failures of handlers that ran inside the outermost one, not yet shown.
-std::deque<std::string> Pending;
-
-std::string MessageOf(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-    }
-    return "Unknown failure";
-}
+THandlerFailures Failures{[](const std::string& message) { Display(message); }};
 
 } // namespace
 
 void TWindowHandlers::Run(const std::function<void()>& handler)
 {
-    ++Depth;
-    try {
-        handler();
-    } catch (...) {
-        Pending.push_back(MessageOf(std::current_exception()));
-    }
-    --Depth;
-    // A box shown here runs a message loop of its own, whose handlers may fail too: each waits
-    // in the list for its turn.
-    while (Depth == 0 && !Pending.empty()) {
-        const std::string message = Pending.front();
-        Pending.pop_front();
-        ++Depth;
-        Display(message);
-        --Depth;
-    }
+    Failures.Run(handler);
 }
 
 void TWindowHandlers::SetFailureDisplay(TFailureDisplay display)

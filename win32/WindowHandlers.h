@@ -11,8 +11,9 @@ using TFailureDisplay = std::function<void(const std::string& message)>;
 // and a 32-bit program would end there), so every call from a message into the logic runs
 // through Run: a failure is taken there, on our side of those frames, and shown by the
 // program's failure display once the outermost handler is done, after which the window goes
-// on as before. Every failure is shown, in the order they happened. Handlers throw; they do
-// not catch.
+// on as before. The failures are shown by the error display's rules (THandlerFailures): one at
+// a time, in the order they happened, but for one equal to a failure on screen or waiting.
+// Handlers throw; they do not catch.
 class TWindowHandlers {
 public:
     static void Run(const std::function<void()>& handler);
