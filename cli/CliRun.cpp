@@ -494,12 +494,9 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     try {
         app.parse(argc, argv);
         CheckTraceFile(options);
-    } catch (const CLI::CallForHelp& help) {
-        return Told(app.exit(help, streams.Out, streams.Err), streams);
-    } catch (const CLI::CallForAllHelp& help) {
-        return Told(app.exit(help, streams.Out, streams.Err), streams);
-    } catch (const CLI::CallForVersion& version) {
-        return Told(app.exit(version, streams.Out, streams.Err), streams);
+    } catch (const CLI::Success& asked) {
+        // The help or the version, which CLI11 writes as each asks.
+        return Told(app.exit(asked, streams.Out, streams.Err), streams);
     } catch (const CLI::ParseError& error) {
         streams.Err << "lptremote-cli: " << error.what() << '\n';
         return static_cast<int>(TExitStatus::BadArgument);
