@@ -32,6 +32,7 @@
 #include "link/Talk64.h"
 #include "memblock/HexDump.h"
 #include "memblock/IntelHex.h"
+#include "support/CaseTables.h"
 #include "support/CurrentFolder.h"
 #include "support/FileIdentity.h"
 #include "support/ProgramRun.h"
@@ -46,6 +47,8 @@
 // under Wine on Windows. What needs a terminal, a FIFO, /dev/full or file capabilities is Linux's.
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -202,11 +205,6 @@ struct TFailureCase {
     TStream Out = TStream::Pipe;
 };
 
-void PrintTo(const TFailureCase& c, std::ostream* out)
-{
-    *out << c.Name;
-}
-
 class CliFailure : public CliTest, public ::testing::WithParamInterface<TFailureCase> {};
 
 TEST_P(CliFailure, EndsWithItsStatusAndOneLine)
@@ -288,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"ADeadlineInsideThePause", {"read", "0", "10", "--demo", "--timeout", "0.1"}, 1,
                      "The command did not end before its deadline.\nthe deadline passed while the command paused for "
                      "the target, before the link waited again"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 std::vector<TFailureCase> FailureCases()
 {
@@ -365,7 +363,7 @@ std::vector<TFailureCase> FailureCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliFailure, ::testing::ValuesIn(FailureCases()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         CaseName);
 
 TEST_F(CliTest, AFailedReadLeavesAnExistingFileAsItWas)
 {
