@@ -37,6 +37,7 @@
 #include "link/Talk64.h"
 #include "support/CaseTables.h"
 #include "support/Caller.h"
+#include "support/FileOwners.h"
 #include "support/ProbeReport.h"
 #include "support/KernelList.h"
 #include "support/PortChoiceTexts.h"
@@ -186,20 +187,6 @@ void CopyProgram(const fs::path& from, const fs::path& to, fs::perms mode = fs::
 {
     fs::copy_file(from, to);
     fs::permissions(to, mode);
-}
-
-void ChangeOwner(const fs::path& file, uid_t user, gid_t group)
-{
-    if (lchown(file.c_str(), user, group) != 0)
-        throw std::system_error(errno, std::generic_category(), "lchown " + file.string());
-}
-
-struct stat StatusOf(const fs::path& file)
-{
-    struct stat status {};
-    if (stat(file.c_str(), &status) != 0)
-        throw std::system_error(errno, std::generic_category(), "stat " + file.string());
-    return status;
 }
 
 // ---- The launch, as an ordinary caller, with its grant answered by the test -----------------------------
