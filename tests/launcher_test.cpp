@@ -43,6 +43,7 @@
 #include "support/PortChoiceTexts.h"
 #include "support/PortRequestWatch.h"
 #include "support/ProcTree.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -172,16 +173,6 @@ std::optional<gid_t> FindingTestGroup(const std::string& name)
 
 // ---- Files --------------------------------------------------------------------------------------------
 
-// A folder of its own under /tmp that every user may enter (mkdtemp makes it 0700).
-fs::path MakeFolder()
-{
-    char name[] = "/tmp/lptremote-launch-XXXXXX";
-    if (mkdtemp(name) == nullptr)
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    fs::permissions(name, fs::perms(0755));
-    return name;
-}
-
 // A copy of a program, execute-only as the launcher starts one (or with another mode).
 void CopyProgram(const fs::path& from, const fs::path& to, fs::perms mode = fs::perms(0711))
 {
@@ -200,7 +191,8 @@ protected:
     {
         if (!MayPlayTheCaller())
             GTEST_SKIP() << "playing an ordinary caller (uid 65534) and giving files to other users need root";
-        Folder = MakeFolder();
+        // The caller must enter it: a test's folder starts as its owner's alone.
+        fs::permissions(Folder, fs::perms(0755));
         Window = Folder / "window";
         CopyProgram(ProbePath, Window);
         LauncherFile = Folder / "launcher";
@@ -209,12 +201,6 @@ protected:
         AddParallelPort(ProcRoot, "parport0", "888\t1912\n");
         AddParallelPort(ProcRoot, "parport1", "53248\t53256\n");
         AddParallelPort(ProcRoot, "parport2", "0\t0\n");
-    }
-
-    void TearDown() override
-    {
-        if (!Folder.empty())
-            fs::remove_all(Folder);
     }
 
     // The launch of `program` (the window in the folder by default), with the ports answered
@@ -229,7 +215,8 @@ protected:
                        .LauncherFile = LauncherFile.string()};
     }
 
-    fs::path Folder;
+    TTempFolder Temporary{"lptremote-launch"};
+    const fs::path Folder = Temporary.Path;
     fs::path Window;
     fs::path LauncherFile;
     // The kernel's list of parallel ports as the launches see it: parport0 at 0x378, parport1, a
