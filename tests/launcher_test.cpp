@@ -388,6 +388,12 @@ protected:
     }
 };
 
+// Whether TakePort can empty the bounding set of `caller`'s process: only with CAP_SETPCAP effective.
+bool MayEmptyTheBoundingSet(const TCaller& caller)
+{
+    return std::ranges::find(caller.Capabilities, CAP_SETPCAP) != caller.Capabilities.end();
+}
+
 const TCaller RootWithTheCapabilities{
     .RealUser = 0, .EffectiveUser = 0, .Group = 0, .Groups = {0}, .Capabilities = InstalledCapabilities};
 const TCaller OutsiderWithTheCapabilities{.Groups = {NoGroup}, .Capabilities = InstalledCapabilities};
@@ -413,9 +419,7 @@ TEST_P(TakePortCaller, ChecksTheBaseThenWhoAsksThenTakesExactlyThePortsAndDropsE
         ExpectRefusedBeforeTheGrant(run, item.Refusal);
         return;
     }
-    // Only a process with CAP_SETPCAP effective can empty its bounding set.
-    ExpectNoCapabilityLeft(run, std::ranges::find(item.Caller.Capabilities, CAP_SETPCAP)
-                                    != item.Caller.Capabilities.end());
+    ExpectNoCapabilityLeft(run, MayEmptyTheBoundingSet(item.Caller));
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.All("Asked"), std::vector<std::string>{std::to_string(item.Base) + " 3 1"});
     EXPECT_EQ(report.Field("Base"), std::to_string(item.Base));
@@ -475,8 +479,7 @@ TEST_P(TakePortRefusal, NamesTheBaseAskedForAndTheProgramAndTheStartGoesOn)
 {
     const TTakePortRefusalCase& item = GetParam();
     const TChildRun run = TakePortAs(item.Caller, Request(item.Base, item.Root, item.Error, item.Program));
-    ExpectNoCapabilityLeft(run, std::ranges::find(item.Caller.Capabilities, CAP_SETPCAP)
-                                    != item.Caller.Capabilities.end());
+    ExpectNoCapabilityLeft(run, MayEmptyTheBoundingSet(item.Caller));
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.Field("Asked"), std::to_string(item.Base) + " 3 1");
     EXPECT_EQ(report.Field("Base"), std::to_string(item.Base));
