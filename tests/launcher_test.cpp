@@ -666,60 +666,59 @@ TEST_F(LaunchTest, TheWindowGetsOnlyWhatADesktopWindowNeedsAndAFixedPath)
     EXPECT_EQ(ParseProbe(run.Output).All("Environment"), WindowsEnvironment);
 }
 
-struct TPlatformCase {
+// One value of a variable that the window gets only where the value is safe.
+struct TValueCase {
     const char* Name;
     std::string Value;
     bool Passes;
 };
 
-class QtPlatform : public LaunchTest, public ::testing::WithParamInterface<TPlatformCase> {};
+// Launches with one variable of the caller's, NAME=value of the case: the window gets it before
+// its fixed PATH where the value passes, and the PATH alone where it does not.
+class WindowVariable : public LaunchTest, public ::testing::WithParamInterface<TValueCase> {
+protected:
+    void ExpectTheWindowGetsItOnlyWhereItPasses(const std::string& name) const
+    {
+        const std::string variable = name + "=" + GetParam().Value;
+        const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {LauncherName}, {variable});
+        ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
+        std::vector<std::string> expected{"PATH=/usr/bin:/bin"};
+        if (GetParam().Passes)
+            expected.insert(expected.begin(), variable);
+        EXPECT_EQ(ParseProbe(run.Output).All("Environment"), expected);
+    }
+};
+
+class QtPlatform : public WindowVariable {};
 
 TEST_P(QtPlatform, ReachesTheWindowOnlyWhenItNamesADesktopPlatform)
 {
-    const std::string variable = "QT_QPA_PLATFORM=" + GetParam().Value;
-    const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {LauncherName}, {variable});
-    ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
-    std::vector<std::string> expected{"PATH=/usr/bin:/bin"};
-    if (GetParam().Passes)
-        expected.insert(expected.begin(), variable);
-    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), expected);
+    ExpectTheWindowGetsItOnlyWhereItPasses("QT_QPA_PLATFORM");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, QtPlatform,
-    ::testing::Values(TPlatformCase{"Xcb", "xcb", true}, TPlatformCase{"Wayland", "wayland", true},
-                      TPlatformCase{"Offscreen", "offscreen", true},
-                      TPlatformCase{"FallbacksOfTheDesktopPlatforms", "wayland;xcb", true},
+    ::testing::Values(TValueCase{"Xcb", "xcb", true}, TValueCase{"Wayland", "wayland", true},
+                      TValueCase{"Offscreen", "offscreen", true},
+                      TValueCase{"FallbacksOfTheDesktopPlatforms", "wayland;xcb", true},
                       // Qt's own, but none of them a desktop's: vnc serves the window to the network
                       // without a password, the others drive the machine's screen and input devices.
-                      TPlatformCase{"Vnc", "vnc", false}, TPlatformCase{"Eglfs", "eglfs", false},
-                      TPlatformCase{"Linuxfb", "linuxfb", false}, TPlatformCase{"Minimal", "minimal", false},
-                      TPlatformCase{"WaylandEgl", "wayland-egl", false},
-                      TPlatformCase{"VncAsAFallback", "xcb;vnc", false},
-                      TPlatformCase{"APluginOfAnotherName", "evil", false},
-                      TPlatformCase{"AFallbackOfAnotherName", "wayland;evil", false},
-                      TPlatformCase{"AnEmptyFallback", "xcb;", false},
-                      TPlatformCase{"WithArguments", "offscreen:configfile=/home/someone/screens.json", false},
-                      TPlatformCase{"Empty", "", false}),
+                      TValueCase{"Vnc", "vnc", false}, TValueCase{"Eglfs", "eglfs", false},
+                      TValueCase{"Linuxfb", "linuxfb", false}, TValueCase{"Minimal", "minimal", false},
+                      TValueCase{"WaylandEgl", "wayland-egl", false},
+                      TValueCase{"VncAsAFallback", "xcb;vnc", false},
+                      TValueCase{"APluginOfAnotherName", "evil", false},
+                      TValueCase{"AFallbackOfAnotherName", "wayland;evil", false},
+                      TValueCase{"AnEmptyFallback", "xcb;", false},
+                      TValueCase{"WithArguments", "offscreen:configfile=/home/someone/screens.json", false},
+                      TValueCase{"Empty", "", false}),
     CaseName);
 
-struct TBusCase {
-    const char* Name;
-    std::string Address;
-    bool Passes;
-};
-
-class SessionBus : public LaunchTest, public ::testing::WithParamInterface<TBusCase> {};
+class SessionBus : public WindowVariable {};
 
 TEST_P(SessionBus, ReachesTheWindowOnlyAsOneLocalSocketsAddress)
 {
-    const std::string variable = "DBUS_SESSION_BUS_ADDRESS=" + GetParam().Address;
-    const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {LauncherName}, {variable});
-    ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
-    std::vector<std::string> expected{"PATH=/usr/bin:/bin"};
-    if (GetParam().Passes)
-        expected.insert(expected.begin(), variable);
-    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), expected);
+    ExpectTheWindowGetsItOnlyWhereItPasses("DBUS_SESSION_BUS_ADDRESS");
 }
 
 const std::string Guid = "0123456789abcdef0123456789ABCDEF";
@@ -727,29 +726,29 @@ const std::string Guid = "0123456789abcdef0123456789ABCDEF";
 INSTANTIATE_TEST_SUITE_P(
     Addresses, SessionBus,
     ::testing::Values(
-        TBusCase{"APath", "unix:path=/run/user/1000/bus", true},
-        TBusCase{"AnAbstractSocket", "unix:abstract=/tmp/dbus-Ab1_2.x", true},
-        TBusCase{"WithTheServersGuid", "unix:path=/tmp/dbus-session/bus,guid=" + Guid, true},
-        TBusCase{"WithAnEscapedCharacter", "unix:path=/home/some%20one/bus", true},
+        TValueCase{"APath", "unix:path=/run/user/1000/bus", true},
+        TValueCase{"AnAbstractSocket", "unix:abstract=/tmp/dbus-Ab1_2.x", true},
+        TValueCase{"WithTheServersGuid", "unix:path=/tmp/dbus-session/bus,guid=" + Guid, true},
+        TValueCase{"WithAnEscapedCharacter", "unix:path=/home/some%20one/bus", true},
         // Transports that start a program or reach the network.
-        TBusCase{"AProgramToStart", "unixexec:path=/bin/sh,argv1=-c,argv2=touch%20/tmp/marker", false},
-        TBusCase{"Autolaunch", "autolaunch:", false},
-        TBusCase{"Tcp", "tcp:host=localhost,port=4711", false},
-        TBusCase{"NonceTcp", "nonce-tcp:host=localhost,port=4711,noncefile=/tmp/nonce", false},
+        TValueCase{"AProgramToStart", "unixexec:path=/bin/sh,argv1=-c,argv2=touch%20/tmp/marker", false},
+        TValueCase{"Autolaunch", "autolaunch:", false},
+        TValueCase{"Tcp", "tcp:host=localhost,port=4711", false},
+        TValueCase{"NonceTcp", "nonce-tcp:host=localhost,port=4711,noncefile=/tmp/nonce", false},
         // A list tries each address in turn, and a second key can be anything.
-        TBusCase{"ASocketThenAProgram", "unix:path=/run/user/1000/bus;unixexec:path=/bin/sh", false},
-        TBusCase{"AnEmptySecondAddress", "unix:path=/run/user/1000/bus;", false},
-        TBusCase{"AnotherKey", "unix:path=/run/user/1000/bus,abstract=/tmp/other", false},
-        TBusCase{"AKeyAfterTheGuid", "unix:path=/tmp/bus,guid=" + Guid + ",path=/tmp/other", false},
-        TBusCase{"AShortGuid", "unix:path=/tmp/bus,guid=0123", false},
-        TBusCase{"ATrailingComma", "unix:path=/run/user/1000/bus,", false},
-        TBusCase{"ABrokenEscape", "unix:path=/tmp/bus%2", false},
-        TBusCase{"AnUnescapedSpace", "unix:path=/home/some one/bus", false},
-        TBusCase{"AnEmptyPath", "unix:path=", false},
-        TBusCase{"ARuntimeFolder", "unix:runtime=yes", false},
-        TBusCase{"ATemporaryFolder", "unix:tmpdir=/tmp", false},
-        TBusCase{"AnotherCase", "UNIX:path=/run/user/1000/bus", false},
-        TBusCase{"Empty", "", false}),
+        TValueCase{"ASocketThenAProgram", "unix:path=/run/user/1000/bus;unixexec:path=/bin/sh", false},
+        TValueCase{"AnEmptySecondAddress", "unix:path=/run/user/1000/bus;", false},
+        TValueCase{"AnotherKey", "unix:path=/run/user/1000/bus,abstract=/tmp/other", false},
+        TValueCase{"AKeyAfterTheGuid", "unix:path=/tmp/bus,guid=" + Guid + ",path=/tmp/other", false},
+        TValueCase{"AShortGuid", "unix:path=/tmp/bus,guid=0123", false},
+        TValueCase{"ATrailingComma", "unix:path=/run/user/1000/bus,", false},
+        TValueCase{"ABrokenEscape", "unix:path=/tmp/bus%2", false},
+        TValueCase{"AnUnescapedSpace", "unix:path=/home/some one/bus", false},
+        TValueCase{"AnEmptyPath", "unix:path=", false},
+        TValueCase{"ARuntimeFolder", "unix:runtime=yes", false},
+        TValueCase{"ATemporaryFolder", "unix:tmpdir=/tmp", false},
+        TValueCase{"AnotherCase", "UNIX:path=/run/user/1000/bus", false},
+        TValueCase{"Empty", "", false}),
     CaseName);
 
 // ---- The window's file -----------------------------------------------------------------------------
