@@ -205,14 +205,22 @@ struct TFailureCase {
     TStream Out = TStream::Pipe;
 };
 
-class CliFailure : public CliTest, public ::testing::WithParamInterface<TFailureCase> {};
+// Runs the case's command: it ends with the case's status and standard error, and writes nothing
+// to standard output.
+class CliFailure : public CliTest, public ::testing::WithParamInterface<TFailureCase> {
+protected:
+    static void ExpectTheCasesEnd()
+    {
+        const TRun run = Cli(GetParam().Arguments, GetParam().Out);
+        EXPECT_EQ(run.Exit(), GetParam().Exit) << run.Err;
+        EXPECT_EQ(run.Err, GetParam().Err + "\n");
+        EXPECT_EQ(run.Out, "");
+    }
+};
 
 TEST_P(CliFailure, EndsWithItsStatusAndOneLine)
 {
-    const TRun run = Cli(GetParam().Arguments, GetParam().Out);
-    EXPECT_EQ(run.Exit(), GetParam().Exit) << run.Err;
-    EXPECT_EQ(run.Err, GetParam().Err + "\n");
-    EXPECT_EQ(run.Out, "");
+    ExpectTheCasesEnd();
 }
 
 const std::string Timeout = "Error waiting for port response.";
@@ -230,14 +238,12 @@ std::string SelectInWait(int step, bool high, int reads = PortTries)
 
 // A failure of the target: the window's message, then in plain words where the conversation
 // stopped, naming the step, the connector's line with its pin and level, and the bit behind it.
-class CliTargetFailure : public CliTest, public ::testing::WithParamInterface<TFailureCase> {};
+class CliTargetFailure : public CliFailure {};
 
 TEST_P(CliTargetFailure, TellsTheWindowsMessageAndThenWhereItStopped)
 {
-    const TRun run = Cli(GetParam().Arguments);
-    EXPECT_EQ(run.Exit(), 1) << run.Err;
-    EXPECT_EQ(run.Err, GetParam().Err + "\n");
-    EXPECT_EQ(run.Out, "");
+    ASSERT_EQ(GetParam().Exit, 1) << "a failure of the target ends with status 1";
+    ExpectTheCasesEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(
