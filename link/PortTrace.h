@@ -31,8 +31,6 @@ struct TRegisterLevels {
         return true;
     }
 
-    bool operator==(const TRegisterLevels&) const = default;
-
 private:
     static constexpr std::uint8_t LineBitsOf[RegisterCount] = {
         LineBits(TRegister::Data), LineBits(TRegister::Status), LineBits(TRegister::Control)};
