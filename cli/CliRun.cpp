@@ -275,6 +275,8 @@ public:
         Err << line << '\n';
         Told += line + '\n';
     }
+    // The program's own line for a failure: its name, then the failure's message.
+    void Failure(const std::exception& error) { (*this)("lptremote-cli: " + std::string(error.what())); }
     const std::string& Text() const { return Told; }
 
 private:
@@ -282,40 +284,38 @@ private:
     std::string Told;
 };
 
-// Where standard output failed: one line, and the status that says so.
-int OutputFailed(const EOutputFailed& error, TTeller& tell)
-{
-    tell("lptremote-cli: " + std::string(error.what()));
-    return static_cast<int>(TExitStatus::OutputFailed);
-}
-
 // The help and the version go to standard output too, and are as lost on a full disk.
-int Told(int status, const TCliStreams& streams)
+int Told(int status, const TCliStreams& streams, TTeller& tell)
 {
     try {
         FinishOutput(streams.Out, "standard output");
         return status;
     } catch (const EOutputFailed& error) {
-        TTeller tell(streams.Err);
-        return OutputFailed(error, tell);
+        tell.Failure(error);
+        return static_cast<int>(TExitStatus::OutputFailed);
     }
 }
 
-// The command's status, once the emulated target has kept its memory after a command that ran (a
-// command refused for a bad argument keeps nothing). A failure to keep it is told after the
-// command's own failure, whose status stands.
-int KeepState(const std::optional<TConnections>& connections, TExitStatus status, TTeller& tell)
+// A file that the command line names failed after the command had run (the emulated target's
+// memory kept, the trace written): the failure is told after the command's own, whose status
+// stands; after a command that succeeded, the status is a bad argument's.
+TExitStatus FailedAfterwards(const EBadArgument& error, TExitStatus status, TTeller& tell)
 {
-    if (connections) {
-        try {
+    tell.Failure(error);
+    return status == TExitStatus::Success ? TExitStatus::BadArgument : status;
+}
+
+// The command's status, once the emulated target has kept its memory after a command that ran (a
+// command refused for a bad argument keeps nothing).
+TExitStatus KeepState(const std::optional<TConnections>& connections, TExitStatus status, TTeller& tell)
+{
+    try {
+        if (connections)
             connections->Keep();
-        } catch (const EBadArgument& error) {
-            tell("lptremote-cli: " + std::string(error.what()));
-            if (status == TExitStatus::Success)
-                status = TExitStatus::BadArgument;
-        }
+    } catch (const EBadArgument& error) {
+        return FailedAfterwards(error, status, tell);
     }
-    return static_cast<int>(status);
+    return status;
 }
 
 // The ports that --port takes, and what the ports command lists: on Windows, which lists no
@@ -359,14 +359,14 @@ void CheckTraceFile(const TOptions& options)
 }
 
 // Runs the parsed command `command`; every failure is told, and the status returned.
-int RunCommand(const std::string& command, const TOptions& options, const TPortGrant& grant,
-               const TCliStreams& streams, TPortTrace* trace, TTeller& tell)
+TExitStatus RunCommand(const std::string& command, const TOptions& options, const TPortGrant& grant,
+                       const TCliStreams& streams, TPortTrace* trace, TTeller& tell)
 {
     std::optional<TConnections> connections;
     try {
         if (command == "ports") {
             RunPorts(streams);
-            return static_cast<int>(TExitStatus::Success);
+            return TExitStatus::Success;
         }
         const TBlockFileFormat format = FormatNamed(options.Format);
         connections.emplace(options, grant, trace);
@@ -383,17 +383,17 @@ int RunCommand(const std::string& command, const TOptions& options, const TPortG
         }
         return KeepState(connections, TExitStatus::Success, tell);
     } catch (const EBadArgument& error) {
-        tell("lptremote-cli: " + std::string(error.what()));
-        return static_cast<int>(TExitStatus::BadArgument);
+        tell.Failure(error);
+        return TExitStatus::BadArgument;
     } catch (const EOutputFailed& error) {
-        OutputFailed(error, tell);
+        tell.Failure(error);
         return KeepState(connections, TExitStatus::OutputFailed, tell);
     } catch (const std::length_error& error) {
-        tell("lptremote-cli: " + std::string(error.what()));
-        return static_cast<int>(TExitStatus::BadArgument);
+        tell.Failure(error);
+        return TExitStatus::BadArgument;
     } catch (const EEndMarkInText& error) {
-        tell("lptremote-cli: " + std::string(error.what()));
-        return static_cast<int>(TExitStatus::BadArgument);
+        tell.Failure(error);
+        return TExitStatus::BadArgument;
     } catch (const EPrivilege& error) {
         tell(ErrorText(error.what()) + (grant.Refusal.empty() ? "" : " " + grant.Refusal));
         return KeepState(connections, TExitStatus::PortRefused, tell);
@@ -407,7 +407,7 @@ int RunCommand(const std::string& command, const TOptions& options, const TPortG
         return KeepState(connections, TExitStatus::TargetFailed, tell);
     } catch (const std::exception& error) {
         // Not the target's failure: status 1 would tell a script to look at the cable.
-        tell("lptremote-cli: " + std::string(error.what()));
+        tell.Failure(error);
         return KeepState(connections, TExitStatus::InternalFailure, tell);
     }
 }
@@ -491,20 +491,18 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
                     "Go on until Ctrl+C: on a terminal the table is drawn again at every change, elsewhere one line "
                     "tells each change");
 
+    TTeller tell(streams.Err);
     try {
         app.parse(argc, argv);
         CheckTraceFile(options);
-    } catch (const CLI::CallForHelp& help) {
-        return Told(app.exit(help, streams.Out, streams.Err), streams);
-    } catch (const CLI::CallForAllHelp& help) {
-        return Told(app.exit(help, streams.Out, streams.Err), streams);
-    } catch (const CLI::CallForVersion& version) {
-        return Told(app.exit(version, streams.Out, streams.Err), streams);
+    } catch (const CLI::Success& asked) {
+        // The help or the version, which CLI11 writes as each asks.
+        return Told(app.exit(asked, streams.Out, streams.Err), streams, tell);
     } catch (const CLI::ParseError& error) {
-        streams.Err << "lptremote-cli: " << error.what() << '\n';
+        tell.Failure(error);
         return static_cast<int>(TExitStatus::BadArgument);
     } catch (const EBadArgument& error) {
-        streams.Err << "lptremote-cli: " << error.what() << '\n';
+        tell.Failure(error);
         return static_cast<int>(TExitStatus::BadArgument);
     }
 
@@ -513,16 +511,13 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     std::optional<TPortTrace> trace;
     if (!options.Trace.empty())
         trace.emplace(TraceRoom(BytesMoved(command, options)));
-    TTeller tell(streams.Err);
-    int status = RunCommand(command, options, grant, streams, trace ? &*trace : nullptr, tell);
+    TExitStatus status = RunCommand(command, options, grant, streams, trace ? &*trace : nullptr, tell);
     if (trace) {
         try {
-            WriteTraceFile(options.Trace, *trace, argc, argv, status, tell.Text());
+            WriteTraceFile(options.Trace, *trace, argc, argv, static_cast<int>(status), tell.Text());
         } catch (const EBadArgument& error) {
-            tell("lptremote-cli: " + std::string(error.what()));
-            if (status == static_cast<int>(TExitStatus::Success))
-                status = static_cast<int>(TExitStatus::BadArgument);
+            status = FailedAfterwards(error, status, tell);
         }
     }
-    return status;
+    return static_cast<int>(status);
 }

@@ -1,6 +1,7 @@
 #include "cli/LinesCommand.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 #include "cli/CheckedOutput.h"
@@ -8,16 +9,6 @@
 #include "protocol/ConnectorLines.h"
 
 namespace {
-
-int BitNumber(std::uint8_t bit)
-{
-    int number = 0;
-    while (bit > 1) {
-        bit = static_cast<std::uint8_t>(bit >> 1);
-        ++number;
-    }
-    return number;
-}
 
 // The value of the register behind `line`, where the command reads it.
 std::optional<std::uint8_t> ValueOf(const TConnectorLine& line, const TLineRegisters& registers)
@@ -60,7 +51,8 @@ std::string LinesTable(const TLineRegisters& registers)
     std::string table = "pin  line         level  register bit          used for\n";
     for (const TConnectorLine& line : ConnectorLines) {
         const std::optional<std::uint8_t> value = ValueOf(line, registers);
-        const std::string bit = std::string(RegisterName(line.Register)) + " " + std::to_string(BitNumber(line.Bit))
+        const std::string bit = std::string(RegisterName(line.Register)) + " "
+                                + std::to_string(std::countr_zero(line.Bit))
                                 + (line.Sense == TLineSense::Inverted ? " (inverted)" : "");
         char row[160];
         std::snprintf(row, sizeof row, "%3d  %-11s  %-5s  %-20s  %s\n", line.Pin, line.Name,

@@ -12,8 +12,6 @@
 struct TLineRegisters {
     std::uint8_t Status = 0;
     std::uint8_t Control = 0;
-
-    bool operator==(const TLineRegisters&) const = default;
 };
 
 // Every line of the connector as a table, by pin: its name, its level on the connector, the

@@ -6,7 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <type_traits>
+#include <utility>
 
 #include "files/WholeFile.h"
 
@@ -38,8 +38,7 @@ std::string TemporaryName(std::mt19937& random);
 // taken, the failure's reason is `allTaken`, the system's words for a name that is taken.
 template <typename TCreate>
 auto CreateNewlyNamed(const std::filesystem::path& folder, std::filesystem::path& temporary, TCreate create,
-                      const std::string& allTaken) ->
-    typename std::invoke_result_t<TCreate, const std::filesystem::path&>::value_type
+                      const std::string& allTaken)
 {
     std::random_device seed;
     std::mt19937 random(seed());

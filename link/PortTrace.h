@@ -31,13 +31,12 @@ struct TRegisterLevels {
         return true;
     }
 
-    bool operator==(const TRegisterLevels&) const = default;
-
 private:
     static constexpr std::uint8_t LineBitsOf[RegisterCount] = {
         LineBits(TRegister::Data), LineBits(TRegister::Status), LineBits(TRegister::Control)};
     static constexpr std::uint8_t PcLineBitsOf[RegisterCount] = {
-        PcLineBits(TRegister::Data), PcLineBits(TRegister::Status), PcLineBits(TRegister::Control)};
+        LineBits(TRegister::Data, TLineDriver::Pc), LineBits(TRegister::Status, TLineDriver::Pc),
+        LineBits(TRegister::Control, TLineDriver::Pc)};
 };
 
 // One access that changed what the trace shows of the lines.

@@ -32,14 +32,10 @@ public:
 
     // Ends the trace's time, once; later calls change nothing.
     void Finish();
-    bool Finished() const { return IsFinished; }
 
     // The nanoseconds from the start to `ticks`, and to the end: known once finished.
     std::uint64_t Nanoseconds(std::uint64_t ticks) const;
     std::uint64_t EndNanoseconds() const { return Nanoseconds(EndTicks); }
-
-    // Whether the ticks are the time-stamp counter's rather than the monotonic clock's.
-    bool CountsProcessorTicks() const { return UsesCounter; }
 
 private:
     // A reading of the ticks and of the monotonic clock at one moment.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "protocol/WireProtocol.h"
 
@@ -99,23 +100,18 @@ constexpr const TConnectorLine* LineOf(TRegister reg, std::uint8_t bit)
     return nullptr;
 }
 
-// The bits of a register that are lines of the connector, of all or of the PC's only.
-constexpr std::uint8_t LineBits(TRegister reg)
+// The bits of a register that are lines of the connector: all of them, or those that `driver`
+// drives.
+constexpr std::uint8_t LineBits(TRegister reg, std::optional<TLineDriver> driver = std::nullopt)
 {
     std::uint8_t bits = 0;
-    for (const TConnectorLine& line : ConnectorLines)
-        bits = line.Register == reg ? static_cast<std::uint8_t>(bits | line.Bit) : bits;
-    return bits;
-}
-constexpr std::uint8_t PcLineBits(TRegister reg)
-{
-    std::uint8_t bits = 0;
-    for (const TConnectorLine& line : ConnectorLines)
-        bits = line.Register == reg && line.Driver == TLineDriver::Pc ? static_cast<std::uint8_t>(bits | line.Bit)
-                                                                      : bits;
+    for (const TConnectorLine& line : ConnectorLines) {
+        if (line.Register == reg && (!driver || line.Driver == *driver))
+            bits = static_cast<std::uint8_t>(bits | line.Bit);
+    }
     return bits;
 }
 
 static_assert(LineBits(TRegister::Status) == (StatusNibble | ReceiveHandshake));
-static_assert(PcLineBits(TRegister::Control) == (ControlStrobe | ControlSyncHandshake));
-static_assert((LineBits(TRegister::Control) & ~PcLineBits(TRegister::Control)) == ControlTargetBits);
+static_assert(LineBits(TRegister::Control, TLineDriver::Pc) == (ControlStrobe | ControlSyncHandshake));
+static_assert(LineBits(TRegister::Control, TLineDriver::Target) == ControlTargetBits);

@@ -18,8 +18,9 @@ inline constexpr std::array<TSyncWait, 5> SyncWaits{{
     {13, "takes 0x55 but never lowers its answer"},
 }};
 
-// The steps of each pattern's handshake: the PC waits for the answer to rise at the first and
-// to fall at the second. The first pattern's are steps 6 and 8, the second's 5 steps later.
+// The step of Sync's first wait, for the answer to be low before the handshake; then the steps
+// of each pattern's handshake: the PC waits for the answer to rise at the first and to fall at
+// the second. The first pattern's are steps 6 and 8, the second's 5 steps later.
 inline constexpr int FirstSyncStep = 3;
 inline constexpr int PatternAnswerStep = 6;
 inline constexpr int PatternReleaseStep = 8;

@@ -32,6 +32,7 @@
 #include "link/Talk64.h"
 #include "memblock/HexDump.h"
 #include "memblock/IntelHex.h"
+#include "support/CaseTables.h"
 #include "support/CurrentFolder.h"
 #include "support/FileIdentity.h"
 #include "support/ProgramRun.h"
@@ -46,6 +47,8 @@
 // under Wine on Windows. What needs a terminal, a FIFO, /dev/full or file capabilities is Linux's.
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -202,19 +205,22 @@ struct TFailureCase {
     TStream Out = TStream::Pipe;
 };
 
-void PrintTo(const TFailureCase& c, std::ostream* out)
-{
-    *out << c.Name;
-}
-
-class CliFailure : public CliTest, public ::testing::WithParamInterface<TFailureCase> {};
+// Runs the case's command: it ends with the case's status and standard error, and writes nothing
+// to standard output.
+class CliFailure : public CliTest, public ::testing::WithParamInterface<TFailureCase> {
+protected:
+    static void ExpectTheCasesEnd()
+    {
+        const TRun run = Cli(GetParam().Arguments, GetParam().Out);
+        EXPECT_EQ(run.Exit(), GetParam().Exit) << run.Err;
+        EXPECT_EQ(run.Err, GetParam().Err + "\n");
+        EXPECT_EQ(run.Out, "");
+    }
+};
 
 TEST_P(CliFailure, EndsWithItsStatusAndOneLine)
 {
-    const TRun run = Cli(GetParam().Arguments, GetParam().Out);
-    EXPECT_EQ(run.Exit(), GetParam().Exit) << run.Err;
-    EXPECT_EQ(run.Err, GetParam().Err + "\n");
-    EXPECT_EQ(run.Out, "");
+    ExpectTheCasesEnd();
 }
 
 const std::string Timeout = "Error waiting for port response.";
@@ -232,14 +238,12 @@ std::string SelectInWait(int step, bool high, int reads = PortTries)
 
 // A failure of the target: the window's message, then in plain words where the conversation
 // stopped, naming the step, the connector's line with its pin and level, and the bit behind it.
-class CliTargetFailure : public CliTest, public ::testing::WithParamInterface<TFailureCase> {};
+class CliTargetFailure : public CliFailure {};
 
 TEST_P(CliTargetFailure, TellsTheWindowsMessageAndThenWhereItStopped)
 {
-    const TRun run = Cli(GetParam().Arguments);
-    EXPECT_EQ(run.Exit(), 1) << run.Err;
-    EXPECT_EQ(run.Err, GetParam().Err + "\n");
-    EXPECT_EQ(run.Out, "");
+    ASSERT_EQ(GetParam().Exit, 1) << "a failure of the target ends with status 1";
+    ExpectTheCasesEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"ADeadlineInsideThePause", {"read", "0", "10", "--demo", "--timeout", "0.1"}, 1,
                      "The command did not end before its deadline.\nthe deadline passed while the command paused for "
                      "the target, before the link waited again"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 std::vector<TFailureCase> FailureCases()
 {
@@ -365,7 +369,7 @@ std::vector<TFailureCase> FailureCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliFailure, ::testing::ValuesIn(FailureCases()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         CaseName);
 
 TEST_F(CliTest, AFailedReadLeavesAnExistingFileAsItWas)
 {

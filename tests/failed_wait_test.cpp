@@ -10,12 +10,15 @@
 #include "link/LinkErrors.h"
 #include "link/Talk64.h"
 #include "remote/Remote64.h"
+#include "support/CaseTables.h"
 #include "support/ScriptedPort.h"
 
 // The record of the wait that ran out: where in the conversation it was, what it waited on, and
 // what it saw; and its account in plain words.
 
 namespace {
+
+using ::PrintTo;
 
 constexpr std::uint16_t Status = DefaultPortBase + StatusRegister;
 constexpr std::uint16_t Control = DefaultPortBase + ControlRegister;
@@ -30,11 +33,6 @@ struct TRecordCase {
     TWaitTest Test;
     std::uint8_t LastRead;
 };
-
-void PrintTo(const TRecordCase& c, std::ostream* out)
-{
-    *out << c.Name;
-}
 
 TWaitSite Site(TWaitPlace place, int step, THalf half, std::int32_t byte, std::int32_t count)
 {
@@ -128,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     Site(TWaitPlace::Receive, 0, THalf::High, 0, 1), 0, Status, ReceiveHandshake,
                     TWaitTest::AllBitsClear, 0x87}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 TEST(FailedWait, ACommandWhoseWaitsAllSucceedLeavesNoRecordAndTellsNothing)
 {

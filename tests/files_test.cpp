@@ -28,6 +28,7 @@
 #endif
 
 #include "files/WholeFile.h"
+#include "support/CaseTables.h"
 #include "support/CurrentFolder.h"
 #include "support/FileIdentity.h"
 #include "support/SystemWords.h"
@@ -37,6 +38,8 @@
 #endif
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -152,11 +155,6 @@ struct TReadCase {
     std::string Reason; // the refusal's message
 };
 
-void PrintTo(const TReadCase& c, std::ostream* out)
-{
-    *out << c.Name;
-}
-
 class ReadWholeFileOf : public WholeFile, public ::testing::WithParamInterface<TReadCase> {};
 
 // Each with a limit of 8 bytes.
@@ -211,7 +209,7 @@ std::vector<TReadCase> ReadCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReadWholeFileOf, ::testing::ValuesIn(ReadCases()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         CaseName);
 
 #if !defined(_WIN32)
 TEST_F(WholeFile, ReadsPastASizeOfNoneAndStopsOneBytePastTheLimitWhateverTheSize)
@@ -308,11 +306,6 @@ struct TLinkCase {
     const char* Before;                                     // what the end held before, or nothing
 };
 
-void PrintTo(const TLinkCase& c, std::ostream* out)
-{
-    *out << c.Name;
-}
-
 class WriteThroughLinks : public WholeFile, public ::testing::WithParamInterface<TLinkCase> {};
 
 TEST_P(WriteThroughLinks, KeepEachLinkAndWriteTheFileAtTheEndOfTheChainBesideItself)
@@ -346,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "b/file", "old"},
                       // A link to no file yet: the file is made where it points.
                       TLinkCase{"Dangling", {{"link", "b/new"}}, "link", "b/new", nullptr}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 TEST_F(WholeFile, AFifoAndACharacterDeviceAreWrittenInPlace)
 {
@@ -389,11 +382,6 @@ struct TRefusedWriteCase {
     std::function<fs::path(WholeFile&, const fs::path& folder)> Make;
     std::string Reason;
 };
-
-void PrintTo(const TRefusedWriteCase& c, std::ostream* out)
-{
-    *out << c.Name;
-}
 
 class RefusedWrite : public WholeFile, public ::testing::WithParamInterface<TRefusedWriteCase> {};
 
@@ -462,7 +450,7 @@ std::vector<TRefusedWriteCase> RefusedWriteCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RefusedWrite, ::testing::ValuesIn(RefusedWriteCases()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         CaseName);
 
 TEST_F(WholeFile, AnEmptyNameIsNoFile)
 {

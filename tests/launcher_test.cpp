@@ -37,11 +37,13 @@
 #include "link/Talk64.h"
 #include "support/CaseTables.h"
 #include "support/Caller.h"
+#include "support/FileOwners.h"
 #include "support/ProbeReport.h"
 #include "support/KernelList.h"
 #include "support/PortChoiceTexts.h"
 #include "support/PortRequestWatch.h"
 #include "support/ProcTree.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -171,35 +173,11 @@ std::optional<gid_t> FindingTestGroup(const std::string& name)
 
 // ---- Files --------------------------------------------------------------------------------------------
 
-// A folder of its own under /tmp that every user may enter (mkdtemp makes it 0700).
-fs::path MakeFolder()
-{
-    char name[] = "/tmp/lptremote-launch-XXXXXX";
-    if (mkdtemp(name) == nullptr)
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    fs::permissions(name, fs::perms(0755));
-    return name;
-}
-
 // A copy of a program, execute-only as the launcher starts one (or with another mode).
 void CopyProgram(const fs::path& from, const fs::path& to, fs::perms mode = fs::perms(0711))
 {
     fs::copy_file(from, to);
     fs::permissions(to, mode);
-}
-
-void ChangeOwner(const fs::path& file, uid_t user, gid_t group)
-{
-    if (lchown(file.c_str(), user, group) != 0)
-        throw std::system_error(errno, std::generic_category(), "lchown " + file.string());
-}
-
-struct stat StatusOf(const fs::path& file)
-{
-    struct stat status {};
-    if (stat(file.c_str(), &status) != 0)
-        throw std::system_error(errno, std::generic_category(), "stat " + file.string());
-    return status;
 }
 
 // ---- The launch, as an ordinary caller, with its grant answered by the test -----------------------------
@@ -213,7 +191,8 @@ protected:
     {
         if (!MayPlayTheCaller())
             GTEST_SKIP() << "playing an ordinary caller (uid 65534) and giving files to other users need root";
-        Folder = MakeFolder();
+        // The caller must enter it: a test's folder starts as its owner's alone.
+        fs::permissions(Folder, fs::perms(0755));
         Window = Folder / "window";
         CopyProgram(ProbePath, Window);
         LauncherFile = Folder / "launcher";
@@ -222,12 +201,6 @@ protected:
         AddParallelPort(ProcRoot, "parport0", "888\t1912\n");
         AddParallelPort(ProcRoot, "parport1", "53248\t53256\n");
         AddParallelPort(ProcRoot, "parport2", "0\t0\n");
-    }
-
-    void TearDown() override
-    {
-        if (!Folder.empty())
-            fs::remove_all(Folder);
     }
 
     // The launch of `program` (the window in the folder by default), with the ports answered
@@ -242,7 +215,8 @@ protected:
                        .LauncherFile = LauncherFile.string()};
     }
 
-    fs::path Folder;
+    TTempFolder Temporary{"lptremote-launch"};
+    const fs::path Folder = Temporary.Path;
     fs::path Window;
     fs::path LauncherFile;
     // The kernel's list of parallel ports as the launches see it: parport0 at 0x378, parport1, a
@@ -414,6 +388,12 @@ protected:
     }
 };
 
+// Whether TakePort can empty the bounding set of `caller`'s process: only with CAP_SETPCAP effective.
+bool MayEmptyTheBoundingSet(const TCaller& caller)
+{
+    return std::ranges::find(caller.Capabilities, CAP_SETPCAP) != caller.Capabilities.end();
+}
+
 const TCaller RootWithTheCapabilities{
     .RealUser = 0, .EffectiveUser = 0, .Group = 0, .Groups = {0}, .Capabilities = InstalledCapabilities};
 const TCaller OutsiderWithTheCapabilities{.Groups = {NoGroup}, .Capabilities = InstalledCapabilities};
@@ -439,9 +419,7 @@ TEST_P(TakePortCaller, ChecksTheBaseThenWhoAsksThenTakesExactlyThePortsAndDropsE
         ExpectRefusedBeforeTheGrant(run, item.Refusal);
         return;
     }
-    // Only a process with CAP_SETPCAP effective can empty its bounding set.
-    ExpectNoCapabilityLeft(run, std::ranges::find(item.Caller.Capabilities, CAP_SETPCAP)
-                                    != item.Caller.Capabilities.end());
+    ExpectNoCapabilityLeft(run, MayEmptyTheBoundingSet(item.Caller));
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.All("Asked"), std::vector<std::string>{std::to_string(item.Base) + " 3 1"});
     EXPECT_EQ(report.Field("Base"), std::to_string(item.Base));
@@ -501,8 +479,7 @@ TEST_P(TakePortRefusal, NamesTheBaseAskedForAndTheProgramAndTheStartGoesOn)
 {
     const TTakePortRefusalCase& item = GetParam();
     const TChildRun run = TakePortAs(item.Caller, Request(item.Base, item.Root, item.Error, item.Program));
-    ExpectNoCapabilityLeft(run, std::ranges::find(item.Caller.Capabilities, CAP_SETPCAP)
-                                    != item.Caller.Capabilities.end());
+    ExpectNoCapabilityLeft(run, MayEmptyTheBoundingSet(item.Caller));
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.Field("Asked"), std::to_string(item.Base) + " 3 1");
     EXPECT_EQ(report.Field("Base"), std::to_string(item.Base));
@@ -689,60 +666,59 @@ TEST_F(LaunchTest, TheWindowGetsOnlyWhatADesktopWindowNeedsAndAFixedPath)
     EXPECT_EQ(ParseProbe(run.Output).All("Environment"), WindowsEnvironment);
 }
 
-struct TPlatformCase {
+// One value of a variable that the window gets only where the value is safe.
+struct TValueCase {
     const char* Name;
     std::string Value;
     bool Passes;
 };
 
-class QtPlatform : public LaunchTest, public ::testing::WithParamInterface<TPlatformCase> {};
+// Launches with one variable of the caller's, NAME=value of the case: the window gets it before
+// its fixed PATH where the value passes, and the PATH alone where it does not.
+class WindowVariable : public LaunchTest, public ::testing::WithParamInterface<TValueCase> {
+protected:
+    void ExpectTheWindowGetsItOnlyWhereItPasses(const std::string& name) const
+    {
+        const std::string variable = name + "=" + GetParam().Value;
+        const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {LauncherName}, {variable});
+        ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
+        std::vector<std::string> expected{"PATH=/usr/bin:/bin"};
+        if (GetParam().Passes)
+            expected.insert(expected.begin(), variable);
+        EXPECT_EQ(ParseProbe(run.Output).All("Environment"), expected);
+    }
+};
+
+class QtPlatform : public WindowVariable {};
 
 TEST_P(QtPlatform, ReachesTheWindowOnlyWhenItNamesADesktopPlatform)
 {
-    const std::string variable = "QT_QPA_PLATFORM=" + GetParam().Value;
-    const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {LauncherName}, {variable});
-    ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
-    std::vector<std::string> expected{"PATH=/usr/bin:/bin"};
-    if (GetParam().Passes)
-        expected.insert(expected.begin(), variable);
-    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), expected);
+    ExpectTheWindowGetsItOnlyWhereItPasses("QT_QPA_PLATFORM");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, QtPlatform,
-    ::testing::Values(TPlatformCase{"Xcb", "xcb", true}, TPlatformCase{"Wayland", "wayland", true},
-                      TPlatformCase{"Offscreen", "offscreen", true},
-                      TPlatformCase{"FallbacksOfTheDesktopPlatforms", "wayland;xcb", true},
+    ::testing::Values(TValueCase{"Xcb", "xcb", true}, TValueCase{"Wayland", "wayland", true},
+                      TValueCase{"Offscreen", "offscreen", true},
+                      TValueCase{"FallbacksOfTheDesktopPlatforms", "wayland;xcb", true},
                       // Qt's own, but none of them a desktop's: vnc serves the window to the network
                       // without a password, the others drive the machine's screen and input devices.
-                      TPlatformCase{"Vnc", "vnc", false}, TPlatformCase{"Eglfs", "eglfs", false},
-                      TPlatformCase{"Linuxfb", "linuxfb", false}, TPlatformCase{"Minimal", "minimal", false},
-                      TPlatformCase{"WaylandEgl", "wayland-egl", false},
-                      TPlatformCase{"VncAsAFallback", "xcb;vnc", false},
-                      TPlatformCase{"APluginOfAnotherName", "evil", false},
-                      TPlatformCase{"AFallbackOfAnotherName", "wayland;evil", false},
-                      TPlatformCase{"AnEmptyFallback", "xcb;", false},
-                      TPlatformCase{"WithArguments", "offscreen:configfile=/home/someone/screens.json", false},
-                      TPlatformCase{"Empty", "", false}),
+                      TValueCase{"Vnc", "vnc", false}, TValueCase{"Eglfs", "eglfs", false},
+                      TValueCase{"Linuxfb", "linuxfb", false}, TValueCase{"Minimal", "minimal", false},
+                      TValueCase{"WaylandEgl", "wayland-egl", false},
+                      TValueCase{"VncAsAFallback", "xcb;vnc", false},
+                      TValueCase{"APluginOfAnotherName", "evil", false},
+                      TValueCase{"AFallbackOfAnotherName", "wayland;evil", false},
+                      TValueCase{"AnEmptyFallback", "xcb;", false},
+                      TValueCase{"WithArguments", "offscreen:configfile=/home/someone/screens.json", false},
+                      TValueCase{"Empty", "", false}),
     CaseName);
 
-struct TBusCase {
-    const char* Name;
-    std::string Address;
-    bool Passes;
-};
-
-class SessionBus : public LaunchTest, public ::testing::WithParamInterface<TBusCase> {};
+class SessionBus : public WindowVariable {};
 
 TEST_P(SessionBus, ReachesTheWindowOnlyAsOneLocalSocketsAddress)
 {
-    const std::string variable = "DBUS_SESSION_BUS_ADDRESS=" + GetParam().Address;
-    const TChildRun run = LaunchAs(PortGroupMember(), Launch(), {LauncherName}, {variable});
-    ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
-    std::vector<std::string> expected{"PATH=/usr/bin:/bin"};
-    if (GetParam().Passes)
-        expected.insert(expected.begin(), variable);
-    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), expected);
+    ExpectTheWindowGetsItOnlyWhereItPasses("DBUS_SESSION_BUS_ADDRESS");
 }
 
 const std::string Guid = "0123456789abcdef0123456789ABCDEF";
@@ -750,29 +726,29 @@ const std::string Guid = "0123456789abcdef0123456789ABCDEF";
 INSTANTIATE_TEST_SUITE_P(
     Addresses, SessionBus,
     ::testing::Values(
-        TBusCase{"APath", "unix:path=/run/user/1000/bus", true},
-        TBusCase{"AnAbstractSocket", "unix:abstract=/tmp/dbus-Ab1_2.x", true},
-        TBusCase{"WithTheServersGuid", "unix:path=/tmp/dbus-session/bus,guid=" + Guid, true},
-        TBusCase{"WithAnEscapedCharacter", "unix:path=/home/some%20one/bus", true},
+        TValueCase{"APath", "unix:path=/run/user/1000/bus", true},
+        TValueCase{"AnAbstractSocket", "unix:abstract=/tmp/dbus-Ab1_2.x", true},
+        TValueCase{"WithTheServersGuid", "unix:path=/tmp/dbus-session/bus,guid=" + Guid, true},
+        TValueCase{"WithAnEscapedCharacter", "unix:path=/home/some%20one/bus", true},
         // Transports that start a program or reach the network.
-        TBusCase{"AProgramToStart", "unixexec:path=/bin/sh,argv1=-c,argv2=touch%20/tmp/marker", false},
-        TBusCase{"Autolaunch", "autolaunch:", false},
-        TBusCase{"Tcp", "tcp:host=localhost,port=4711", false},
-        TBusCase{"NonceTcp", "nonce-tcp:host=localhost,port=4711,noncefile=/tmp/nonce", false},
+        TValueCase{"AProgramToStart", "unixexec:path=/bin/sh,argv1=-c,argv2=touch%20/tmp/marker", false},
+        TValueCase{"Autolaunch", "autolaunch:", false},
+        TValueCase{"Tcp", "tcp:host=localhost,port=4711", false},
+        TValueCase{"NonceTcp", "nonce-tcp:host=localhost,port=4711,noncefile=/tmp/nonce", false},
         // A list tries each address in turn, and a second key can be anything.
-        TBusCase{"ASocketThenAProgram", "unix:path=/run/user/1000/bus;unixexec:path=/bin/sh", false},
-        TBusCase{"AnEmptySecondAddress", "unix:path=/run/user/1000/bus;", false},
-        TBusCase{"AnotherKey", "unix:path=/run/user/1000/bus,abstract=/tmp/other", false},
-        TBusCase{"AKeyAfterTheGuid", "unix:path=/tmp/bus,guid=" + Guid + ",path=/tmp/other", false},
-        TBusCase{"AShortGuid", "unix:path=/tmp/bus,guid=0123", false},
-        TBusCase{"ATrailingComma", "unix:path=/run/user/1000/bus,", false},
-        TBusCase{"ABrokenEscape", "unix:path=/tmp/bus%2", false},
-        TBusCase{"AnUnescapedSpace", "unix:path=/home/some one/bus", false},
-        TBusCase{"AnEmptyPath", "unix:path=", false},
-        TBusCase{"ARuntimeFolder", "unix:runtime=yes", false},
-        TBusCase{"ATemporaryFolder", "unix:tmpdir=/tmp", false},
-        TBusCase{"AnotherCase", "UNIX:path=/run/user/1000/bus", false},
-        TBusCase{"Empty", "", false}),
+        TValueCase{"ASocketThenAProgram", "unix:path=/run/user/1000/bus;unixexec:path=/bin/sh", false},
+        TValueCase{"AnEmptySecondAddress", "unix:path=/run/user/1000/bus;", false},
+        TValueCase{"AnotherKey", "unix:path=/run/user/1000/bus,abstract=/tmp/other", false},
+        TValueCase{"AKeyAfterTheGuid", "unix:path=/tmp/bus,guid=" + Guid + ",path=/tmp/other", false},
+        TValueCase{"AShortGuid", "unix:path=/tmp/bus,guid=0123", false},
+        TValueCase{"ATrailingComma", "unix:path=/run/user/1000/bus,", false},
+        TValueCase{"ABrokenEscape", "unix:path=/tmp/bus%2", false},
+        TValueCase{"AnUnescapedSpace", "unix:path=/home/some one/bus", false},
+        TValueCase{"AnEmptyPath", "unix:path=", false},
+        TValueCase{"ARuntimeFolder", "unix:runtime=yes", false},
+        TValueCase{"ATemporaryFolder", "unix:tmpdir=/tmp", false},
+        TValueCase{"AnotherCase", "UNIX:path=/run/user/1000/bus", false},
+        TValueCase{"Empty", "", false}),
     CaseName);
 
 // ---- The window's file -----------------------------------------------------------------------------

@@ -68,14 +68,9 @@ TEST_F(ParallelPortsTest, OnlyAParallelPortsBaseIsTaken)
     EXPECT_EQ(CheckParallelPort(0x3BC, ports), 0x3BC);
     EXPECT_EQ(CheckParallelPort(0xD000, ports), 0xD000);
     for (const std::uint16_t other : {0x100, 0x379, 0xD001, 0x3F8}) {
-        try {
-            CheckParallelPort(other, ports);
-            ADD_FAILURE() << "taken: " << other;
-        } catch (const EPortChoice& error) {
-            EXPECT_EQ(std::string(error.what()), "The I/O ports at " + PortBaseText(other)
-                                                     + " are no parallel port: the parallel ports here are "
-                                                       "0x378, 0x278, 0x3BC and 0xD000");
-        }
+        EXPECT_EQ(PortChoice(other, ports), "The I/O ports at " + PortBaseText(other)
+                                                + " are no parallel port: the parallel ports here are "
+                                                  "0x378, 0x278, 0x3BC and 0xD000");
     }
 }
 
@@ -92,22 +87,11 @@ TEST_F(ParallelPortsTest, NoBaseBelowTheSystemBoardsEndIsTakenWhateverTheKernelL
     EXPECT_FALSE(ports[3].Drivable());
     EXPECT_FALSE(ports[4].Drivable());
     EXPECT_TRUE(ports[0].Drivable());
-    for (const std::uint16_t low : {0x0, 0x2, 0x60, 0xFF}) {
-        try {
-            CheckParallelPort(low, ports);
-            ADD_FAILURE() << "taken: " << low;
-        } catch (const EPortChoice& error) {
-            EXPECT_EQ(std::string(error.what()), SystemBoardsPorts(PortBaseText(low)));
-        }
-    }
+    for (const std::uint16_t low : {0x0, 0x2, 0x60, 0xFF})
+        EXPECT_EQ(PortChoice(low, ports), SystemBoardsPorts(PortBaseText(low)));
     // Nor are they named among the ports there are.
-    try {
-        CheckParallelPort(0x3F8, ports);
-        ADD_FAILURE() << "taken: 0x3F8";
-    } catch (const EPortChoice& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "The I/O ports at 0x3F8 are no parallel port: the parallel ports here are 0x378, 0x278 and 0x3BC");
-    }
+    EXPECT_EQ(PortChoice(0x3F8, ports),
+              "The I/O ports at 0x3F8 are no parallel port: the parallel ports here are 0x378, 0x278 and 0x3BC");
 }
 
 #endif
@@ -139,9 +123,7 @@ TEST(ParsePortBase, TakesDecimalAndBothHexadecimalFormsUpToTheHighestBase)
             ParsePortBase(item.Text);
             ADD_FAILURE() << "taken: '" << item.Text << "'";
         } catch (const EPortChoice& error) {
-            EXPECT_EQ(std::string(error.what()), "'" + std::string(item.Text)
-                                                     + "' is no port base: give a number from 0 to 0xFFFD, "
-                                                       "decimal, or hexadecimal after $ or 0x");
+            EXPECT_EQ(std::string(error.what()), NoPortBase(item.Text));
         }
     }
 }

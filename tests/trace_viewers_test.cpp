@@ -11,6 +11,7 @@
 #include "link/PortTrace.h"
 #include "link/ValueChangeDump.h"
 #include "remote/Remote64.h"
+#include "support/CaseTables.h"
 #include "support/TempFolder.h"
 #include "support/Waveforms.h"
 
@@ -18,6 +19,8 @@
 // emulated target's own trace of the same command, and GTKWave's conversion to its own format.
 
 namespace {
+
+using ::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -69,11 +72,6 @@ struct TCommandCase {
     const char* Name;
     std::function<void(TTargetFaults&)> Fault;
 };
-
-void PrintTo(const TCommandCase& c, std::ostream* out)
-{
-    *out << c.Name;
-}
 
 class TraceViewers : public ::testing::TestWithParam<TCommandCase> {
 protected:
@@ -160,6 +158,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, TraceViewers,
                                                             faults.SilentAtByteToPc = 3;
                                                             faults.SilentHalf = THalf::High;
                                                         }}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         CaseName);
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "support/Caller.h"
+#include "support/FileOwners.h"
 #include "support/PortChoiceTexts.h"
 #include "support/TempFolder.h"
 
@@ -44,20 +45,6 @@ constexpr const char* MarkerPluginPath = LPT_MARKER_PLUGIN;
 
 // How long a test waits at most for the window to reach a point.
 constexpr auto Patience = std::chrono::seconds(30);
-
-void ChangeOwner(const fs::path& file, uid_t user, gid_t group)
-{
-    if (lchown(file.c_str(), user, group) != 0)
-        throw std::system_error(errno, std::generic_category(), "lchown " + file.string());
-}
-
-struct stat StatusOf(const fs::path& file)
-{
-    struct stat status {};
-    if (stat(file.c_str(), &status) != 0)
-        throw std::system_error(errno, std::generic_category(), "stat " + file.string());
-    return status;
-}
 
 // Ends a child process of the test, and waits for it.
 void Stop(pid_t process)

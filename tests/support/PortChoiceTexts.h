@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "link/ParallelPorts.h"
 
@@ -21,13 +22,20 @@ inline std::string SystemBoardsPorts(const std::string& base)
            "has no I/O registers";
 }
 
-// What the programs say of `base` on this machine, whose kernel may list parallel ports of its own.
-inline std::string MachinesPortChoice(std::uint16_t base)
+// What the programs say of `base` where `ports` are the parallel ports (CheckParallelPort): why
+// they refuse it, or that it is taken.
+inline std::string PortChoice(std::uint16_t base, const std::vector<TParallelPort>& ports)
 {
     try {
-        CheckParallelPort(base, ParallelPorts());
+        CheckParallelPort(base, ports);
     } catch (const EPortChoice& error) {
         return error.what();
     }
-    return "the machine has a parallel port at " + PortBaseText(base);
+    return "the parallel port at " + PortBaseText(base) + " is taken";
+}
+
+// The same on this machine, whose kernel may list parallel ports of its own.
+inline std::string MachinesPortChoice(std::uint16_t base)
+{
+    return PortChoice(base, ParallelPorts());
 }

@@ -84,20 +84,13 @@ public:
         const int listener = seccomp_notify_fd(filter);
         check(listener >= 0, "seccomp_notify_fd");
 
-        char byte = 0;
-        iovec data{&byte, 1};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        msghdr message{};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        TDescriptorMessage message;
+        cmsghdr* header = CMSG_FIRSTHDR(&message.Header);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
         header->cmsg_len = CMSG_LEN(sizeof(int));
         std::memcpy(CMSG_DATA(header), &listener, sizeof(int));
-        check(sendmsg(Sockets[1], &message, 0) == 1, "sendmsg");
+        check(sendmsg(Sockets[1], &message.Header, 0) == 1, "sendmsg");
         close(listener);
     }
 
@@ -110,6 +103,25 @@ public:
     }
 
 private:
+    // A message of one byte with room beside it for one descriptor (SCM_RIGHTS): the child hands
+    // the filter's descriptor to the test in one.
+    struct TDescriptorMessage {
+        char Byte = 0;
+        iovec Data{&Byte, 1};
+        alignas(cmsghdr) char Control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr Header{};
+
+        TDescriptorMessage()
+        {
+            Header.msg_iov = &Data;
+            Header.msg_iovlen = 1;
+            Header.msg_control = Control;
+            Header.msg_controllen = sizeof Control;
+        }
+        TDescriptorMessage(const TDescriptorMessage&) = delete;
+        TDescriptorMessage& operator=(const TDescriptorMessage&) = delete;
+    };
+
     void Finish()
     {
         Stop = true;
@@ -155,17 +167,10 @@ private:
             pollfd ready{Sockets[0], POLLIN, 0};
             if (poll(&ready, 1, 50) <= 0)
                 continue;
-            char byte = 0;
-            iovec data{&byte, 1};
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-            msghdr message{};
-            message.msg_iov = &data;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            if (recvmsg(Sockets[0], &message, MSG_CMSG_CLOEXEC) != 1)
+            TDescriptorMessage message;
+            if (recvmsg(Sockets[0], &message.Header, MSG_CMSG_CLOEXEC) != 1)
                 return -1;
-            const cmsghdr* header = CMSG_FIRSTHDR(&message);
+            const cmsghdr* header = CMSG_FIRSTHDR(&message.Header);
             if (header == nullptr || header->cmsg_type != SCM_RIGHTS)
                 return -1;
             int listener = -1;
