@@ -339,6 +339,8 @@ expect_equal "the package's state where setcap failed" "$(dpkg-query -W -f='${St
 expect_equal "$launcher where setcap failed" "$(owner_and_mode "$launcher")" "root:$group 750"
 
 echo "== dpkg --purge"
+# What a configure that was interrupted while it wrote its record leaves behind.
+cp "$record" "$record.new"
 run_dpkg dpkg --purge lptremote || fatal "the purge failed:"$'\n'"$dpkg_output"
 echo "$dpkg_output"
 for file in "${files[@]}"; do
