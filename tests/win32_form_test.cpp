@@ -8,11 +8,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "emulator/EmulatedPort.h"
+#include "files/WholeFile.h"
 #include "form/GoToText.h"
+#include "memblock/BlockFile.h"
 #include "support/WindowPixels.h"
 #include "remote/Remote64.h"
 #include "win32/Controls.h"
@@ -593,6 +597,125 @@ TEST_F(Win32FormGridsTest, GoToAnAddressMovesBothGridsCursorsToItsCell)
     // Address $21 is in row 3, and in the first column of its pair: the pairs are swapped.
     EXPECT_EQ(Cursor(Hex), std::make_pair(1, 3));
     EXPECT_EQ(Cursor(Chars), std::make_pair(0, 3));
+}
+
+// ---- Closing ------------------------------------------------------------------------------------
+
+// The window's close box (WM_CLOSE) over a block read, shown and, where the test says, edited in
+// the hex grid: the question and the file chooser are the test's.
+class Win32FormClosingTest : public Win32FormGridsTest {
+protected:
+    Win32FormClosingTest()
+    {
+        Form.OnDestroyed = [this] { ++Destroyed; };
+        Form.AskSaveChanges = [this] {
+            ++Questions;
+            return Answer;
+        };
+        Form.ChooseSaveFile = [this] { return SaveTo; };
+        ReadAndShow();
+    }
+
+    ~Win32FormClosingTest() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove(SavedFile, ignored);
+    }
+
+    // Two hex digits typed into the first byte's cell.
+    void EditAByte()
+    {
+        ClickCell(Form.StringGridHex, Hex, 1, 1);
+        Char(Form.StringGridHex, L'a');
+        Char(Form.StringGridHex, L'5');
+        ASSERT_EQ(Messages, TMessages{});
+        ASSERT_TRUE(Logic.MemBlock->History.Modified());
+    }
+
+    // The close box pressed; whether the window is still there.
+    bool CloseStaysOpen()
+    {
+        HWND window = Form.Form1;
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        return IsWindow(window) != FALSE && Form.Form1 == window;
+    }
+
+    static TChosenFile Chosen(const std::filesystem::path& path)
+    {
+        return {path, ToLatin1(path.wstring()), TBlockFileFormat::IntelHex};
+    }
+
+    int Destroyed = 0;
+    int Questions = 0;
+    TSaveAnswer Answer = TSaveAnswer::Cancel;
+    const std::filesystem::path SavedFile =
+        std::filesystem::temp_directory_path() / ("win32_form_test_" + std::to_string(GetCurrentProcessId()) + ".hex");
+    std::optional<TChosenFile> SaveTo = Chosen(SavedFile);
+};
+
+TEST_F(Win32FormClosingTest, AnUneditedBlockClosesAtOnceWithoutAQuestion)
+{
+    EXPECT_FALSE(CloseStaysOpen());
+    EXPECT_EQ(Questions, 0);
+    EXPECT_EQ(Destroyed, 1);
+    EXPECT_EQ(Form.Form1, nullptr);
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+TEST_F(Win32FormClosingTest, AnEditedBlockAsksAndCancelKeepsTheWindowAndTheEdit)
+{
+    EditAByte();
+    Answer = TSaveAnswer::Cancel;
+    EXPECT_TRUE(CloseStaysOpen());
+    EXPECT_EQ(Questions, 1);
+    EXPECT_EQ(Destroyed, 0);
+    EXPECT_TRUE(Logic.MemBlock->History.Modified());
+    EXPECT_FALSE(std::filesystem::exists(SavedFile));
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+TEST_F(Win32FormClosingTest, DiscardingClosesWithoutSaving)
+{
+    EditAByte();
+    Answer = TSaveAnswer::Discard;
+    EXPECT_FALSE(CloseStaysOpen());
+    EXPECT_EQ(Questions, 1);
+    EXPECT_EQ(Destroyed, 1);
+    EXPECT_FALSE(std::filesystem::exists(SavedFile));
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+TEST_F(Win32FormClosingTest, SavingSavesTheEditedBlockAndThenCloses)
+{
+    EditAByte();
+    Answer = TSaveAnswer::Save;
+    EXPECT_FALSE(CloseStaysOpen());
+    EXPECT_EQ(Questions, 1);
+    EXPECT_EQ(Destroyed, 1);
+    EXPECT_EQ(Messages, TMessages{});
+    ASSERT_TRUE(std::filesystem::exists(SavedFile));
+    const TBlockImage saved = ReadBlockFile(ReadWholeFile(SavedFile, LargestBlockFileBytes), TBlockFileFormat::IntelHex, 0);
+    ASSERT_GT(saved.Bytes.size(), 1u);
+    EXPECT_EQ(saved.Bytes[1], 0xA5);
+}
+
+TEST_F(Win32FormClosingTest, ASaveThatIsCancelledOrFailsKeepsTheWindowOpenAndAFailureIsShown)
+{
+    EditAByte();
+    Answer = TSaveAnswer::Save;
+    SaveTo.reset(); // the file chooser cancelled
+    EXPECT_TRUE(CloseStaysOpen());
+    EXPECT_EQ(Messages, TMessages{});
+
+    SaveTo = Chosen(std::filesystem::temp_directory_path() / "win32_form_test_no_such_folder" / "block.hex");
+    EXPECT_TRUE(CloseStaysOpen());
+    EXPECT_EQ(Questions, 2);
+    EXPECT_EQ(Destroyed, 0);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].rfind(L"Cannot save '" + WideFromLatin1(SaveTo->ShownName) + L"': ", 0), 0u) << Messages[0];
+    EXPECT_EQ(Messages[0].back(), L'.');
+    EXPECT_EQ(Owners, std::vector<HWND>{Form.Form1});
+    EXPECT_TRUE(Logic.MemBlock->History.Modified());
 }
 
 // The system's dialog for a number, as a user answers it: once it is open, a timer of the test
