@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -60,6 +61,21 @@ protected:
         SendMessageW(edit, EM_SETSEL, 0, -1);
         for (const wchar_t character : text)
             SendMessageW(edit, WM_CHAR, character, 1);
+    }
+
+    // Puts a text on the clipboard, or empties it.
+    static void SetClipboardText(const std::wstring& text)
+    {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        if (!text.empty()) {
+            const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+            std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+            GlobalUnlock(memory);
+            SetClipboardData(CF_UNICODETEXT, memory);
+        }
+        CloseClipboard();
     }
 
     static std::wstring Text(HWND control)
@@ -408,6 +424,175 @@ TEST_F(Win32FormTest, TheGridsMenusGreyWhatTheHexEditTabDoesNotOffer)
     DestroyMenu(after);
 }
 
+// ---- The memo's context menu --------------------------------------------------------------------
+
+// The memo's context menu as a right click opens it (WM_CONTEXTMENU to the memo): once it shows, a
+// timer of the test reads its entries and chooses one with the keyboard, as a user would, or
+// closes it.
+class Win32MemoMenuTest : public Win32FormTest {
+protected:
+    struct TEntry {
+        std::wstring Caption;
+        bool Enabled = false;
+        bool operator==(const TEntry&) const = default;
+        friend void PrintTo(const TEntry& entry, std::ostream* out)
+        {
+            *out << ::testing::PrintToString(entry.Caption) << (entry.Enabled ? " enabled" : " greyed");
+        }
+    };
+    using TEntries = std::vector<TEntry>;
+
+    // Opens the menu over the memo and chooses the entry whose caption starts with `choice`, or
+    // none; the entries as the menu showed them, a separator as an empty caption.
+    TEntries OpenMenuAndChoose(const std::wstring& choice = {})
+    {
+        Choice = choice;
+        Seen.clear();
+        Current = this;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, &ChooseWhenOpen);
+        RECT memo;
+        GetWindowRect(Form.MemoAsc, &memo);
+        SendMessageW(Form.MemoAsc, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Form.MemoAsc),
+                     MAKELPARAM(memo.left + 20, memo.top + 20));
+        KillTimer(nullptr, timer);
+        return Seen;
+    }
+
+    static TEntries EntriesOf(HMENU menu)
+    {
+        TEntries entries;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t caption[64] = {};
+            GetMenuStringW(menu, i, caption, 64, MF_BYPOSITION);
+            const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+            entries.push_back({caption, (state & (MF_GRAYED | MF_DISABLED)) == 0});
+        }
+        return entries;
+    }
+
+    static void Key(HWND window, WPARAM key)
+    {
+        PostMessageW(window, WM_KEYDOWN, key, 1);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+    }
+
+private:
+    static BOOL CALLBACK MatchMenu(HWND window, LPARAM found)
+    {
+        wchar_t className[16] = {};
+        GetClassNameW(window, className, 16);
+        if (std::wstring(className) != L"#32768" || !IsWindowVisible(window))
+            return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+
+    static void CALLBACK ChooseWhenOpen(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        Win32MemoMenuTest& test = *Current;
+        HWND menuWindow = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &MatchMenu, reinterpret_cast<LPARAM>(&menuWindow));
+        if (menuWindow == nullptr || !test.Seen.empty())
+            return;
+        KillTimer(nullptr, timer);
+        const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+        test.Seen = EntriesOf(menu);
+        // Down to the entry past the separators, which the keys skip, then Enter; or Escape.
+        int steps = 0;
+        for (const TEntry& entry : test.Seen) {
+            if (entry.Caption.empty())
+                continue;
+            ++steps;
+            if (!test.Choice.empty() && entry.Caption.starts_with(test.Choice)) {
+                for (int i = 0; i < steps; ++i)
+                    Key(menuWindow, VK_DOWN);
+                Key(menuWindow, VK_RETURN);
+                return;
+            }
+        }
+        Key(menuWindow, VK_ESCAPE);
+    }
+
+    std::wstring Choice;
+    TEntries Seen;
+    static inline Win32MemoMenuTest* Current = nullptr;
+};
+
+TEST_F(Win32MemoMenuTest, TheMenuHasTheMemosEditingThenSaveAndLoadEachAsTheMemoAllowsIt)
+{
+    // An empty memo: only Paste (with text on the clipboard) and the block's entries.
+    SetClipboardText(L"pasted");
+    EXPECT_EQ(OpenMenuAndChoose(), (TEntries{{L"&Undo", false},
+                                             {L"", false},
+                                             {L"Cu&t", false},
+                                             {L"&Copy", false},
+                                             {L"&Paste", true},
+                                             {L"&Delete", false},
+                                             {L"", false},
+                                             {L"Select &All", false},
+                                             {L"", false},
+                                             {L"Save block...\tCtrl+S", true},
+                                             {L"Load block...\tCtrl+O", true}}));
+    EXPECT_EQ(GetFocus(), Form.MemoAsc);
+
+    // Typed text, part of it selected: everything.
+    Type(Form.MemoAsc, L"some text");
+    SendMessageW(Form.MemoAsc, EM_SETSEL, 0, 4);
+    for (const TEntry& entry : OpenMenuAndChoose())
+        EXPECT_EQ(entry.Enabled, !entry.Caption.empty()) << entry.Caption;
+
+    // Nothing on the clipboard, nothing selected: no Paste, and no Cut, Copy or Delete.
+    SetClipboardText({});
+    SendMessageW(Form.MemoAsc, EM_SETSEL, 2, 2);
+    const TEntries entries = OpenMenuAndChoose();
+    ASSERT_EQ(entries.size(), 11u);
+    for (int i : {2, 3, 4, 5})
+        EXPECT_FALSE(entries[i].Enabled) << entries[i].Caption;
+    for (int i : {0, 7, 9, 10})
+        EXPECT_TRUE(entries[i].Enabled) << entries[i].Caption;
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+TEST_F(Win32MemoMenuTest, TheEditingEntriesActOnTheMemo)
+{
+    Type(Form.MemoAsc, L"abcdef");
+    SendMessageW(Form.MemoAsc, EM_SETSEL, 0, 3);
+    OpenMenuAndChoose(L"Cu&t");
+    EXPECT_EQ(Text(Form.MemoAsc), L"def");
+    SendMessageW(Form.MemoAsc, EM_SETSEL, 3, 3);
+    OpenMenuAndChoose(L"&Paste");
+    EXPECT_EQ(Text(Form.MemoAsc), L"defabc");
+    OpenMenuAndChoose(L"Select &All");
+    OpenMenuAndChoose(L"&Delete");
+    EXPECT_EQ(Text(Form.MemoAsc), L"");
+    OpenMenuAndChoose(L"&Undo");
+    EXPECT_EQ(Text(Form.MemoAsc), L"defabc");
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+TEST_F(Win32MemoMenuTest, SaveAndLoadReachTheBlocksActions)
+{
+    int saves = 0;
+    int loads = 0;
+    Form.ChooseSaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
+    Form.ChooseLoadFile = [&loads] { ++loads; return std::optional<TChosenFile>(); };
+    OpenMenuAndChoose(L"Save block");
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(loads, 0);
+    OpenMenuAndChoose(L"Load block");
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(loads, 1);
+
+    // A failure of the action is shown as every other.
+    Form.ChooseSaveFile = [] {
+        const auto path = std::filesystem::temp_directory_path() / "win32_form_test_no_such_folder" / "b.hex";
+        return std::optional<TChosenFile>(TChosenFile{path, "b.hex"});
+    };
+    OpenMenuAndChoose(L"Save block");
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].rfind(L"Cannot save 'b.hex': ", 0), 0u) << Messages[0];
+}
+
 // ---- The Hex Edit tab's grids -------------------------------------------------------------------
 
 class Win32FormGridsTest : public Win32FormTest {
@@ -694,7 +879,8 @@ TEST_F(Win32FormClosingTest, SavingSavesTheEditedBlockAndThenCloses)
     EXPECT_EQ(Destroyed, 1);
     EXPECT_EQ(Messages, TMessages{});
     ASSERT_TRUE(std::filesystem::exists(SavedFile));
-    const TBlockImage saved = ReadBlockFile(ReadWholeFile(SavedFile, LargestBlockFileBytes), TBlockFileFormat::IntelHex, 0);
+    const std::string contents = ReadWholeFile(SavedFile, LargestBlockFileBytes);
+    const TBlockImage saved = ReadBlockFile(contents, TBlockFileFormat::IntelHex, 0);
     ASSERT_GT(saved.Bytes.size(), 1u);
     EXPECT_EQ(saved.Bytes[1], 0xA5);
 }
