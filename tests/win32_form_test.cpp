@@ -661,6 +661,33 @@ TEST_F(Win32FormGridsTest, TheGridsWindowsViewTheLogicsGridsWithTheirScrollBars)
     EXPECT_EQ(Form.StringGridASCWindow->ScrollBars(), TScrollStyle::ssNone);
 }
 
+// The hex grid's columns take 401 pixels with their lines: the room that its 417 leave beside a
+// vertical scroll bar of 16. The system's bar is 17 pixels wide under Wine (and on today's
+// Windows); the grid's last line may go under it, and the grid shows what the Qt window's does:
+// all its columns without a horizontal bar, and as many rows as the whole height holds.
+TEST_F(Win32FormGridsTest, WithAFullBlockTheHexGridShowsEveryColumnAndSixteenRowsWithoutAHorizontalBar)
+{
+    SetText(Form.EditReadLength, L"2000");
+    ReadAndShow();
+    // A bar that the fill shows gives the grid its new size by a message that it posts.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    const auto style = GetWindowLongPtrW(Form.StringGridHex, GWL_STYLE);
+    EXPECT_NE(style & WS_VSCROLL, 0);
+    EXPECT_EQ(style & WS_HSCROLL, 0);
+    RECT client;
+    GetClientRect(Form.StringGridHex, &client);
+    EXPECT_EQ(client.bottom, 273);
+    EXPECT_EQ(Hex.LeftCol(), 1);
+    const TGridRect last = *Hex.CellRect(16, 1);
+    EXPECT_LE(last.X + last.Width, client.right);
+    const int pitch = Hex.DefaultRowHeight + TStringGrid::GridLineWidth;
+    EXPECT_EQ(Hex.VisibleRowCount(), 273 / pitch);
+    EXPECT_EQ(Hex.VisibleRowCount(), 16);
+    EXPECT_EQ(Chars.VisibleRowCount(), 16);
+}
+
 TEST_F(Win32FormGridsTest, Button2FillsBothGridsAndTwoHexDigitsTypedChangeTheByteAndBothCells)
 {
     ReadAndShow();
