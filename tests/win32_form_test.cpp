@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -76,6 +77,19 @@ protected:
             SetClipboardData(CF_UNICODETEXT, memory);
         }
         CloseClipboard();
+    }
+
+    // A caption's width in the control's font.
+    static int CaptionWidth(HWND control)
+    {
+        const std::wstring caption = Text(control);
+        const HDC dc = GetDC(control);
+        const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        SelectObject(dc, before);
+        ReleaseDC(control, dc);
+        return extent.cx;
     }
 
     static std::wstring Text(HWND control)
@@ -160,11 +174,45 @@ TEST_F(Win32FormTest, EveryControlStandsWhereTheLayoutPutsItWithItsText)
         EXPECT_EQ(rect.left, placed.Rect.left);
         EXPECT_EQ(rect.top, placed.Rect.top);
         EXPECT_EQ(rect.bottom, placed.Rect.bottom);
-        // A label grows to its caption where the font runs wider; nothing else does.
-        if (placed.Name[0] == 'L')
-            EXPECT_GE(rect.right, placed.Rect.right);
-        else
-            EXPECT_EQ(rect.right, placed.Rect.right);
+        // A label grows to its caption where the window's font runs wider than the one that the
+        // layout was made for; nothing else grows.
+        const bool label = placed.Name[0] == 'L';
+        const int width = placed.Rect.right - placed.Rect.left;
+        EXPECT_EQ(rect.right - rect.left, label ? std::max(width, CaptionWidth(control)) : width);
+    }
+}
+
+// The labels of the layout: each with the control that it names beside it.
+const std::pair<HWND TForm1Win::*, HWND TForm1Win::*> LabelsAndTheirEdits[] = {
+    {&TForm1Win::Label1, &TForm1Win::EditPrintX},      {&TForm1Win::Label2, &TForm1Win::EditPrintY},
+    {&TForm1Win::Label3, &TForm1Win::EditFill},        {&TForm1Win::Label4, &TForm1Win::EditReadAddress},
+    {&TForm1Win::Label5, &TForm1Win::EditReadLength},
+};
+
+// Under Wine the window's font is a stand-in, wider than the one that the layout was made for:
+// "Address" runs a pixel into the edit beside it. The caption shows whole all the same, also
+// once the edit has repainted its frame.
+TEST_F(Win32FormTest, EveryLabelShowsItsWholeCaptionAlsoWhereItRunsIntoTheEditBesideIt)
+{
+    ShowWindow(Form.Form1, SW_SHOWNOACTIVATE);
+    for (const auto& [labelMember, editMember] : LabelsAndTheirEdits) {
+        HWND label = Form.*labelMember;
+        HWND edit = Form.*editMember;
+        SCOPED_TRACE(::testing::PrintToString(Text(label)));
+        const RECT rect = RectInParent(label);
+        EXPECT_LE(CaptionWidth(label), rect.right - rect.left);
+
+        Form.ShowPage(GetAncestor(label, GA_PARENT) == Form.TabSheetRead ? TForm1Win::TPage::Read
+                                                                          : TForm1Win::TPage::Print);
+        UpdateWindow(Form.Form1);
+        RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        const TPixels alone = PrintClient(label);
+        const TPixels shown = ShownClient(GetParent(label));
+        int differing = 0;
+        for (int y = 0; y < alone.Height; ++y)
+            for (int x = 0; x < alone.Width; ++x)
+                differing += alone.At(x, y) == shown.At(rect.left + x, rect.top + y) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
     }
 }
 
