@@ -922,43 +922,46 @@ TEST_F(Win32FormClosingTest, AnUneditedBlockClosesAtOnceWithoutAQuestion)
     EXPECT_EQ(Messages, TMessages{});
 }
 
-TEST_F(Win32FormClosingTest, AnEditedBlockAsksAndCancelKeepsTheWindowAndTheEdit)
+// An edited block: the question, and what each answer does.
+struct TClosingAnswer {
+    const char* Name;
+    TSaveAnswer Answer;
+    bool StaysOpen;
+    bool Saved;
+    friend void PrintTo(const TClosingAnswer& answer, std::ostream* out) { *out << answer.Name; }
+};
+
+class Win32FormClosingAnswerTest : public Win32FormClosingTest,
+                                   public ::testing::WithParamInterface<TClosingAnswer> {};
+
+TEST_P(Win32FormClosingAnswerTest, AnEditedBlockAsksAndTheAnswerDecides)
 {
+    const TClosingAnswer& c = GetParam();
     EditAByte();
-    Answer = TSaveAnswer::Cancel;
-    EXPECT_TRUE(CloseStaysOpen());
+    Answer = c.Answer;
+    EXPECT_EQ(CloseStaysOpen(), c.StaysOpen);
     EXPECT_EQ(Questions, 1);
-    EXPECT_EQ(Destroyed, 0);
-    EXPECT_TRUE(Logic.MemBlock->History.Modified());
-    EXPECT_FALSE(std::filesystem::exists(SavedFile));
+    EXPECT_EQ(Destroyed, c.StaysOpen ? 0 : 1);
     EXPECT_EQ(Messages, TMessages{});
+    ASSERT_EQ(std::filesystem::exists(SavedFile), c.Saved);
+    if (c.StaysOpen) {
+        EXPECT_TRUE(Logic.MemBlock->History.Modified());
+    }
+    if (c.Saved) {
+        const std::string contents = ReadWholeFile(SavedFile, LargestBlockFileBytes);
+        const TBlockImage saved = ReadBlockFile(contents, TBlockFileFormat::IntelHex, 0);
+        ASSERT_GT(saved.Bytes.size(), 1u);
+        EXPECT_EQ(saved.Bytes[1], 0xA5);
+    }
 }
 
-TEST_F(Win32FormClosingTest, DiscardingClosesWithoutSaving)
-{
-    EditAByte();
-    Answer = TSaveAnswer::Discard;
-    EXPECT_FALSE(CloseStaysOpen());
-    EXPECT_EQ(Questions, 1);
-    EXPECT_EQ(Destroyed, 1);
-    EXPECT_FALSE(std::filesystem::exists(SavedFile));
-    EXPECT_EQ(Messages, TMessages{});
-}
-
-TEST_F(Win32FormClosingTest, SavingSavesTheEditedBlockAndThenCloses)
-{
-    EditAByte();
-    Answer = TSaveAnswer::Save;
-    EXPECT_FALSE(CloseStaysOpen());
-    EXPECT_EQ(Questions, 1);
-    EXPECT_EQ(Destroyed, 1);
-    EXPECT_EQ(Messages, TMessages{});
-    ASSERT_TRUE(std::filesystem::exists(SavedFile));
-    const std::string contents = ReadWholeFile(SavedFile, LargestBlockFileBytes);
-    const TBlockImage saved = ReadBlockFile(contents, TBlockFileFormat::IntelHex, 0);
-    ASSERT_GT(saved.Bytes.size(), 1u);
-    EXPECT_EQ(saved.Bytes[1], 0xA5);
-}
+INSTANTIATE_TEST_SUITE_P(Answers, Win32FormClosingAnswerTest,
+                         ::testing::Values(TClosingAnswer{"CancelKeepsTheWindowAndTheEdit", TSaveAnswer::Cancel, true,
+                                                          false},
+                                           TClosingAnswer{"DiscardClosesWithoutSaving", TSaveAnswer::Discard, false,
+                                                          false},
+                                           TClosingAnswer{"SaveSavesAndThenCloses", TSaveAnswer::Save, false, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Win32FormClosingTest, ASaveThatIsCancelledOrFailsKeepsTheWindowOpenAndAFailureIsShown)
 {
