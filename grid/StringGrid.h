@@ -145,7 +145,7 @@ public:
     std::optional<TGridCell> CellAt(int x, int y) const;
     // Nothing for a column scrolled out of view sideways; rows out of view lie above or below.
     std::optional<TGridRect> CellRect(int col, int row) const;
-    // The last left column that a view this wide needs to show the last column.
+    // The last left column that a view this wide needs to show the last column's cells.
     int MaxLeftCol(int viewWidth) const;
 
     // ---- The in-place editor ----

@@ -44,9 +44,11 @@ int TStringGrid::MaxLeftCol(int viewWidth) const
     int room = viewWidth;
     for (int col = 0; col < FixedColumns; ++col)
         room -= ColWidth(col) + GridLineWidth;
-    // The fewest scrollable columns, counted from the last, that fill the room left.
+    // The fewest scrollable columns, counted from the last, that fill the room left. The last
+    // column needs no room for the line after it, which only edges the grid: a view that cuts
+    // that line off (under a scroll bar a pixel wider than the layout's) still shows every cell.
     int left = Columns - 1;
-    room -= ColWidth(left) + GridLineWidth;
+    room -= ColWidth(left);
     while (left > FixedColumns && room >= ColWidth(left - 1) + GridLineWidth) {
         --left;
         room -= ColWidth(left) + GridLineWidth;

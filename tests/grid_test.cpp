@@ -289,9 +289,11 @@ TEST_F(Geometry, EveryCellRectangleLiesUnderItsOwnCell)
 
 TEST_F(Geometry, TheLastLeftColumnShowsTheLastColumnInTheWidthGiven)
 {
+    // The line after the last column edges the grid: a view may cut it off.
     const int all = 49 + 4 * 22;
     EXPECT_EQ(Grid.MaxLeftCol(all), 1);
-    EXPECT_EQ(Grid.MaxLeftCol(all - 1), 2);
+    EXPECT_EQ(Grid.MaxLeftCol(all - 1), 1);
+    EXPECT_EQ(Grid.MaxLeftCol(all - 2), 2);
     EXPECT_EQ(Grid.MaxLeftCol(49 + 22), 4);
     EXPECT_EQ(Grid.MaxLeftCol(10), 4);
     Grid.SetLeftCol(9);

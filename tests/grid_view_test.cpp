@@ -177,7 +177,9 @@ TEST_F(GridView, AScrollBarThatAFillShowsGivesTheGridTheNewHeight)
     Grid.SetRowCount(1);
     QApplication::processEvents();
     const int allColumns = 48 + 16 * 21 + 17;
-    View->resize(allColumns + View->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1, 273);
+    // Every column fits beside no vertical bar; beside one, the room is a pixel short of the
+    // last column's cells.
+    View->resize(allColumns + View->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2, 273);
     QApplication::processEvents();
     ASSERT_FALSE(View->horizontalScrollBar()->isVisible());
     const int rowsBefore = Grid.VisibleRowCount();

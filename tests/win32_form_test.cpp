@@ -8,11 +8,17 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "emulator/EmulatedPort.h"
+#include "files/WholeFile.h"
 #include "form/GoToText.h"
+#include "memblock/BlockFile.h"
 #include "support/WindowPixels.h"
 #include "remote/Remote64.h"
 #include "win32/Controls.h"
@@ -56,6 +62,34 @@ protected:
         SendMessageW(edit, EM_SETSEL, 0, -1);
         for (const wchar_t character : text)
             SendMessageW(edit, WM_CHAR, character, 1);
+    }
+
+    // Puts a text on the clipboard, or empties it.
+    static void SetClipboardText(const std::wstring& text)
+    {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        if (!text.empty()) {
+            const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+            std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+            GlobalUnlock(memory);
+            SetClipboardData(CF_UNICODETEXT, memory);
+        }
+        CloseClipboard();
+    }
+
+    // A caption's width in the control's font.
+    static int CaptionWidth(HWND control)
+    {
+        const std::wstring caption = Text(control);
+        const HDC dc = GetDC(control);
+        const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        SelectObject(dc, before);
+        ReleaseDC(control, dc);
+        return extent.cx;
     }
 
     static std::wstring Text(HWND control)
@@ -140,11 +174,45 @@ TEST_F(Win32FormTest, EveryControlStandsWhereTheLayoutPutsItWithItsText)
         EXPECT_EQ(rect.left, placed.Rect.left);
         EXPECT_EQ(rect.top, placed.Rect.top);
         EXPECT_EQ(rect.bottom, placed.Rect.bottom);
-        // A label grows to its caption where the font runs wider; nothing else does.
-        if (placed.Name[0] == 'L')
-            EXPECT_GE(rect.right, placed.Rect.right);
-        else
-            EXPECT_EQ(rect.right, placed.Rect.right);
+        // A label grows to its caption where the window's font runs wider than the one that the
+        // layout was made for; nothing else grows.
+        const bool label = placed.Name[0] == 'L';
+        const int width = placed.Rect.right - placed.Rect.left;
+        EXPECT_EQ(rect.right - rect.left, label ? std::max(width, CaptionWidth(control)) : width);
+    }
+}
+
+// The labels of the layout: each with the control that it names beside it.
+const std::pair<HWND TForm1Win::*, HWND TForm1Win::*> LabelsAndTheirEdits[] = {
+    {&TForm1Win::Label1, &TForm1Win::EditPrintX},      {&TForm1Win::Label2, &TForm1Win::EditPrintY},
+    {&TForm1Win::Label3, &TForm1Win::EditFill},        {&TForm1Win::Label4, &TForm1Win::EditReadAddress},
+    {&TForm1Win::Label5, &TForm1Win::EditReadLength},
+};
+
+// Under Wine the window's font is a stand-in, wider than the one that the layout was made for:
+// "Address" runs a pixel into the edit beside it. The caption shows whole all the same, also
+// once the edit has repainted its frame.
+TEST_F(Win32FormTest, EveryLabelShowsItsWholeCaptionAlsoWhereItRunsIntoTheEditBesideIt)
+{
+    ShowWindow(Form.Form1, SW_SHOWNOACTIVATE);
+    for (const auto& [labelMember, editMember] : LabelsAndTheirEdits) {
+        HWND label = Form.*labelMember;
+        HWND edit = Form.*editMember;
+        SCOPED_TRACE(::testing::PrintToString(Text(label)));
+        const RECT rect = RectInParent(label);
+        EXPECT_LE(CaptionWidth(label), rect.right - rect.left);
+
+        Form.ShowPage(GetAncestor(label, GA_PARENT) == Form.TabSheetRead ? TForm1Win::TPage::Read
+                                                                          : TForm1Win::TPage::Print);
+        UpdateWindow(Form.Form1);
+        RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        const TPixels alone = PrintClient(label);
+        const TPixels shown = ShownClient(GetParent(label));
+        int differing = 0;
+        for (int y = 0; y < alone.Height; ++y)
+            for (int x = 0; x < alone.Width; ++x)
+                differing += alone.At(x, y) == shown.At(rect.left + x, rect.top + y) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
     }
 }
 
@@ -404,6 +472,175 @@ TEST_F(Win32FormTest, TheGridsMenusGreyWhatTheHexEditTabDoesNotOffer)
     DestroyMenu(after);
 }
 
+// ---- The memo's context menu --------------------------------------------------------------------
+
+// The memo's context menu as a right click opens it (WM_CONTEXTMENU to the memo): once it shows, a
+// timer of the test reads its entries and chooses one with the keyboard, as a user would, or
+// closes it.
+class Win32MemoMenuTest : public Win32FormTest {
+protected:
+    struct TEntry {
+        std::wstring Caption;
+        bool Enabled = false;
+        bool operator==(const TEntry&) const = default;
+        friend void PrintTo(const TEntry& entry, std::ostream* out)
+        {
+            *out << ::testing::PrintToString(entry.Caption) << (entry.Enabled ? " enabled" : " greyed");
+        }
+    };
+    using TEntries = std::vector<TEntry>;
+
+    // Opens the menu over the memo and chooses the entry whose caption starts with `choice`, or
+    // none; the entries as the menu showed them, a separator as an empty caption.
+    TEntries OpenMenuAndChoose(const std::wstring& choice = {})
+    {
+        Choice = choice;
+        Seen.clear();
+        Current = this;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, &ChooseWhenOpen);
+        RECT memo;
+        GetWindowRect(Form.MemoAsc, &memo);
+        SendMessageW(Form.MemoAsc, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Form.MemoAsc),
+                     MAKELPARAM(memo.left + 20, memo.top + 20));
+        KillTimer(nullptr, timer);
+        return Seen;
+    }
+
+    static TEntries EntriesOf(HMENU menu)
+    {
+        TEntries entries;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t caption[64] = {};
+            GetMenuStringW(menu, i, caption, 64, MF_BYPOSITION);
+            const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+            entries.push_back({caption, (state & (MF_GRAYED | MF_DISABLED)) == 0});
+        }
+        return entries;
+    }
+
+    static void Key(HWND window, WPARAM key)
+    {
+        PostMessageW(window, WM_KEYDOWN, key, 1);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+    }
+
+private:
+    static BOOL CALLBACK MatchMenu(HWND window, LPARAM found)
+    {
+        wchar_t className[16] = {};
+        GetClassNameW(window, className, 16);
+        if (std::wstring(className) != L"#32768" || !IsWindowVisible(window))
+            return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+
+    static void CALLBACK ChooseWhenOpen(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        Win32MemoMenuTest& test = *Current;
+        HWND menuWindow = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &MatchMenu, reinterpret_cast<LPARAM>(&menuWindow));
+        if (menuWindow == nullptr || !test.Seen.empty())
+            return;
+        KillTimer(nullptr, timer);
+        const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+        test.Seen = EntriesOf(menu);
+        // Down to the entry past the separators, which the keys skip, then Enter; or Escape.
+        int steps = 0;
+        for (const TEntry& entry : test.Seen) {
+            if (entry.Caption.empty())
+                continue;
+            ++steps;
+            if (!test.Choice.empty() && entry.Caption.starts_with(test.Choice)) {
+                for (int i = 0; i < steps; ++i)
+                    Key(menuWindow, VK_DOWN);
+                Key(menuWindow, VK_RETURN);
+                return;
+            }
+        }
+        Key(menuWindow, VK_ESCAPE);
+    }
+
+    std::wstring Choice;
+    TEntries Seen;
+    static inline Win32MemoMenuTest* Current = nullptr;
+};
+
+TEST_F(Win32MemoMenuTest, TheMenuHasTheMemosEditingThenSaveAndLoadEachAsTheMemoAllowsIt)
+{
+    // An empty memo: only Paste (with text on the clipboard) and the block's entries.
+    SetClipboardText(L"pasted");
+    EXPECT_EQ(OpenMenuAndChoose(), (TEntries{{L"&Undo", false},
+                                             {L"", false},
+                                             {L"Cu&t", false},
+                                             {L"&Copy", false},
+                                             {L"&Paste", true},
+                                             {L"&Delete", false},
+                                             {L"", false},
+                                             {L"Select &All", false},
+                                             {L"", false},
+                                             {L"Save block...\tCtrl+S", true},
+                                             {L"Load block...\tCtrl+O", true}}));
+    EXPECT_EQ(GetFocus(), Form.MemoAsc);
+
+    // Typed text, part of it selected: everything.
+    Type(Form.MemoAsc, L"some text");
+    SendMessageW(Form.MemoAsc, EM_SETSEL, 0, 4);
+    for (const TEntry& entry : OpenMenuAndChoose())
+        EXPECT_EQ(entry.Enabled, !entry.Caption.empty()) << entry.Caption;
+
+    // Nothing on the clipboard, nothing selected: no Paste, and no Cut, Copy or Delete.
+    SetClipboardText({});
+    SendMessageW(Form.MemoAsc, EM_SETSEL, 2, 2);
+    const TEntries entries = OpenMenuAndChoose();
+    ASSERT_EQ(entries.size(), 11u);
+    for (int i : {2, 3, 4, 5})
+        EXPECT_FALSE(entries[i].Enabled) << entries[i].Caption;
+    for (int i : {0, 7, 9, 10})
+        EXPECT_TRUE(entries[i].Enabled) << entries[i].Caption;
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+TEST_F(Win32MemoMenuTest, TheEditingEntriesActOnTheMemo)
+{
+    Type(Form.MemoAsc, L"abcdef");
+    SendMessageW(Form.MemoAsc, EM_SETSEL, 0, 3);
+    OpenMenuAndChoose(L"Cu&t");
+    EXPECT_EQ(Text(Form.MemoAsc), L"def");
+    SendMessageW(Form.MemoAsc, EM_SETSEL, 3, 3);
+    OpenMenuAndChoose(L"&Paste");
+    EXPECT_EQ(Text(Form.MemoAsc), L"defabc");
+    OpenMenuAndChoose(L"Select &All");
+    OpenMenuAndChoose(L"&Delete");
+    EXPECT_EQ(Text(Form.MemoAsc), L"");
+    OpenMenuAndChoose(L"&Undo");
+    EXPECT_EQ(Text(Form.MemoAsc), L"defabc");
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+TEST_F(Win32MemoMenuTest, SaveAndLoadReachTheBlocksActions)
+{
+    int saves = 0;
+    int loads = 0;
+    Form.ChooseSaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
+    Form.ChooseLoadFile = [&loads] { ++loads; return std::optional<TChosenFile>(); };
+    OpenMenuAndChoose(L"Save block");
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(loads, 0);
+    OpenMenuAndChoose(L"Load block");
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(loads, 1);
+
+    // A failure of the action is shown as every other.
+    Form.ChooseSaveFile = [] {
+        const auto path = std::filesystem::temp_directory_path() / "win32_form_test_no_such_folder" / "b.hex";
+        return std::optional<TChosenFile>(TChosenFile{path, "b.hex"});
+    };
+    OpenMenuAndChoose(L"Save block");
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].rfind(L"Cannot save 'b.hex': ", 0), 0u) << Messages[0];
+}
+
 // ---- The Hex Edit tab's grids -------------------------------------------------------------------
 
 class Win32FormGridsTest : public Win32FormTest {
@@ -470,6 +707,33 @@ TEST_F(Win32FormGridsTest, TheGridsWindowsViewTheLogicsGridsWithTheirScrollBars)
     EXPECT_EQ(Form.StringGridASCWindow->Handle(), Form.StringGridASC);
     EXPECT_EQ(Form.StringGridHexWindow->ScrollBars(), TScrollStyle::ssBoth);
     EXPECT_EQ(Form.StringGridASCWindow->ScrollBars(), TScrollStyle::ssNone);
+}
+
+// The hex grid's columns take 401 pixels with their lines: the room that its 417 leave beside a
+// vertical scroll bar of 16. The system's bar is 17 pixels wide under Wine (and on today's
+// Windows); the grid's last line may go under it, and the grid shows what the Qt window's does:
+// all its columns without a horizontal bar, and as many rows as the whole height holds.
+TEST_F(Win32FormGridsTest, WithAFullBlockTheHexGridShowsEveryColumnAndSixteenRowsWithoutAHorizontalBar)
+{
+    SetText(Form.EditReadLength, L"2000");
+    ReadAndShow();
+    // A bar that the fill shows gives the grid its new size by a message that it posts.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    const auto style = GetWindowLongPtrW(Form.StringGridHex, GWL_STYLE);
+    EXPECT_NE(style & WS_VSCROLL, 0);
+    EXPECT_EQ(style & WS_HSCROLL, 0);
+    RECT client;
+    GetClientRect(Form.StringGridHex, &client);
+    EXPECT_EQ(client.bottom, 273);
+    EXPECT_EQ(Hex.LeftCol(), 1);
+    const TGridRect last = *Hex.CellRect(16, 1);
+    EXPECT_LE(last.X + last.Width, client.right);
+    const int pitch = Hex.DefaultRowHeight + TStringGrid::GridLineWidth;
+    EXPECT_EQ(Hex.VisibleRowCount(), 273 / pitch);
+    EXPECT_EQ(Hex.VisibleRowCount(), 16);
+    EXPECT_EQ(Chars.VisibleRowCount(), 16);
 }
 
 TEST_F(Win32FormGridsTest, Button2FillsBothGridsAndTwoHexDigitsTypedChangeTheByteAndBothCells)
@@ -593,6 +857,129 @@ TEST_F(Win32FormGridsTest, GoToAnAddressMovesBothGridsCursorsToItsCell)
     // Address $21 is in row 3, and in the first column of its pair: the pairs are swapped.
     EXPECT_EQ(Cursor(Hex), std::make_pair(1, 3));
     EXPECT_EQ(Cursor(Chars), std::make_pair(0, 3));
+}
+
+// ---- Closing ------------------------------------------------------------------------------------
+
+// The window's close box (WM_CLOSE) over a block read, shown and, where the test says, edited in
+// the hex grid: the question and the file chooser are the test's.
+class Win32FormClosingTest : public Win32FormGridsTest {
+protected:
+    Win32FormClosingTest()
+    {
+        Form.OnDestroyed = [this] { ++Destroyed; };
+        Form.AskSaveChanges = [this] {
+            ++Questions;
+            return Answer;
+        };
+        Form.ChooseSaveFile = [this] { return SaveTo; };
+        ReadAndShow();
+    }
+
+    ~Win32FormClosingTest() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove(SavedFile, ignored);
+    }
+
+    // Two hex digits typed into the first byte's cell.
+    void EditAByte()
+    {
+        ClickCell(Form.StringGridHex, Hex, 1, 1);
+        Char(Form.StringGridHex, L'a');
+        Char(Form.StringGridHex, L'5');
+        ASSERT_EQ(Messages, TMessages{});
+        ASSERT_TRUE(Logic.MemBlock->History.Modified());
+    }
+
+    // The close box pressed; whether the window is still there.
+    bool CloseStaysOpen()
+    {
+        HWND window = Form.Form1;
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        return IsWindow(window) != FALSE && Form.Form1 == window;
+    }
+
+    static TChosenFile Chosen(const std::filesystem::path& path)
+    {
+        return {path, ToLatin1(path.wstring()), TBlockFileFormat::IntelHex};
+    }
+
+    int Destroyed = 0;
+    int Questions = 0;
+    TSaveAnswer Answer = TSaveAnswer::Cancel;
+    const std::filesystem::path SavedFile =
+        std::filesystem::temp_directory_path() / ("win32_form_test_" + std::to_string(GetCurrentProcessId()) + ".hex");
+    std::optional<TChosenFile> SaveTo = Chosen(SavedFile);
+};
+
+TEST_F(Win32FormClosingTest, AnUneditedBlockClosesAtOnceWithoutAQuestion)
+{
+    EXPECT_FALSE(CloseStaysOpen());
+    EXPECT_EQ(Questions, 0);
+    EXPECT_EQ(Destroyed, 1);
+    EXPECT_EQ(Form.Form1, nullptr);
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+// An edited block: the question, and what each answer does.
+struct TClosingAnswer {
+    const char* Name;
+    TSaveAnswer Answer;
+    bool StaysOpen;
+    bool Saved;
+    friend void PrintTo(const TClosingAnswer& answer, std::ostream* out) { *out << answer.Name; }
+};
+
+class Win32FormClosingAnswerTest : public Win32FormClosingTest,
+                                   public ::testing::WithParamInterface<TClosingAnswer> {};
+
+TEST_P(Win32FormClosingAnswerTest, AnEditedBlockAsksAndTheAnswerDecides)
+{
+    const TClosingAnswer& c = GetParam();
+    EditAByte();
+    Answer = c.Answer;
+    EXPECT_EQ(CloseStaysOpen(), c.StaysOpen);
+    EXPECT_EQ(Questions, 1);
+    EXPECT_EQ(Destroyed, c.StaysOpen ? 0 : 1);
+    EXPECT_EQ(Messages, TMessages{});
+    ASSERT_EQ(std::filesystem::exists(SavedFile), c.Saved);
+    if (c.StaysOpen) {
+        EXPECT_TRUE(Logic.MemBlock->History.Modified());
+    }
+    if (c.Saved) {
+        const std::string contents = ReadWholeFile(SavedFile, LargestBlockFileBytes);
+        const TBlockImage saved = ReadBlockFile(contents, TBlockFileFormat::IntelHex, 0);
+        ASSERT_GT(saved.Bytes.size(), 1u);
+        EXPECT_EQ(saved.Bytes[1], 0xA5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Win32FormClosingAnswerTest,
+                         ::testing::Values(TClosingAnswer{"CancelKeepsTheWindowAndTheEdit", TSaveAnswer::Cancel, true,
+                                                          false},
+                                           TClosingAnswer{"DiscardClosesWithoutSaving", TSaveAnswer::Discard, false,
+                                                          false},
+                                           TClosingAnswer{"SaveSavesAndThenCloses", TSaveAnswer::Save, false, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Win32FormClosingTest, ASaveThatIsCancelledOrFailsKeepsTheWindowOpenAndAFailureIsShown)
+{
+    EditAByte();
+    Answer = TSaveAnswer::Save;
+    SaveTo.reset(); // the file chooser cancelled
+    EXPECT_TRUE(CloseStaysOpen());
+    EXPECT_EQ(Messages, TMessages{});
+
+    SaveTo = Chosen(std::filesystem::temp_directory_path() / "win32_form_test_no_such_folder" / "block.hex");
+    EXPECT_TRUE(CloseStaysOpen());
+    EXPECT_EQ(Questions, 2);
+    EXPECT_EQ(Destroyed, 0);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].rfind(L"Cannot save '" + WideFromLatin1(SaveTo->ShownName) + L"': ", 0), 0u) << Messages[0];
+    EXPECT_EQ(Messages[0].back(), L'.');
+    EXPECT_EQ(Owners, std::vector<HWND>{Form.Form1});
+    EXPECT_TRUE(Logic.MemBlock->History.Modified());
 }
 
 // The system's dialog for a number, as a user answers it: once it is open, a timer of the test

@@ -451,8 +451,15 @@ TEST_F(Win32Grid, TheWheelAndTheScrollBarMoveTheTopRowAndTheTopRowMovesTheScroll
 
 TEST_F(Win32Grid, TheWindowsHeightSetsTheVisibleRowsAndTheHorizontalBarTakesARow)
 {
-    // The vertical bar narrows the window below the columns' width, so the horizontal one shows.
+    // At the layout's size every column's cells fit beside the vertical bar, and the whole
+    // height holds rows.
     const HWND window = View->Handle();
+    EXPECT_FALSE(GetWindowLongW(window, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_EQ(Grid.VisibleRowCount(), 273 / Pitch);
+
+    // Too narrow: the horizontal bar shows and takes a row's height.
+    SetWindowPos(window, nullptr, 0, 0, 300, 273, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
     EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_HSCROLL);
     EXPECT_EQ(Client().bottom, 273 - GetSystemMetrics(SM_CYHSCROLL));
     EXPECT_EQ(Grid.VisibleRowCount(), Client().bottom / Pitch);
@@ -474,7 +481,9 @@ TEST_F(Win32Grid, AScrollBarThatAFillShowsGivesTheGridTheNewHeight)
 {
     const int allColumns = 48 + 16 * 21 + 17;
     Grid.SetRowCount(1);
-    SetWindowPos(View->Handle(), nullptr, 0, 0, allColumns + GetSystemMetrics(SM_CXVSCROLL) - 1, 273,
+    // Every column fits beside no vertical bar; beside one, the room is a pixel short of the
+    // last column's cells.
+    SetWindowPos(View->Handle(), nullptr, 0, 0, allColumns + GetSystemMetrics(SM_CXVSCROLL) - 2, 273,
                  SWP_NOMOVE | SWP_NOZORDER);
     Pump();
     ASSERT_FALSE(GetWindowLongW(View->Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));

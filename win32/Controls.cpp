@@ -102,8 +102,11 @@ HWND PlaceLabel(HWND parent, const wchar_t* caption, HFONT font, int left, int t
 
 HWND PlaceEdit(HWND parent, const wchar_t* text, HFONT font, int left, int top, int width, int height)
 {
-    HWND edit = PlaceControl(parent, L"EDIT", text, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 0, font, left,
-                             top, width, height);
+    // A label made before it lies above it; one that has grown to its caption may reach into the
+    // edit, whose drawing then leaves the label alone (WS_CLIPSIBLINGS), so that the caption
+    // shows whole.
+    HWND edit = PlaceControl(parent, L"EDIT", text, WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+                             0, font, left, top, width, height);
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
     return edit;
 }

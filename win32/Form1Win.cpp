@@ -151,6 +151,7 @@ void TForm1Win::BuildEditTab()
 void TForm1Win::BuildTextTab()
 {
     MemoAsc = PlaceMemo(TabSheetText, Font, 64, 104, 393, 281);
+    SubclassMemo();
     ButtonAscAsc = PlaceButton(TabSheetText, IdButtonAscAsc, L"Asc", Font, 72, 32, 153, 33);
     // Tab reaches the memo before the button, as in the Qt window, whose order is its own.
     SetWindowPos(ButtonAscAsc, MemoAsc, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -242,6 +243,12 @@ void TForm1Win::Command(int id)
     case IdButtonReadRead: Errors.Run([this] { Logic.RunCommand(TFormCommand::Read); }); break;
     case IdButtonAscAsc: Errors.Run([this] { Logic.RunCommand(TFormCommand::Asc); }); break;
     case IdButton2: Errors.Run([this] { Logic.Button2Click(); }); break;
+    case IdMemoUndo:
+    case IdMemoCut:
+    case IdMemoCopy:
+    case IdMemoPaste:
+    case IdMemoDelete:
+    case IdMemoSelectAll: Errors.Run([this, id] { MemoAction(id); }); break;
     default: Errors.Run([this, id] { BlockAction(id); }); break;
     }
 }

@@ -53,6 +53,13 @@ public:
         IdHexCopyText,
         IdASCCopyHex,
         IdASCCopyText,
+        // The memo's own editing, from its context menu.
+        IdMemoUndo = 1201,
+        IdMemoCut,
+        IdMemoCopy,
+        IdMemoPaste,
+        IdMemoDelete,
+        IdMemoSelectAll,
     };
     // The tabs in their order.
     enum class TPage { Print, Read, Edit, Text };
@@ -131,6 +138,10 @@ public:
     // A grid's context menu as it opens now: its pair of copies, Go to, Undo and Redo, then Save
     // and Load, each greyed while the Hex Edit tab does not offer it. The caller destroys it.
     HMENU GridMenu(HWND grid) const;
+    // The memo's context menu as it opens now: its editing (Undo, Cut, Copy, Paste, Delete, Select
+    // All, each greyed while the memo has nothing for it), then Save and Load as in the grids'
+    // menus. The caller destroys it.
+    HMENU MemoMenu() const;
 
     // The wait cursor from BeginBusy to EndBusy, nested.
     void BeginBusy();
@@ -149,8 +160,17 @@ private:
     void BuildAccelerators();
     void ShowGridMenu(HWND grid, LPARAM at);
     void BlockAction(int id);
+    // The block's Save and Load, at the end of a context menu.
+    static void AppendFileEntries(HMENU menu);
+    // The memo's EDIT control runs through MemoProcedure, which opens the memo's own menu and
+    // hands every other message on to the control's procedure.
+    void SubclassMemo();
+    static LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lParam);
+    void ShowMemoMenu(LPARAM at);
+    void MemoAction(int id);
 
     HFONT Font = nullptr;
+    WNDPROC MemoEditProcedure = nullptr;
     int BusyDepth = 0;
     HCURSOR CursorBeforeBusy = nullptr;
 };

@@ -112,9 +112,15 @@ HMENU TForm1Win::GridMenu(HWND grid) const
     AppendMenuW(menu, flags(HexEditState.Undo), IdUndoEdit, L"Undo\tCtrl+Z");
     AppendMenuW(menu, flags(HexEditState.Redo), IdRedoEdit, L"Redo\tCtrl+Shift+Z");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendFileEntries(menu);
+    return menu;
+}
+
+void TForm1Win::AppendFileEntries(HMENU menu)
+{
+    // Offered always, as Save and Load act on any tab.
     AppendMenuW(menu, MF_STRING, IdSaveBlock, L"Save block...\tCtrl+S");
     AppendMenuW(menu, MF_STRING, IdLoadBlock, L"Load block...\tCtrl+O");
-    return menu;
 }
 
 void TForm1Win::ShowGridMenu(HWND grid, LPARAM at)
