@@ -10,6 +10,7 @@
 #include "link/HardwarePort.h"
 #include "link/ParallelPorts.h"
 #include "remote/Remote64.h"
+#include "win32/ComApartment.h"
 #include "win32/ErrorDisplay.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
@@ -53,6 +54,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     const std::optional<std::uint16_t> base = ChosenPortBase();
     if (!base)
         return EXIT_FAILURE;
+    // Before the window, which it outlives: assistive technology reaches the grids through COM.
+    const TComApartment apartment;
     TForm1Win form([portBase = *base] {
         return std::make_unique<TRemote64>(HardwarePort(), SleepMilliseconds, portBase);
     });

@@ -4,6 +4,7 @@
 #include "emulator/EmulatedPort.h"
 #include "link/HardwarePort.h"
 #include "remote/Remote64.h"
+#include "win32/ComApartment.h"
 #include "win32/Form1Win.h"
 #include "win32/MessageLoop.h"
 
@@ -18,6 +19,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     port.Tracing = false;
     port.Target().LogBytes = false;
 
+    // Before the window, which it outlives: assistive technology reaches the grids through COM.
+    const TComApartment apartment;
     TForm1Win form([&port] { return std::make_unique<TRemote64>(port); });
     form.OnDestroyed = [] { PostQuitMessage(0); };
     // Beside the tool's window, and inside the screen where it is too narrow for that.

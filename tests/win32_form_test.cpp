@@ -7,6 +7,8 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,9 +20,11 @@
 #include "emulator/EmulatedPort.h"
 #include "files/WholeFile.h"
 #include "form/GoToText.h"
+#include "form/HexEditState.h"
 #include "memblock/BlockFile.h"
 #include "support/WindowPixels.h"
 #include "remote/Remote64.h"
+#include "win32/ComApartment.h"
 #include "win32/Controls.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
@@ -980,6 +984,87 @@ TEST_F(Win32FormClosingTest, ASaveThatIsCancelledOrFailsKeepsTheWindowOpenAndAFa
     EXPECT_EQ(Messages[0].back(), L'.');
     EXPECT_EQ(Owners, std::vector<HWND>{Form.Form1});
     EXPECT_TRUE(Logic.MemBlock->History.Modified());
+}
+
+// What a screen reader finds of the grids through the system: a table each, the offsets of row 0
+// as column headers and the addresses as row headers, and why they are dimmed while they are.
+TEST_F(Win32FormGridsTest, AssistiveTechnologyFindsBothGridsAsTablesWithTheirHeadersAndTheDimmingDescribed)
+{
+    const TComApartment apartment;
+    ReadAndShow();
+    const auto table = [](HWND grid) {
+        Microsoft::WRL::ComPtr<IAccessible> found;
+        EXPECT_EQ(AccessibleObjectFromWindow(grid, OBJID_CLIENT, __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(found.GetAddressOf())),
+                  S_OK);
+        return found;
+    };
+    const auto childId = [](LONG number) {
+        VARIANT id;
+        VariantInit(&id);
+        id.vt = VT_I4;
+        id.lVal = number;
+        return id;
+    };
+    const auto child = [&](const TStringGrid& grid, int col, int row) {
+        return childId(row * grid.ColCount() + col + 1);
+    };
+    const VARIANT self = childId(CHILDID_SELF);
+    const auto role = [](IAccessible& table, VARIANT id) {
+        VARIANT answer;
+        VariantInit(&answer);
+        table.get_accRole(id, &answer);
+        return answer.lVal;
+    };
+    const auto taken = [](BSTR text) {
+        const std::wstring copy = text != nullptr ? std::wstring(text) : L"";
+        SysFreeString(text);
+        return copy;
+    };
+    const auto name = [&](IAccessible& table, VARIANT id) {
+        BSTR answer = nullptr;
+        table.get_accName(id, &answer);
+        return taken(answer);
+    };
+    const auto description = [&](IAccessible& table) {
+        BSTR answer = nullptr;
+        table.get_accDescription(self, &answer);
+        return taken(answer);
+    };
+
+    const auto hex = table(Form.StringGridHex);
+    const auto chars = table(Form.StringGridASC);
+    ASSERT_NE(hex, nullptr);
+    ASSERT_NE(chars, nullptr);
+    EXPECT_EQ(role(*hex.Get(), self), ROLE_SYSTEM_TABLE);
+    EXPECT_EQ(role(*chars.Get(), self), ROLE_SYSTEM_TABLE);
+    struct TCase {
+        IAccessible* Table;
+        const TStringGrid* Grid;
+        int Col;
+        int Row;
+        LONG Role;
+    };
+    const TCase cases[] = {
+        {hex.Get(), &Hex, 1, 0, ROLE_SYSTEM_COLUMNHEADER}, {hex.Get(), &Hex, 0, 2, ROLE_SYSTEM_ROWHEADER},
+        {hex.Get(), &Hex, 3, 2, ROLE_SYSTEM_CELL},         {chars.Get(), &Chars, 0, 0, ROLE_SYSTEM_COLUMNHEADER},
+        {chars.Get(), &Chars, 2, 1, ROLE_SYSTEM_CELL},
+    };
+    for (const TCase& c : cases) {
+        const VARIANT id = child(*c.Grid, c.Col, c.Row);
+        EXPECT_EQ(role(*c.Table, id), c.Role) << c.Col << "," << c.Row;
+        EXPECT_EQ(name(*c.Table, id), WideFromLatin1(c.Grid->Cell(c.Col, c.Row))) << c.Col << "," << c.Row;
+    }
+    EXPECT_EQ(name(*hex.Get(), child(Hex, 1, 0)), L"+1");
+
+    EXPECT_EQ(description(*hex.Get()), L"");
+    Click(Form.ButtonReadRead);
+    ASSERT_TRUE(Form.HexEditState.GridsDimmed);
+    EXPECT_EQ(description(*hex.Get()), WideFromLatin1(EarlierBlockNote));
+    EXPECT_EQ(description(*chars.Get()), WideFromLatin1(EarlierBlockNote));
+    Click(Form.Button2);
+    EXPECT_EQ(description(*hex.Get()), L"");
+    EXPECT_EQ(description(*chars.Get()), L"");
 }
 
 // The system's dialog for a number, as a user answers it: once it is open, a timer of the test

@@ -1,21 +1,29 @@
 // The messages that a user's keys, characters, clicks, the wheel and the scroll bars produce
 // reach the grid behind a Win32 grid window, and the window shows what the grid holds: its EDIT
 // child as the grid's editor, the cells that a change names marked for repainting, and a paint
-// with the cursor's highlight and the dimmed marks. The grid's own behaviour, and the rules
-// that both views share, are tested without a window.
+// with the cursor's highlight and the dimmed marks; and assistive technology finds the grid
+// through the system as a screen reader does, and hears of its changes. The grid's own
+// behaviour, and the rules that both views share, are tested without a window.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <oleacc.h>
+#include <wrl/client.h>
+
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "form/HexEditState.h"
 #include "grid/GridPaint.h"
 #include "support/WindowPixels.h"
+#include "win32/ComApartment.h"
+#include "win32/Latin1.h"
 #include "win32/StringGridWindow.h"
 #include "win32/WindowHandlers.h"
 
@@ -683,6 +691,419 @@ TEST_F(Win32Grid, AHandlersFailureGoesToTheDisplayAndTheWindowGoesOn)
     PressKey(VK_NEXT);
     EXPECT_EQ(Grid.Row(), Grid.VisibleRowCount());
     EXPECT_EQ(Failures.size(), 1u);
+}
+
+// ---- Assistive technology -----------------------------------------------------------------------
+
+using Microsoft::WRL::ComPtr;
+
+VARIANT Child(LONG id)
+{
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+const VARIANT Self = Child(CHILDID_SELF);
+
+// A child id that a call answered, or nothing for VT_EMPTY; any other answer fails the test.
+std::optional<LONG> ChildIn(const VARIANT& answer)
+{
+    if (answer.vt == VT_EMPTY)
+        return std::nullopt;
+    EXPECT_EQ(answer.vt, VT_I4);
+    return answer.lVal;
+}
+
+std::wstring Taken(BSTR text)
+{
+    std::wstring taken = text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
+    SysFreeString(text);
+    return taken;
+}
+
+// An event that the system handed to the test's WinEvent hook.
+struct THeardEvent {
+    DWORD Event = 0;
+    LONG Child = 0;
+    bool operator==(const THeardEvent&) const = default;
+};
+
+void PrintTo(const THeardEvent& event, std::ostream* out)
+{
+    *out << "{event 0x" << std::hex << event.Event << std::dec << ", child " << event.Child << "}";
+}
+
+std::vector<THeardEvent> HeardEvents;
+HWND HeardWindow = nullptr;
+
+void CALLBACK HearEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (window == HeardWindow && object == OBJID_CLIENT)
+        HeardEvents.push_back({event, child});
+}
+
+// The object events of the grid window's client area, as a screen reader hears them: out of
+// context, delivered to this thread while it takes its messages.
+class TEventHook {
+public:
+    explicit TEventHook(HWND window)
+    {
+        HeardWindow = window;
+        HeardEvents.clear();
+        Hook = SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_NAMECHANGE, nullptr, &HearEvent, GetCurrentProcessId(),
+                               GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+        EXPECT_NE(Hook, nullptr);
+    }
+    ~TEventHook()
+    {
+        UnhookWinEvent(Hook);
+        HeardWindow = nullptr;
+    }
+    TEventHook(const TEventHook&) = delete;
+    TEventHook& operator=(const TEventHook&) = delete;
+
+    // The events heard since the last call, but the system's own focus events of the window
+    // itself, which come as the focus reaches it.
+    std::vector<THeardEvent> Take()
+    {
+        Pump();
+        std::vector<THeardEvent> heard;
+        for (const THeardEvent& event : std::exchange(HeardEvents, {}))
+            if (!(event.Event == EVENT_OBJECT_FOCUS && event.Child == CHILDID_SELF))
+                heard.push_back(event);
+        return heard;
+    }
+
+private:
+    HWINEVENTHOOK Hook = nullptr;
+};
+
+// The hex-shaped grid window with every cell written and its header row, in a COM apartment as
+// the programs' windows are, and its accessible object found as a screen reader finds it.
+class Win32GridAccessibility : public Win32Grid {
+protected:
+    Win32GridAccessibility()
+    {
+        View->SetHeaderRows(1);
+        FillCells();
+        Pump();
+    }
+    // The window goes before the apartment.
+    ~Win32GridAccessibility() override { View.reset(); }
+
+    ComPtr<IAccessible> Table()
+    {
+        ComPtr<IAccessible> table;
+        EXPECT_EQ(AccessibleObjectFromWindow(View->Handle(), OBJID_CLIENT, __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(table.GetAddressOf())),
+                  S_OK);
+        return table;
+    }
+
+    LONG Id(int col, int row) const { return row * Grid.ColCount() + col + 1; }
+
+    static std::wstring Name(IAccessible& table, LONG child)
+    {
+        BSTR name = nullptr;
+        EXPECT_EQ(table.get_accName(Child(child), &name), S_OK) << child;
+        return Taken(name);
+    }
+    static LONG Role(IAccessible& table, LONG child)
+    {
+        VARIANT role;
+        EXPECT_EQ(table.get_accRole(Child(child), &role), S_OK) << child;
+        EXPECT_EQ(role.vt, VT_I4);
+        return role.lVal;
+    }
+    static LONG State(IAccessible& table, LONG child)
+    {
+        VARIANT state;
+        EXPECT_EQ(table.get_accState(Child(child), &state), S_OK) << child;
+        EXPECT_EQ(state.vt, VT_I4);
+        return state.lVal;
+    }
+    static std::optional<LONG> Focused(IAccessible& table)
+    {
+        VARIANT focus;
+        table.get_accFocus(&focus);
+        return ChildIn(focus);
+    }
+    static std::optional<LONG> Selected(IAccessible& table)
+    {
+        VARIANT selection;
+        table.get_accSelection(&selection);
+        return ChildIn(selection);
+    }
+    // In screen coordinates.
+    static TGridRect Location(IAccessible& table, LONG child)
+    {
+        LONG left = 0;
+        LONG top = 0;
+        LONG width = 0;
+        LONG height = 0;
+        EXPECT_EQ(table.accLocation(&left, &top, &width, &height, Child(child)), S_OK) << child;
+        return {left, top, width, height};
+    }
+    // A rectangle of the grid window's client area on the screen.
+    TGridRect OnScreen(int x, int y, int width, int height) const
+    {
+        POINT corner{x, y};
+        MapWindowPoints(View->Handle(), HWND_DESKTOP, &corner, 1);
+        return {corner.x, corner.y, width, height};
+    }
+    TGridRect CellOnScreen(int col, int row) const
+    {
+        const TGridRect cell = *Grid.CellRect(col, row);
+        return OnScreen(cell.X, cell.Y, cell.Width, cell.Height);
+    }
+    static std::optional<LONG> Step(IAccessible& table, LONG from, LONG direction)
+    {
+        VARIANT reached;
+        table.accNavigate(direction, Child(from), &reached);
+        return ChildIn(reached);
+    }
+
+    const TComApartment Apartment;
+};
+
+TEST_F(Win32GridAccessibility, TheGridIsATableOfItsCellsNamedAsDrawnWithAddressesAndOffsetsAsHeaders)
+{
+    Grid.SetCell(3, 2, std::string{'\xe9', 't', '\x01'});
+    const ComPtr<IAccessible> table = Table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(Role(*table.Get(), CHILDID_SELF), ROLE_SYSTEM_TABLE);
+    LONG count = 0;
+    EXPECT_EQ(table->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 17 * 2127);
+
+    struct TCase {
+        int Col;
+        int Row;
+        LONG Role;
+        const wchar_t* Name;
+    };
+    const TCase cases[] = {
+        {5, 2, ROLE_SYSTEM_CELL, L"F"},
+        {3, 2, ROLE_SYSTEM_CELL, L"\u00e9t\u00b7"},
+        {16, 2126, ROLE_SYSTEM_CELL, L"Q"},
+        {0, 7, ROLE_SYSTEM_ROWHEADER, L"7"},
+        {0, 0, ROLE_SYSTEM_ROWHEADER, L"0"},
+        {4, 0, ROLE_SYSTEM_COLUMNHEADER, L"E"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(Role(*table.Get(), Id(c.Col, c.Row)), c.Role) << c.Col << "," << c.Row;
+        EXPECT_EQ(Name(*table.Get(), Id(c.Col, c.Row)), c.Name) << c.Col << "," << c.Row;
+    }
+    // Read when asked, never a copy.
+    Grid.SetCell(5, 2, "zz");
+    EXPECT_EQ(Name(*table.Get(), Id(5, 2)), L"zz");
+
+    // The cells are simple elements, and nothing else is a child.
+    IDispatch* object = reinterpret_cast<IDispatch*>(1);
+    EXPECT_EQ(table->get_accChild(Child(Id(5, 2)), &object), S_FALSE);
+    EXPECT_EQ(object, nullptr);
+    for (const LONG wrong : {count + 1, -1L, 0x7fffffffL}) {
+        BSTR name = nullptr;
+        EXPECT_EQ(table->get_accName(Child(wrong), &name), E_INVALIDARG) << wrong;
+        EXPECT_EQ(name, nullptr);
+    }
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = nullptr;
+    VARIANT role;
+    EXPECT_EQ(table->get_accRole(text, &role), E_INVALIDARG);
+}
+
+TEST_F(Win32GridAccessibility, TheTableIsNamedAsTheWindowIsAndDescribedWhyWhileDimmed)
+{
+    const ComPtr<IAccessible> table = Table();
+    BSTR name = nullptr;
+    EXPECT_EQ(table->get_accName(Self, &name), S_FALSE);
+    EXPECT_EQ(Taken(name), L"");
+    SetWindowTextW(View->Handle(), L"Hex bytes");
+    EXPECT_EQ(Name(*table.Get(), CHILDID_SELF), L"Hex bytes");
+
+    BSTR description = nullptr;
+    EXPECT_EQ(table->get_accDescription(Self, &description), S_FALSE);
+    EXPECT_EQ(Taken(description), L"");
+    View->SetShade(TGridShade::Dimmed);
+    EXPECT_EQ(table->get_accDescription(Self, &description), S_OK);
+    EXPECT_EQ(Taken(description), WideFromLatin1(EarlierBlockNote));
+    // The table's, not each cell's.
+    EXPECT_EQ(table->get_accDescription(Child(Id(5, 2)), &description), S_FALSE);
+    EXPECT_EQ(Taken(description), L"");
+    View->SetShade(TGridShade::Normal);
+    EXPECT_EQ(table->get_accDescription(Self, &description), S_FALSE);
+    EXPECT_EQ(Taken(description), L"");
+}
+
+TEST_F(Win32GridAccessibility, TheCurrentCellIsSelectedAndFocusedWhileTheGridOrItsEditorHasTheFocus)
+{
+    const ComPtr<IAccessible> table = Table();
+    constexpr LONG Takes = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
+    Click(4, 3);
+    EXPECT_EQ(Focused(*table.Get()), Id(4, 3));
+    EXPECT_EQ(Selected(*table.Get()), Id(4, 3));
+    EXPECT_EQ(State(*table.Get(), Id(4, 3)), Takes | STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED);
+    EXPECT_EQ(State(*table.Get(), Id(5, 3)), Takes);
+    // The headers never take the cursor.
+    EXPECT_EQ(State(*table.Get(), Id(0, 3)), STATE_SYSTEM_READONLY);
+    EXPECT_EQ(State(*table.Get(), Id(4, 0)), STATE_SYSTEM_READONLY);
+
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(Focused(*table.Get()), Id(5, 3));
+    EXPECT_EQ(Selected(*table.Get()), Id(5, 3));
+    EXPECT_EQ(State(*table.Get(), Id(4, 3)), Takes);
+
+    // In the editor the focus is still the cell's.
+    TypeText(L"4");
+    ASSERT_EQ(GetFocus(), View->EditorHandle());
+    EXPECT_EQ(Focused(*table.Get()), Id(5, 3));
+    EXPECT_EQ(State(*table.Get(), Id(5, 3)), Takes | STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED);
+
+    SetFocus(Next);
+    EXPECT_EQ(Focused(*table.Get()), std::nullopt);
+    EXPECT_EQ(Selected(*table.Get()), Id(5, 3));
+    EXPECT_EQ(State(*table.Get(), Id(5, 3)), Takes | STATE_SYSTEM_SELECTED);
+    // A grid that takes no typing has its cells read only.
+    Grid.SetOption(TGridOption::goEditing, false);
+    EXPECT_EQ(State(*table.Get(), Id(5, 3)), Takes | STATE_SYSTEM_SELECTED | STATE_SYSTEM_READONLY);
+}
+
+TEST_F(Win32GridAccessibility, TheCellsLieOnTheScreenWhereTheGridDrawsThemAndAHitFindsThem)
+{
+    const ComPtr<IAccessible> table = Table();
+    EXPECT_EQ(Location(*table.Get(), Id(5, 2)), CellOnScreen(5, 2));
+    EXPECT_EQ(Location(*table.Get(), Id(0, 9)), CellOnScreen(0, 9));
+    const RECT client = Client();
+    EXPECT_EQ(Location(*table.Get(), CHILDID_SELF), OnScreen(0, 0, client.right, client.bottom));
+
+    // A cell out of view has no place, and shows so in its state.
+    EXPECT_EQ(Location(*table.Get(), Id(5, 100)), TGridRect{});
+    EXPECT_EQ(State(*table.Get(), Id(5, 100)) & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN),
+              STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN);
+    EXPECT_EQ(State(*table.Get(), Id(5, 2)) & STATE_SYSTEM_INVISIBLE, 0);
+    // Scrolled into view, it is where its row shows.
+    Grid.SetTopRow(98);
+    EXPECT_EQ(Location(*table.Get(), Id(5, 100)), CellOnScreen(5, 100));
+    EXPECT_EQ(Grid.CellRect(5, 100)->Y, 2 * Pitch);
+
+    const TGridRect cell = CellOnScreen(7, 101);
+    VARIANT found;
+    EXPECT_EQ(table->accHitTest(cell.X + cell.Width / 2, cell.Y + cell.Height / 2, &found), S_OK);
+    EXPECT_EQ(ChildIn(found), Id(7, 101));
+    EXPECT_EQ(table->accHitTest(cell.X, cell.Y, &found), S_OK);
+    EXPECT_EQ(ChildIn(found), Id(7, 101));
+    const TGridRect corner = OnScreen(0, 0, 0, 0);
+    EXPECT_EQ(table->accHitTest(corner.X - 3, corner.Y - 3, &found), S_FALSE);
+    EXPECT_EQ(ChildIn(found), std::nullopt);
+}
+
+TEST_F(Win32GridAccessibility, NavigationStepsToTheNeighbouringCellsAndFromTheTableToItsEnds)
+{
+    const ComPtr<IAccessible> table = Table();
+    EXPECT_EQ(Step(*table.Get(), Id(3, 2), NAVDIR_UP), Id(3, 1));
+    EXPECT_EQ(Step(*table.Get(), Id(3, 2), NAVDIR_DOWN), Id(3, 3));
+    EXPECT_EQ(Step(*table.Get(), Id(3, 2), NAVDIR_LEFT), Id(2, 2));
+    EXPECT_EQ(Step(*table.Get(), Id(3, 2), NAVDIR_RIGHT), Id(4, 2));
+    EXPECT_EQ(Step(*table.Get(), Id(16, 2), NAVDIR_NEXT), Id(0, 3));
+    EXPECT_EQ(Step(*table.Get(), Id(0, 3), NAVDIR_PREVIOUS), Id(16, 2));
+    EXPECT_EQ(Step(*table.Get(), Id(16, 2), NAVDIR_RIGHT), std::nullopt);
+    EXPECT_EQ(Step(*table.Get(), Id(3, 2126), NAVDIR_DOWN), std::nullopt);
+    EXPECT_EQ(Step(*table.Get(), CHILDID_SELF, NAVDIR_FIRSTCHILD), 1);
+    EXPECT_EQ(Step(*table.Get(), CHILDID_SELF, NAVDIR_LASTCHILD), 17 * 2127);
+    EXPECT_EQ(Step(*table.Get(), Id(3, 2), NAVDIR_FIRSTCHILD), std::nullopt);
+    VARIANT reached;
+    EXPECT_EQ(table->accNavigate(NAVDIR_MAX, Child(Id(3, 2)), &reached), E_INVALIDARG);
+}
+
+TEST_F(Win32GridAccessibility, AKeyThatMovesTheCursorTellsTheFocusAndTheSelectionOfTheNewCell)
+{
+    TEventHook events(View->Handle());
+    Click(4, 3);
+    events.Take();
+
+    PressKey(VK_RIGHT);
+    const std::vector<THeardEvent> heard = events.Take();
+    EXPECT_EQ(heard, (std::vector<THeardEvent>{{EVENT_OBJECT_FOCUS, Id(5, 3)}, {EVENT_OBJECT_SELECTION, Id(5, 3)}}));
+    // The screen reader's way from the event to the cell.
+    ComPtr<IAccessible> table;
+    VARIANT child;
+    ASSERT_EQ(AccessibleObjectFromEvent(View->Handle(), OBJID_CLIENT, Id(5, 3), table.GetAddressOf(), &child), S_OK);
+    ASSERT_EQ(ChildIn(child), Id(5, 3));
+    EXPECT_EQ(Name(*table.Get(), child.lVal), L"F");
+
+    // Without the focus, only the selection; the focus coming back tells its cell.
+    SetFocus(Next);
+    events.Take();
+    Grid.SetCol(7);
+    EXPECT_EQ(events.Take(), (std::vector<THeardEvent>{{EVENT_OBJECT_SELECTION, Id(7, 3)}}));
+    SetFocus(View->Handle());
+    EXPECT_EQ(events.Take(), (std::vector<THeardEvent>{{EVENT_OBJECT_FOCUS, Id(7, 3)}}));
+}
+
+TEST_F(Win32GridAccessibility, AFillIsOneEventForTheTableAndACellWrittenElsewhereItsNameChange)
+{
+    TEventHook events(View->Handle());
+    Click(4, 3);
+    events.Take();
+    {
+        const TGridUpdateGuard update(Grid);
+        for (int row = 0; row < Grid.RowCount(); ++row)
+            for (int col = 0; col < Grid.ColCount(); ++col)
+                Grid.SetCell(col, row, "x");
+    }
+    // The focused cell's new text too, for whom it is read.
+    EXPECT_EQ(events.Take(),
+              (std::vector<THeardEvent>{{EVENT_OBJECT_REORDER, CHILDID_SELF}, {EVENT_OBJECT_NAMECHANGE, Id(4, 3)}}));
+
+    Grid.SetCell(9, 9, "Q");
+    EXPECT_EQ(events.Take(), (std::vector<THeardEvent>{{EVENT_OBJECT_NAMECHANGE, Id(9, 9)}}));
+}
+
+TEST_F(Win32GridAccessibility, TheEditorsTextIsTheEditorsToTellAndTheCellsNewNameCountsOnceItCloses)
+{
+    TEventHook events(View->Handle());
+    Click(4, 3);
+    events.Take();
+    TypeText(L"4b");
+    ASSERT_EQ(GetFocus(), View->EditorHandle());
+    EXPECT_EQ(events.Take(), std::vector<THeardEvent>{});
+    // The focus comes back from the editor to its cell.
+    PressKey(VK_RETURN, L'\r');
+    EXPECT_EQ(Grid.Cell(4, 3), "4B");
+    EXPECT_EQ(events.Take(),
+              (std::vector<THeardEvent>{{EVENT_OBJECT_NAMECHANGE, Id(4, 3)}, {EVENT_OBJECT_FOCUS, Id(4, 3)}}));
+}
+
+TEST_F(Win32GridAccessibility, OnceTheWindowIsGoneEveryCallFailsCleanly)
+{
+    ComPtr<IAccessible> table = Table();
+    ASSERT_NE(table, nullptr);
+    // As a parent's end destroys it, with the grid window's object still there.
+    DestroyWindow(View->Handle());
+    LONG count = 5;
+    EXPECT_EQ(table->get_accChildCount(&count), CO_E_OBJNOTCONNECTED);
+    View.reset();
+    Pump();
+    // A new window in the old one's place is no way back to the old object.
+    View.emplace(Grid, Top, RECT{8, 16, 8 + 417, 16 + 273});
+    count = 5;
+    EXPECT_EQ(table->get_accChildCount(&count), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(count, 0);
+    BSTR name = nullptr;
+    EXPECT_EQ(table->get_accName(Child(1), &name), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(name, nullptr);
+    VARIANT found;
+    EXPECT_EQ(table->accHitTest(10, 10, &found), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(found.vt, VT_EMPTY);
+    UINT infos = 3;
+    EXPECT_EQ(table->GetTypeInfoCount(&infos), CO_E_OBJNOTCONNECTED);
+    table.Reset();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "grid/GridAccessibility.h"
 #include "ui/StringGridView.h"
 
 namespace {
@@ -18,7 +19,7 @@ public:
     // Where the fixed columns and the header rows end: the first data cell.
     int FirstDataCol() const { return Table.Grid().FixedCols(); }
     int FirstDataRow() const { return std::min(Table.View().HeaderRows(), Table.Grid().RowCount()); }
-    bool IsHeader() const { return Cell.Col < FirstDataCol() || Cell.Row < FirstDataRow(); }
+    bool IsHeader() const { return role() != QAccessible::Cell; }
 
     // ---- QAccessibleInterface ----
     bool isValid() const override
@@ -55,10 +56,11 @@ public:
 
     QAccessible::Role role() const override
     {
-        if (Cell.Col < FirstDataCol())
-            return QAccessible::RowHeader;
-        if (Cell.Row < FirstDataRow())
-            return QAccessible::ColumnHeader;
+        switch (GridCellRole(Table.Grid(), Table.View().HeaderRows(), Cell)) {
+        case TGridCellRole::RowHeader: return QAccessible::RowHeader;
+        case TGridCellRole::ColumnHeader: return QAccessible::ColumnHeader;
+        case TGridCellRole::Cell: break;
+        }
         return QAccessible::Cell;
     }
 
@@ -169,7 +171,7 @@ QAccessibleInterface* TAccessibleStringGrid::CellInterface(TGridCell cell) const
     const TStringGrid& grid = Grid();
     if (cell.Col < 0 || cell.Col >= grid.ColCount() || cell.Row < 0 || cell.Row >= grid.RowCount())
         return nullptr;
-    const int index = cell.Row * grid.ColCount() + cell.Col;
+    const int index = GridChildIndex(grid, cell);
     if (const auto found = Cells.constFind(index); found != Cells.cend())
         return QAccessible::accessibleInterface(*found);
     auto* made = new TAccessibleGridCell(*this, cell);
@@ -187,14 +189,13 @@ void* TAccessibleStringGrid::interface_cast(QAccessible::InterfaceType type)
 // The children are all the grid's cells, headers included, row by row.
 int TAccessibleStringGrid::childCount() const
 {
-    return Grid().ColCount() * Grid().RowCount();
+    return GridChildCount(Grid());
 }
 
 QAccessibleInterface* TAccessibleStringGrid::child(int index) const
 {
-    if (index < 0 || index >= childCount())
-        return nullptr;
-    return CellInterface({index % Grid().ColCount(), index / Grid().ColCount()});
+    const auto cell = GridChildCell(Grid(), index);
+    return cell ? CellInterface(*cell) : nullptr;
 }
 
 int TAccessibleStringGrid::indexOfChild(const QAccessibleInterface* child) const
@@ -202,7 +203,7 @@ int TAccessibleStringGrid::indexOfChild(const QAccessibleInterface* child) const
     const auto* cell = dynamic_cast<const TAccessibleGridCell*>(child);
     if (cell == nullptr || cell->parent() != this || !cell->isValid())
         return -1;
-    return cell->Place().Row * Grid().ColCount() + cell->Place().Col;
+    return GridChildIndex(Grid(), cell->Place());
 }
 
 QAccessibleInterface* TAccessibleStringGrid::childAt(int x, int y) const

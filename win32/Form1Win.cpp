@@ -145,6 +145,9 @@ void TForm1Win::BuildEditTab()
     StringGridASCWindow->SetScrollBars(TScrollStyle::ssNone);
     StringGridASCWindow->OnCopyKey = [this] { Command(IdASCCopyText); };
     StringGridASC = StringGridASCWindow->Handle();
+    // Row 0 of both grids holds the offsets, which label the columns.
+    StringGridHexWindow->SetHeaderRows(1);
+    StringGridASCWindow->SetHeaderRows(1);
     Button2 = PlaceButton(TabSheetEdit, IdButton2, L"Button2", Font, 152, 8, 105, 41);
 }
 

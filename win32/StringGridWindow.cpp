@@ -20,9 +20,11 @@ namespace {
 // Room between a cell's left edge and its text.
 constexpr int TextIndent = 2;
 // The window's own messages: a new size for the grid, and the EDIT child to follow the editor,
-// each once the change notification that asked for it has returned.
+// each once the change notification that asked for it has returned; and assistive technology to
+// hear of changes made outside the window's input.
 constexpr UINT ApplyViewSizeMessage = WM_USER + 1;
 constexpr UINT FollowEditorMessage = WM_USER + 2;
+constexpr UINT TellAccessibilityMessage = WM_USER + 3;
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 code units");
 
@@ -132,7 +134,7 @@ private:
 };
 
 TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT& bounds, int controlId)
-    : Model(grid)
+    : Model(grid), Accessibility(*this, TellAccessibilityMessage)
 {
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
@@ -221,6 +223,7 @@ void TStringGridWindow::GridChanged(const TGridChange& change)
 {
     if (Window == nullptr)
         return;
+    Accessibility.Note(change, ThreadInputDepth > 0);
     if (!UnderEditor(change))
         Mark(Repaint.Changed(Model, change, ClientWidth, ClientHeight));
     if (Model.EditorOpen() || EditorShown)
@@ -636,8 +639,10 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
             });
             TWindowHandlers::Run([this] { FollowEditor(); });
         }
-        if (ThreadInputDepth == 0)
+        if (ThreadInputDepth == 0) {
             PaintWaitingCells();
+            TWindowHandlers::Run([] { TGridWindowAccessibility::TellWaiting(); });
+        }
     };
     switch (message) {
     case WM_PAINT: {
@@ -675,6 +680,14 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         if (EditorFollowPending)
             TWindowHandlers::Run([this] { FollowEditor(); });
         return 0;
+    case TellAccessibilityMessage:
+        TWindowHandlers::Run([this] { Accessibility.Tell(); });
+        return 0;
+    case WM_GETOBJECT:
+        // The lParam is a 32-bit object id, which 64-bit Windows may extend with its sign.
+        if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT))
+            return Accessibility.Answer(wParam);
+        return DefWindowProcW(Window, message, wParam, lParam);
     case WM_GETDLGCODE:
         // Tab, Enter and Escape too: the grid decides what they do.
         return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -725,6 +738,8 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         // The open editor takes the focus that comes to the grid.
         if (EditorShown)
             SetFocus(Editor);
+        else
+            Accessibility.FocusCame(ThreadInputDepth > 0);
         return 0;
     case WM_KILLFOCUS:
         FocusOn = reinterpret_cast<HWND>(wParam) == Editor ? TFocusOn::Editor : TFocusOn::Elsewhere;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 #include "grid/GridRepaint.h"
 #include "grid/GridScrolling.h"
 #include "grid/StringGrid.h"
+#include "win32/StringGridAccessible.h"
 
 // The Win32 view of one string grid: a window class of our own that paints the rows in view
 // with GDI and turns keys, characters, clicks, the wheel, the scroll bars and its own size into
@@ -25,6 +27,7 @@
 // child over its cell. The child only shows the editor's text, selection and caret, and hands
 // every key and character it gets to this window, so the grid's editor and its mask decide what
 // a key does.
+// Assistive technology sees it as a table (see StringGridAccessible.h).
 class TStringGridWindow {
 public:
     // A child window of `parent` at `bounds` in the parent's client area. It takes the grid's
@@ -47,6 +50,13 @@ public:
     // stands for).
     TGridShade Shade() const { return Shading; }
     void SetShade(TGridShade shade);
+
+    // Whether the keyboard focus is in the grid or its editor, as the focus messages told.
+    TGridFocus Focus() const;
+    // The rows from the top that label the columns (the offsets of the Hex Edit tab): assistive
+    // technology hears of them as column headers, and of the fixed columns as row headers.
+    int HeaderRows() const { return HeadingRows; }
+    void SetHeaderRows(int rows) { HeadingRows = std::max(0, rows); }
 
     // The copy key (Ctrl+C, Ctrl+Insert) in the grid or its editor; what it copies is the
     // window's to say.
@@ -79,7 +89,6 @@ private:
     // Whether a change of this cell shows only in the EDIT child, which covers it.
     bool UnderEditor(const TGridChange& change) const;
 
-    TGridFocus Focus() const;
     TGridColours Colours() const;
     // Paints the areas, which a clipping region of the DC bounds.
     void Paint(HDC dc, std::span<const RECT> areas);
@@ -135,4 +144,7 @@ private:
     bool EditorMarked = false;
     WPARAM EditorSelectionStart = 0;
     LPARAM EditorSelectionEnd = 0;
+    int HeadingRows = 0;
+    // What assistive technology finds of the window, and the events it is told.
+    TGridWindowAccessibility Accessibility;
 };
