@@ -21,6 +21,7 @@
 
 #include "form/HexEditState.h"
 #include "grid/GridPaint.h"
+#include "support/HexShapedGrid.h"
 #include "support/WindowPixels.h"
 #include "win32/ComApartment.h"
 #include "win32/Latin1.h"
@@ -123,12 +124,7 @@ protected:
     {
         TWindowHandlers::SetFailureDisplay([this](const std::string& message) { Failures.push_back(message); });
 
-        Grid.SetFixedCols(1);
-        Grid.DefaultColWidth = 21;
-        Grid.DefaultRowHeight = 16;
-        Grid.SetColWidth(0, 48);
-        Grid.SetOption(TGridOption::goEditing, true);
-        Grid.SetOption(TGridOption::goTabs, true);
+        ShapeAsHexGrid(Grid);
         Grid.OnGetEditMask = [](TStringGrid&, int, int, std::string& value) { value = ">AA"; };
         Grid.OnKeyPress = [this](TStringGrid&, char& key) { Keys.push_back(key); };
 
