@@ -242,7 +242,7 @@ TEST_P(RefusedFile, IsNamedInTheErrorDisplayAndLeavesTheBlockAsItWas)
     EXPECT_EQ(Block.GetImage(), before);
     EXPECT_EQ(Block.Data, data);
     EXPECT_TRUE(Block.History.Modified()) << "the edit is still unsaved";
-    Trigger(Form.ActionUndo);
+    Form.UndoEdit();
     EXPECT_EQ(Hex.Cell(3, 1), "03") << "and its history still there";
 }
 

@@ -84,6 +84,7 @@ public:
 
     // ---- The window's own state, the logic's ----
     std::unique_ptr<TMemBlock>& MemBlock = Logic.MemBlock;
+    bool& SelectSync = Logic.SelectSync;
 
     // The models behind the two grid views.
     TStringGrid& HexGrid() { return Logic.HexGrid; }
@@ -124,9 +125,49 @@ public:
     QMenu* StringGridHexMenu = nullptr;
     QMenu* StringGridASCMenu = nullptr;
 
+    // The block's actions, the logic's (TFormLogic).
+    bool SaveBlock() { return Logic.SaveBlock(); }
+    void LoadBlock() { Logic.LoadBlock(); }
+    void GoToAddress() { Logic.GoToAddress(); }
+    void UndoEdit() { Logic.UndoEdit(); }
+    void RedoEdit() { Logic.RedoEdit(); }
+    void CopyRange(const TStringGrid& grid, TCopyForm form) { Logic.CopyRange(grid, form); }
     // The memo's own context menu with Save and Load after it, as entries of its own; the caller
     // owns it.
     QMenu* MemoAscContextMenu();
+
+    // ---- Handlers, the logic's: each runs as it is, without the busy pointer or the end notice
+    // that a button's click adds ----
+    void FormCreate() { Logic.FormCreate(); }
+    void ButtonPrintPrintClick() { Logic.ButtonPrintPrintClick(); }
+    void ButtonPrintFillClick() { Logic.ButtonPrintFillClick(); }
+    void ButtonReadReadClick() { Logic.ButtonReadReadClick(); }
+    void ButtonAscAscClick() { Logic.ButtonAscAscClick(); }
+    void Button2Click() { Logic.Button2Click(); }
+    void StringGridHexTopLeftChanged() { Logic.StringGridHexTopLeftChanged(); }
+    void StringGridASCTopLeftChanged() { Logic.StringGridASCTopLeftChanged(); }
+    void StringGridHexSelectCell(int Col, int Row, bool& CanSelect)
+    {
+        Logic.StringGridHexSelectCell(Col, Row, CanSelect);
+    }
+    void StringGridASCSelectCell(int Col, int Row, bool& CanSelect)
+    {
+        Logic.StringGridASCSelectCell(Col, Row, CanSelect);
+    }
+    void StringGridHexGetEditMask(int ACol, int ARow, std::string& Value)
+    {
+        Logic.StringGridHexGetEditMask(ACol, ARow, Value);
+    }
+    void StringGridHexKeyPress(char& Key) { Logic.StringGridHexKeyPress(Key); }
+    void StringGridHexSetEditText(int ACol, int ARow, const std::string& Value)
+    {
+        Logic.StringGridHexSetEditText(ACol, ARow, Value);
+    }
+    void StringGridASCKeyPress(char& Key) { Logic.StringGridASCKeyPress(Key); }
+    void StringGridASCSetEditText(int ACol, int ARow, const std::string& Value)
+    {
+        Logic.StringGridASCSetEditText(ACol, ARow, Value);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -110,15 +110,15 @@ void TForm1::BuildActions()
     };
 
     // Save and Load for the whole window, the rest for the Hex Edit tab.
-    ActionSave = AddAction(this, "ActionSave", "Save block...", [this] { Logic.SaveBlock(); });
+    ActionSave = AddAction(this, "ActionSave", "Save block...", [this] { SaveBlock(); });
     ActionSave->setShortcut(QKeySequence::Save);
-    ActionLoad = AddAction(this, "ActionLoad", "Load block...", [this] { Logic.LoadBlock(); });
+    ActionLoad = AddAction(this, "ActionLoad", "Load block...", [this] { LoadBlock(); });
     ActionLoad->setShortcut(QKeySequence("Ctrl+O"));
-    ActionGoTo = AddAction(TabSheetEdit, "ActionGoTo", "Go to address...", [this] { Logic.GoToAddress(); });
+    ActionGoTo = AddAction(TabSheetEdit, "ActionGoTo", "Go to address...", [this] { GoToAddress(); });
     ActionGoTo->setShortcut(QKeySequence("Ctrl+G"));
-    ActionUndo = AddAction(TabSheetEdit, "ActionUndo", "Undo", [this] { Logic.UndoEdit(); });
+    ActionUndo = AddAction(TabSheetEdit, "ActionUndo", "Undo", [this] { UndoEdit(); });
     ActionUndo->setShortcut(QKeySequence("Ctrl+Z"));
-    ActionRedo = AddAction(TabSheetEdit, "ActionRedo", "Redo", [this] { Logic.RedoEdit(); });
+    ActionRedo = AddAction(TabSheetEdit, "ActionRedo", "Redo", [this] { RedoEdit(); });
     ActionRedo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
     for (QAction* action : {ActionGoTo, ActionUndo, ActionRedo})
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -128,9 +128,9 @@ void TForm1::BuildActions()
         const std::string name = view->objectName().mid(QString("StringGrid").size()).toStdString();
         const TStringGrid& grid = view->Grid();
         copyHex = AddAction(view, ("Action" + name + "CopyHex").c_str(), "Copy as hex",
-                            [this, &grid] { Logic.CopyRange(grid, TCopyForm::Hex); });
+                            [this, &grid] { CopyRange(grid, TCopyForm::Hex); });
         copyText = AddAction(view, ("Action" + name + "CopyText").c_str(), "Copy as text",
-                             [this, &grid] { Logic.CopyRange(grid, TCopyForm::Text); });
+                             [this, &grid] { CopyRange(grid, TCopyForm::Text); });
         QAction* withShortcut = shortcutForm == TCopyForm::Hex ? copyHex : copyText;
         withShortcut->setShortcut(QKeySequence::Copy);
         withShortcut->setShortcutContext(Qt::WidgetShortcut);
