@@ -355,6 +355,26 @@ TEST_F(Win32FormTest, ReadFillsTheBlockAndAscShowsItInTheMemo)
     EXPECT_EQ(Text(Form.MemoAsc), L"iHt eher");
 }
 
+// A block of many lines' worth: the memo holds every printable character of it and wraps them
+// all within its width, also the long runs of punctuation without a space.
+TEST_F(Win32FormTest, AscShowsEveryPrintableCharacterOfALargeBlockWithinTheMemosWidth)
+{
+    SetText(Form.EditReadAddress, L"0");
+    SetText(Form.EditReadLength, L"1024");
+    Click(Form.ButtonReadRead);
+    ASSERT_EQ(Messages, TMessages{});
+    Click(Form.ButtonAscAsc);
+    const std::wstring expected = WideFromLatin1(Form.FormLogic().MemBlock->GetPrintableText());
+    ASSERT_GT(expected.size(), 300u);
+    EXPECT_EQ(Text(Form.MemoAsc), expected);
+    RECT client{};
+    GetClientRect(Form.MemoAsc, &client);
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        const LRESULT place = SendMessageW(Form.MemoAsc, EM_POSFROMCHAR, index, 0);
+        ASSERT_LT(static_cast<short>(LOWORD(place)), client.right) << "character " << index << " of " << expected.size();
+    }
+}
+
 TEST_F(Win32FormTest, OnCommandEndFollowsEveryCommand)
 {
     int ends = 0;

@@ -111,6 +111,42 @@ HWND PlaceEdit(HWND parent, const wchar_t* text, HFONT font, int left, int top, 
     return edit;
 }
 
+namespace {
+
+// The memo's words: runs of characters between spaces, so that a line breaks at a space, and a
+// word longer than the line where the line ends. (The system's own rule, which some EDIT
+// controls replace with one that lets a run of punctuation reach past the memo's right edge.)
+int CALLBACK MemoWordBreak(LPWSTR text, int current, int length, int code)
+{
+    const auto space = [text](int at) { return text[at] == L' '; };
+    switch (code) {
+    case WB_ISDELIMITER:
+        return current >= 0 && current < length && space(current) ? TRUE : FALSE;
+    case WB_LEFT: {
+        int at = std::clamp(current, 0, length);
+        if (at > 0)
+            --at;
+        while (at > 0 && space(at))
+            --at;
+        while (at > 0 && !space(at - 1))
+            --at;
+        return at;
+    }
+    case WB_RIGHT: {
+        int at = std::clamp(current, 0, length);
+        while (at < length && !space(at))
+            ++at;
+        while (at < length && space(at))
+            ++at;
+        return at;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 HWND PlaceMemo(HWND parent, HFONT font, int left, int top, int width, int height)
 {
     HWND memo = PlaceControl(parent, L"EDIT", L"",
@@ -118,6 +154,7 @@ HWND PlaceMemo(HWND parent, HFONT font, int left, int top, int width, int height
                              0, font, left, top, width, height);
     // A multi-line edit with WS_VSCROLL keeps its scroll bar also while the text fits.
     SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(memo, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&MemoWordBreak));
     return memo;
 }
 
