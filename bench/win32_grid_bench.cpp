@@ -20,8 +20,10 @@
 #include <string>
 
 #include "FullBlock.h"
+#include "support/TopWindow.h"
 #include "grid/Latin1Text.h"
 #include "grid/StringGrid.h"
+#include "win32/Controls.h"
 #include "win32/Form1Win.h"
 #include "win32/StringGridWindow.h"
 
@@ -29,21 +31,7 @@ namespace {
 
 HWND BenchWindow()
 {
-    static const HWND window = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        windowClass.lpszClassName = L"LptGridBenchWindow";
-        RegisterClassExW(&windowClass);
-        const HWND created = CreateWindowExW(0, L"LptGridBenchWindow", L"grid bench", WS_OVERLAPPEDWINDOW, 0, 0, 660,
-                                            660, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        ShowWindow(created, SW_SHOW);
-        SetForegroundWindow(created);
-        return created;
-    }();
-    return window;
+    return ProgramTopWindow(L"grid bench", 660, 660);
 }
 
 void Pump()
@@ -68,15 +56,7 @@ class TBarePainter {
 public:
     TBarePainter(const TStringGrid& grid, const RECT& bounds) : Grid(grid)
     {
-        static const bool registered = [] {
-            WNDCLASSEXW windowClass{};
-            windowClass.cbSize = sizeof(windowClass);
-            windowClass.lpfnWndProc = &Procedure;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            windowClass.lpszClassName = L"LptBareGridPainter";
-            return RegisterClassExW(&windowClass) != 0;
-        }();
-        (void)registered;
+        RegisterWindowClass(L"LptBareGridPainter", &Procedure);
         Font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
         Window = CreateWindowExW(0, L"LptBareGridPainter", L"", WS_CHILD | WS_VISIBLE, bounds.left, bounds.top,

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "win32/Controls.h"
 #include "win32/MessageLoop.h"
 
 namespace {
@@ -25,15 +26,8 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 HWND TopLevel(const wchar_t* title)
 {
-    static const ATOM windowClass = [] {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof description;
-        description.lpfnWndProc = Procedure;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.lpszClassName = L"LptMessageLoopTestWindow";
-        return RegisterClassExW(&description);
-    }();
-    return CreateWindowExW(0, MAKEINTATOM(windowClass), title, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+    RegisterWindowClass(L"LptMessageLoopTestWindow", Procedure);
+    return CreateWindowExW(0, L"LptMessageLoopTestWindow", title, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                            GetModuleHandleW(nullptr), nullptr);
 }
 

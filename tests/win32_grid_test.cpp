@@ -22,6 +22,7 @@
 #include "form/HexEditState.h"
 #include "grid/GridPaint.h"
 #include "support/HexShapedGrid.h"
+#include "support/TopWindow.h"
 #include "support/WindowPixels.h"
 #include "win32/ComApartment.h"
 #include "win32/Latin1.h"
@@ -96,24 +97,9 @@ int Brightness(const TGridColour& colour)
     return colour.Red + colour.Green + colour.Blue;
 }
 
-// The tests' top-level window, one for the whole program: Wine on an X server without a window
-// manager waits two seconds for a shown top-level window to be withdrawn when it is destroyed.
 HWND TestWindow()
 {
-    static const HWND window = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        windowClass.lpszClassName = L"LptGridTestWindow";
-        RegisterClassExW(&windowClass);
-        const HWND created = CreateWindowExW(0, L"LptGridTestWindow", L"grid test", WS_OVERLAPPEDWINDOW, 0, 0, 660,
-                                            380, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        ShowWindow(created, SW_SHOW);
-        return created;
-    }();
-    return window;
+    return ProgramTopWindow(L"grid test", 660, 380);
 }
 
 // A grid window shaped as the hex grid (a fixed address column, Tab taken, the mask ">AA"),
