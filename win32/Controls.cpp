@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "win32/Latin1.h"
 
@@ -169,4 +170,28 @@ RECT RectInParent(HWND control)
     GetWindowRect(control, &rect);
     MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+void TControlSubclass::Attach(HWND control, THandler handler)
+{
+    Control = control;
+    Handler = std::move(handler);
+    SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Own = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+}
+
+LRESULT TControlSubclass::CallOwn(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return CallWindowProcW(Own, Control, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TControlSubclass::Procedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* subclass = reinterpret_cast<TControlSubclass*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+    if (message != WM_NCDESTROY)
+        return subclass->Handler(message, wParam, lParam);
+    // The control goes on to its end with its own procedure.
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass->Own));
+    SetWindowLongPtrW(control, GWLP_USERDATA, 0);
+    return subclass->Handler(message, wParam, lParam);
 }

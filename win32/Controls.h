@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // The Win32 window's building blocks: its window classes and its controls, each made on its
@@ -63,3 +64,27 @@ HWND PlaceButton(HWND parent, int id, const wchar_t* caption, HFONT font, int le
 
 // Where a control lies in its parent's client area.
 RECT RectInParent(HWND control);
+
+// A control of the system's whose messages an object sees first: each goes to the handler, which
+// passes on what it leaves to the control's own procedure (CallOwn). The handler is found from
+// the control's user data, without a look-up of a window property, which the common controls'
+// subclassing makes for every message. At the control's end the control's own procedure takes
+// over again, and the handler sees WM_NCDESTROY last, which it passes on as any other.
+class TControlSubclass {
+public:
+    using THandler = std::function<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)>;
+
+    TControlSubclass() = default;
+    TControlSubclass(const TControlSubclass&) = delete;
+    TControlSubclass& operator=(const TControlSubclass&) = delete;
+
+    void Attach(HWND control, THandler handler);
+    LRESULT CallOwn(UINT message, WPARAM wParam, LPARAM lParam) const;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND Control = nullptr;
+    WNDPROC Own = nullptr;
+    THandler Handler;
+};

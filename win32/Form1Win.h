@@ -11,6 +11,7 @@
 #include "form/HexEditState.h"
 #include "form/UnsavedEdits.h"
 #include "remote/Remote64.h"
+#include "win32/Controls.h"
 #include "win32/ErrorDisplay.h"
 #include "win32/Form1WinSeat.h"
 #include "win32/StringGridWindow.h"
@@ -162,15 +163,14 @@ private:
     void BlockAction(int id);
     // The block's Save and Load, at the end of a context menu.
     static void AppendFileEntries(HMENU menu);
-    // The memo's EDIT control runs through MemoProcedure, which opens the memo's own menu and
-    // hands every other message on to the control's procedure.
+    // The memo's EDIT control opens the memo's own menu and hands every other message on to the
+    // control's procedure.
     void SubclassMemo();
-    static LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowMemoMenu(LPARAM at);
     void MemoAction(int id);
 
     HFONT Font = nullptr;
-    WNDPROC MemoEditProcedure = nullptr;
+    TControlSubclass MemoSubclass;
     int BusyDepth = 0;
     HCURSOR CursorBeforeBusy = nullptr;
 };

@@ -5,29 +5,17 @@
 
 // The memo's context menu, our own in place of the EDIT control's: the control's editing, as
 // the control's state allows it, and the block's Save and Load, as in the grids' menus. The
-// control is subclassed through its window procedure and user data, so that its messages find
-// this window without a look-up of a window property.
+// control is subclassed (TControlSubclass), so that its messages find this window.
 
 void TForm1Win::SubclassMemo()
 {
-    SetWindowLongPtrW(MemoAsc, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    MemoEditProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(MemoAsc, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProcedure)));
-}
-
-LRESULT CALLBACK TForm1Win::MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* form = reinterpret_cast<TForm1Win*>(GetWindowLongPtrW(memo, GWLP_USERDATA));
-    if (message == WM_CONTEXTMENU) {
-        form->ShowMemoMenu(lParam);
-        return 0;
-    }
-    if (message == WM_NCDESTROY) {
-        // The control goes on to its end with its own procedure.
-        SetWindowLongPtrW(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(form->MemoEditProcedure));
-        SetWindowLongPtrW(memo, GWLP_USERDATA, 0);
-    }
-    return CallWindowProcW(form->MemoEditProcedure, memo, message, wParam, lParam);
+    MemoSubclass.Attach(MemoAsc, [this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_CONTEXTMENU) {
+            ShowMemoMenu(lParam);
+            return 0;
+        }
+        return MemoSubclass.CallOwn(message, wParam, lParam);
+    });
 }
 
 HMENU TForm1Win::MemoMenu() const

@@ -13,6 +13,7 @@
 #include "grid/DisplayText.h"
 #include "grid/GridInput.h"
 #include "grid/Latin1Text.h"
+#include "win32/Controls.h"
 #include "win32/WindowHandlers.h"
 
 namespace {
@@ -173,12 +174,14 @@ TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT&
     SendMessageW(Editor, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     // The text one pixel inside the frame, where the grid draws a cell's text.
     SendMessageW(Editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(TextIndent - 1, 0));
-    // The EDIT child's own procedure is kept, and this window is found from the child's user
-    // data: both are read without a call to the system's server, where a common-controls
-    // subclass would look up a window property for every message.
-    SetWindowLongPtrW(Editor, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    EditProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(Editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProcedure)));
+    // The EDIT child's messages come here first.
+    EditorSubclass.Attach(Editor, [this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_NCDESTROY)
+            Editor = nullptr;
+        if (message == WM_NCDESTROY || Window == nullptr)
+            return EditorSubclass.CallOwn(message, wParam, lParam);
+        return HandleEditorMessage(message, wParam, lParam);
+    });
 
     Model.OnChanged = [this](TStringGrid&, const TGridChange& change) { GridChanged(change); };
     RECT client{};
@@ -764,19 +767,6 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-LRESULT CALLBACK TStringGridWindow::EditorProcedure(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* grid = reinterpret_cast<TStringGridWindow*>(GetWindowLongPtrW(editor, GWLP_USERDATA));
-    const WNDPROC own = grid->EditProcedure;
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
-        SetWindowLongPtrW(editor, GWLP_USERDATA, 0);
-        grid->Editor = nullptr;
-    } else if (grid->Window != nullptr)
-        return grid->HandleEditorMessage(message, wParam, lParam);
-    return CallWindowProcW(own, editor, message, wParam, lParam);
-}
-
 // The EDIT child changes nothing itself: keys and characters go to the grid, and what would
 // change its text another way (a paste, cut, undo, the mouse's selection) goes to the grid or
 // nowhere.
@@ -829,5 +819,5 @@ LRESULT TStringGridWindow::HandleEditorMessage(UINT message, WPARAM wParam, LPAR
     default:
         break;
     }
-    return CallWindowProcW(EditProcedure, Editor, message, wParam, lParam);
+    return EditorSubclass.CallOwn(message, wParam, lParam);
 }

@@ -14,6 +14,7 @@
 #include "grid/GridRepaint.h"
 #include "grid/GridScrolling.h"
 #include "grid/StringGrid.h"
+#include "win32/Controls.h"
 #include "win32/StringGridAccessible.h"
 
 // The Win32 view of one string grid: a window class of our own that paints the rows in view
@@ -66,7 +67,6 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK EditorProcedure(HWND editor, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleEditorMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -106,8 +106,8 @@ private:
     TStringGrid& Model;
     HWND Window = nullptr;
     HWND Editor = nullptr;
-    // The EDIT control's own window procedure, which the child's messages go on to.
-    WNDPROC EditProcedure = nullptr;
+    // The EDIT child's messages, to HandleEditorMessage and on to the control's own procedure.
+    TControlSubclass EditorSubclass;
     HFONT Font = nullptr;
     // The cell texts' top within their rows.
     int TextTop = 0;
