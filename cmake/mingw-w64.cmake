@@ -19,12 +19,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # The test programs run under Wine where its loader for this processor is installed, in a prefix
-# of the build tree's own (scripts/test-windows makes it before the build's test discovery). On
+# of the build tree's own (scripts/test-windows makes it before the build's test discovery),
+# through wine-run beside this file, which starts again a program that Wine failed to start. On
 # Debian the loaders live in /usr/lib/wine: wine64 for 64-bit programs, and wine, from the
 # wine32:i386 package, for 32-bit ones. A cross-build without one compiles and links its tests
 # only.
 find_program(LPT_WINE NAMES ${LPT_WINE_LOADER} HINTS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(LPT_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEARCH=${LPT_WINE_ARCH} WINEDEBUG=-all ${LPT_WINE})
+      env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEARCH=${LPT_WINE_ARCH} WINEDEBUG=-all
+      ${CMAKE_CURRENT_LIST_DIR}/wine-run ${LPT_WINE})
 endif()

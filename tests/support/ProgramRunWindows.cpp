@@ -1,5 +1,6 @@
 #include "support/ProgramRun.h"
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -9,6 +10,9 @@ namespace {
 
 // How long a program may run before the test ends it.
 constexpr DWORD RunBoundMilliseconds = 120000;
+
+// How often a program is started where the system lost it before it ran.
+constexpr int StartTries = 3;
 
 // A narrow text of the system's code page as UTF-16: the C runtime of the child turns it back
 // into the same bytes for its argv.
@@ -108,14 +112,26 @@ TRun RunProgram(const std::string& program, const std::vector<std::string>& argu
         commandLine += L' ' + Quoted(Wide(argument));
     PROCESS_INFORMATION process{};
     // No console of its own: a console program started without one would get a new window.
-    const BOOL started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        nullptr, nullptr, &startup, &process);
+    // Wine now and then loses a new process before any of its code has run, and answers
+    // ERROR_INTERNAL_ERROR: that start alone is tried again, at most twice, and each retry is
+    // told on standard error, where wine-run (cmake/) finds it for the list at the end of the run.
+    BOOL started = FALSE;
+    DWORD error = ERROR_SUCCESS;
+    for (int start = 1; start <= StartTries; ++start) {
+        started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                 nullptr, &startup, &process);
+        error = started ? ERROR_SUCCESS : GetLastError();
+        if (started || error != ERROR_INTERNAL_ERROR || start == StartTries)
+            break;
+        std::fprintf(stderr, "retry: cannot start %s: error %lu, the new process was lost; starting it again (%d of %d)\n",
+                     program.c_str(), static_cast<unsigned long>(error), start + 1, StartTries);
+    }
     CloseHandle(input);
     // Only the child holds the write ends now, so that the reads end when it does.
     outPipe.CloseWrite();
     errPipe.CloseWrite();
     if (!started)
-        throw std::runtime_error("cannot start " + program + ": error " + std::to_string(GetLastError()));
+        throw std::runtime_error("cannot start " + program + ": error " + std::to_string(error));
 
     TRun run;
     std::thread errReader(Drain, errPipe.Read, std::ref(run.Err));
