@@ -7,8 +7,10 @@
 # of the package, no statoverride of its own and the port group. Whatever happens, the package
 # is purged again and the machine left as it was found.
 #
-# Installing needs root: run by anyone else, and in builds whose programs are not a package's
-# (sanitizers, another prefix than /usr), the test is skipped with its reason (exit 77).
+# It changes the machine, so it runs only when asked, with LPT_PACKAGE_TEST=1 in the environment
+# (as .ci/run asks). Installing needs root: run by anyone else, and in builds whose programs are
+# not a package's (sanitizers, another prefix than /usr), the test is skipped with its reason
+# (exit 77).
 #
 # Usage: tests/package_test.sh BUILD CPACK VERSION PREFIX WINDOW GROUP SANITIZED BUILT_CLI
 #   BUILD      the build tree to package          CPACK      the cpack program
@@ -28,6 +30,8 @@ skip() {
   exit 77
 }
 
+[[ ${LPT_PACKAGE_TEST:-} == 1 ]] ||
+  skip "it installs and purges the package on this machine; run it, as root, with LPT_PACKAGE_TEST=1"
 [[ $(id -u) -eq 0 ]] || skip "installing the package needs root"
 case ${sanitized^^} in
   ON | TRUE | YES | 1) skip "a sanitizer build's programs are no package's" ;;
