@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -109,12 +110,15 @@ TEST_P(TraceViewers, SigrokSamplesTheEmulatorsAccessesAtTheTracesTimes)
     ASSERT_EQ(samples.Channels.size(), std::size(Wires));
     const std::vector<std::string> levels = LevelsAfterEachAccess(Emulated.Trace, samples.Channels);
 
-    // The sample of each noted access, in order; the accesses between them change no level.
+    // The sample of each noted access, in order; the accesses between them change no level. Each
+    // noted access stands at its own nanosecond: at its time on the trace's clock, or a
+    // nanosecond after the one before where the clock's reading does not reach past it (a clock
+    // whose ticks come coarser than the accesses, as a virtual machine's counter may).
     std::vector<std::uint64_t> sampleOf;
     std::vector<std::uint64_t> indexOf;
     for (const TTracedAccess& access : Trace) {
-        const std::uint64_t sample = Trace.Clock().Nanoseconds(access.Ticks);
-        ASSERT_TRUE(sampleOf.empty() || sample > sampleOf.back()) << "two changes in one nanosecond";
+        const std::uint64_t sample =
+            std::max(Trace.Clock().Nanoseconds(access.Ticks), sampleOf.empty() ? 1 : sampleOf.back() + 1);
         sampleOf.push_back(sample);
         indexOf.push_back(access.Index);
     }
@@ -126,7 +130,8 @@ TEST_P(TraceViewers, SigrokSamplesTheEmulatorsAccessesAtTheTracesTimes)
         }
     }
 
-    ASSERT_EQ(samples.Rows.size(), Trace.Clock().EndNanoseconds()) << "the samples run to the command's end";
+    ASSERT_EQ(samples.Rows.size(), std::max(Trace.Clock().EndNanoseconds(), sampleOf.back() + 1))
+        << "the samples run to the command's end";
     std::size_t next = 0;
     std::string expected(std::size(Wires), '0');
     for (std::size_t sample = 0; sample < samples.Rows.size(); ++sample) {
