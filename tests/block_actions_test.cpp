@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "load 'FILE': line 1: bad checksum 0xC1, expected 0xC2"},
         TRefusedCase{"Gap", TBlockFileFormat::IntelHex,
                      [] { return WriteIntelHex({0x3000, {1, 2}}).substr(0, 16) + WriteIntelHex({0x3003, {4}}); },
-                     "load 'FILE': line 2: gap: the data starts at 0x3003, but the next byte is at 0x3002"},
+                     "load 'FILE': line 2: gap: the next byte was expected at 0x3002, but the data starts at 0x3003"},
         TRefusedCase{"TooManyRawBytes", TBlockFileFormat::RawBytes,
                      [] { return std::string(MemBlockCapacity + 1, 'x'); },
                      "load 'FILE': The file holds 34002 bytes, more than the block's 34001"},
