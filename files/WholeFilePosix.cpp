@@ -1,6 +1,5 @@
 #include "files/WholeFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -218,8 +217,7 @@ std::string ReadWholeFile(const fs::path& path, std::size_t limit)
     if (!S_ISREG(status.st_mode))
         throw EFileAccess(KindOf(status.st_mode) + ", not a regular file");
 
-    const auto hint = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
-    return ReadAtMost(limit, hint, [&file](char* buffer, std::size_t room) {
+    return ReadAtMost(limit, SizeHint(status.st_size), [&file](char* buffer, std::size_t room) {
         for (;;) {
             const ssize_t count = read(file.Get(), buffer, room);
             if (count >= 0)

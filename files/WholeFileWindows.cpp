@@ -292,14 +292,12 @@ std::string ReadWholeFile(const fs::path& path, std::size_t limit)
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size))
         FailWithLastError();
-    return ReadAtMost(limit, static_cast<std::size_t>(std::max<LONGLONG>(size.QuadPart, 0)),
-                      [&file](char* buffer, std::size_t room) {
-                          DWORD count = 0;
-                          if (!ReadFile(file.Get(), buffer, static_cast<DWORD>(std::min(room, LargestTransfer)), &count,
-                                        nullptr))
-                              FailWithLastError();
-                          return static_cast<std::size_t>(count);
-                      });
+    return ReadAtMost(limit, SizeHint(size.QuadPart), [&file](char* buffer, std::size_t room) {
+        DWORD count = 0;
+        if (!ReadFile(file.Get(), buffer, static_cast<DWORD>(std::min(room, LargestTransfer)), &count, nullptr))
+            FailWithLastError();
+        return static_cast<std::size_t>(count);
+    });
 }
 
 // The path is opened once for writing, which creates and truncates nothing. A pipe or a character

@@ -28,6 +28,7 @@
 #endif
 
 #include "files/WholeFile.h"
+#include "files/WholeFileParts.h"
 #include "support/CaseTables.h"
 #include "support/CurrentFolder.h"
 #include "support/FileIdentity.h"
@@ -227,6 +228,60 @@ TEST_F(WholeFile, ReadsPastASizeOfNoneAndStopsOneBytePastTheLimitWhateverTheSize
 }
 
 #endif
+
+// The size that a file claims only sizes the first read: whatever it says, even where the claim
+// plus one byte does not fit a size_t (SIZE_MAX, which is 0xFFFFFFFF on a 32-bit system), the
+// file's bytes come in full, and one byte past the limit is refused.
+TEST(ReadAtMost, TakesAnySizeHintAsAHintAlone)
+{
+    const std::vector<std::size_t> hints{0, 1, 5, 6, 7, 8, 9, 1 << 20, 0xFFFFFFFFu, SIZE_MAX - 1, SIZE_MAX};
+    for (const std::string& contents : {"abcdef"s, "12345678"s, "123456789"s}) {
+        for (const std::size_t hint : hints) {
+            std::size_t given = 0;
+            const auto read = [&](char* buffer, std::size_t room) {
+                const std::size_t count = std::min({room, contents.size() - given, std::size_t{4}});
+                std::copy_n(contents.data() + given, count, buffer);
+                given += count;
+                return count;
+            };
+            try {
+                EXPECT_EQ(ReadAtMost(8, hint, read), contents) << "a size of " << hint;
+                EXPECT_LE(contents.size(), 8u) << "taken with a size of " << hint;
+            } catch (const EFileAccess& refusal) {
+                EXPECT_STREQ(refusal.what(), "the file holds more than 8 bytes") << "a size of " << hint;
+                EXPECT_EQ(given, 9u) << "a size of " << hint;
+            }
+        }
+    }
+}
+
+TEST(SizeHint, ClampsAClaimedSizeToWhatASizeTHolds)
+{
+    struct TCase {
+        std::int64_t Claimed;
+        std::size_t Hint;
+    };
+    const std::uint64_t past32Bits = std::uint64_t{1} << 32;
+    for (const TCase& c : {TCase{-1, 0}, TCase{0, 0}, TCase{5, 5}, TCase{0xFFFFFFFF, 0xFFFFFFFFu},
+                           TCase{static_cast<std::int64_t>(past32Bits),
+                                 past32Bits < SIZE_MAX ? static_cast<std::size_t>(past32Bits) : SIZE_MAX},
+                           TCase{INT64_MAX, INT64_MAX < SIZE_MAX ? static_cast<std::size_t>(INT64_MAX) : SIZE_MAX}})
+        EXPECT_EQ(SizeHint(c.Claimed), c.Hint) << c.Claimed;
+}
+
+// A sparse file of 4 GiB less one byte, whose size is SIZE_MAX on a 32-bit system, is no empty
+// file: it holds more than the limit.
+TEST_F(WholeFile, ASparseFileOfFourGiBLessOneByteHoldsMoreThanTheLimit)
+{
+    const fs::path file = Write("sparse", "");
+    fs::resize_file(file, 0xFFFFFFFFu);
+    try {
+        ReadWholeFile(file, 34001);
+        ADD_FAILURE() << "taken";
+    } catch (const EFileAccess& refusal) {
+        EXPECT_STREQ(refusal.what(), "the file holds more than 34001 bytes");
+    }
+}
 
 // ---- Writing ----------------------------------------------------------------------------------
 
