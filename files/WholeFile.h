@@ -29,8 +29,9 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t limit);
 // A regular file, or a new one, is replaced at once: the bytes go into a new file of its own in
 // the same folder, which is flushed to the disk and renamed over the old one, and the folder is
 // flushed too, so that a success once reported survives a power loss. The new file keeps the old
-// one's mode, and its owner and group where the process may give them; a new file gets the mode
-// that the umask leaves of 0666. A failure leaves the old file as it was.
+// one's mode, and its owner and group where the process may give them, from before its first
+// byte on, so that the new bytes are never open to more users than the old ones were; a new file
+// gets the mode that the umask leaves of 0666. A failure leaves the old file as it was.
 //
 // A symbolic link stays a link: the file at the end of its chain is written in that way, beside
 // itself. A FIFO or a character device (a terminal, say) is written into in place, as a shell's
