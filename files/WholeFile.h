@@ -35,7 +35,8 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t limit);
 //
 // A symbolic link stays a link: the file at the end of its chain is written in that way, beside
 // itself. A FIFO or a character device (a terminal, say) is written into in place, as a shell's
-// redirection would. A folder, a socket or a block device is refused.
+// redirection would, but a FIFO that no program reads is refused at once where a shell would
+// wait for a reader. A folder, a socket or a block device is refused.
 //
 // On Windows the same, with the system's replace-file call: the new file keeps the old one's
 // attributes and access rules as ReplaceFileW keeps them, and a new file gets the folder's

@@ -203,17 +203,28 @@ void ReplaceAtOnce(const fs::path& path, std::string_view bytes, const std::opti
     SyncFolder(folder);
 }
 
-// Bytes written into a FIFO or a device, which stays what it is.
-void WriteInPlace(const fs::path& path, std::string_view bytes)
+// Bytes written into a FIFO or a device, which stays what it is; `kind` is what the path named
+// when it was looked at.
+void WriteInPlace(const fs::path& path, std::string_view bytes, mode_t kind)
 {
-    TDescriptor file(LPT_SYSTEM_CALL(open)(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (!file.Open())
+    // Without O_NONBLOCK, opening a FIFO that no program reads would wait until one comes, on
+    // the window's only thread; with it, such a FIFO is refused at once (ENXIO).
+    TDescriptor file(LPT_SYSTEM_CALL(open)(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.Open()) {
+        if (errno == ENXIO && S_ISFIFO(kind))
+            throw EFileAccess("no program reads the FIFO");
         Fail(errno);
+    }
     // Looked at again through the descriptor: a regular file put there meanwhile is no place to
     // write into, since its old bytes after the new ones would stay.
     const struct stat status = StatusOf(file);
     if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
         throw EFileAccess(KindOf(status.st_mode) + " put in the file's place while it was written");
+    // The writes wait for room as a shell's redirection would: a FIFO's reader may take its
+    // bytes slowly.
+    const int flags = LPT_SYSTEM_CALL(fcntl)(file.Get(), F_GETFL);
+    if (flags < 0 || LPT_SYSTEM_CALL(fcntl)(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        Fail(errno);
     int error = WriteAll(file, bytes);
     if (const int closed = file.Close(); error == 0)
         error = closed;
@@ -253,7 +264,7 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes)
     if (!end.Status || S_ISREG(end.Status->st_mode))
         ReplaceAtOnce(end.Path, bytes, end.Status);
     else if (S_ISFIFO(end.Status->st_mode) || S_ISCHR(end.Status->st_mode))
-        WriteInPlace(end.Path, bytes);
+        WriteInPlace(end.Path, bytes, end.Status->st_mode);
     else
         throw EFileAccess(KindOf(end.Status->st_mode) + ", not a regular file, a FIFO or a character device");
 }

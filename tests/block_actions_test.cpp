@@ -318,6 +318,14 @@ TEST_F(BlockActions, ASaveWritesThroughALinkIntoAFifoAndUnderTheLongestName)
     EXPECT_EQ(got, expected);
     EXPECT_EQ(std::filesystem::status(fifo.Path).type(), std::filesystem::file_type::fifo);
 
+    // With no reader, the save is refused at once: the window does not wait for one.
+    SaveChoice = TBlockFileChoice{PathOf("fifo"), TBlockFileFormat::IntelHex};
+    const auto start = std::chrono::steady_clock::now();
+    Trigger(Form.ActionSave);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "it waited";
+    EXPECT_EQ(Errors().Texts, TTexts{"Cannot save '" + PathOf("fifo").toStdString() + "': no program reads the FIFO."});
+    Errors().Clear();
+
     const QString longest = PathOf(std::string(NAME_MAX, 'n').c_str());
     save(longest);
     EXPECT_EQ(ReadFile(longest), expected);

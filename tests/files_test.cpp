@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(_WIN32)
@@ -409,6 +410,24 @@ TEST_F(WholeFile, AFifoAndACharacterDeviceAreWrittenInPlace)
     close(reader);
     EXPECT_TRUE(S_ISFIFO(StatusOf(fifo).st_mode));
 
+    // More than the FIFO holds, for a reader that comes to read only later: the writes wait for
+    // it, as a shell's redirection would.
+    const std::string many(1 << 20, 'm');
+    const int late = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(late, 0);
+    ASSERT_EQ(fcntl(late, F_SETFL, fcntl(late, F_GETFL) & ~O_NONBLOCK), 0);
+    std::string taken;
+    std::thread slowReader([&taken, late] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        char buffer[4096];
+        for (ssize_t count; (count = read(late, buffer, sizeof buffer)) > 0;)
+            taken.append(buffer, static_cast<std::size_t>(count));
+    });
+    EXPECT_NO_THROW(WriteWholeFile(fifo, many));
+    slowReader.join();
+    close(late);
+    EXPECT_EQ(taken.size(), many.size());
+
     // A terminal: the bytes reach its other end.
     int master = -1, slave = -1;
     char name[256] = {};
@@ -447,12 +466,14 @@ TEST_P(RefusedWrite, LeavesWhatIsThereAsItWasAndNothingBeside)
         GTEST_SKIP() << "making a device node needs root";
     const std::vector<std::string> before = Names(Folder);
     const auto mode = ModeOf(path);
+    const auto start = std::chrono::steady_clock::now();
     try {
         WriteWholeFile(path, "bytes");
         ADD_FAILURE() << "written";
     } catch (const EFileAccess& refusal) {
         EXPECT_EQ(refusal.what(), GetParam().Reason);
     }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "it waited";
     EXPECT_EQ(Names(Folder), before);
     EXPECT_EQ(ModeOf(path), mode);
 }
@@ -487,6 +508,9 @@ std::vector<TRefusedWriteCase> RefusedWriteCases()
                          return mknod(node.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0 ? node : fs::path();
                      },
                      RefusedForWriting("a block device")});
+    // Opening it for writing must not wait for a reader.
+    cases.push_back({"FifoThatNoProgramReads", [](WholeFile& test, auto) { return test.MakeFifo("fifo"); },
+                     "no program reads the FIFO"});
     cases.push_back({"LinksInACircle",
                      [](WholeFile&, const fs::path& folder) {
                          fs::create_symlink("second", folder / "first");
