@@ -42,8 +42,10 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t limit);
 // attributes and access rules as ReplaceFileW keeps them, and a new file gets the folder's
 // inheritable access rules. A pipe and a character device (NUL, CON, a serial port) are written
 // into in place; a folder is refused. The differences: Windows gives no way to flush a folder,
-// and a symbolic link that leads to no file is refused where POSIX systems make the file where it
-// points (WholeFileWindows.cpp says why).
+// a symbolic link that leads to no file is refused where POSIX systems make the file where it
+// points (WholeFileWindows.cpp says why), and where the replace-file call fails after the old
+// file has left its name, the new file is moved into the name, or else kept beside it and named
+// in the failure's reason: the new bytes are never lost with the old ones.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Whether `first` and `second` name one file: the same path as written, the same file once every

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #if defined(_WIN32)
@@ -24,6 +26,38 @@
 // The stand-ins: the system's own calls, but for those that a test may steer.
 namespace TestCalls {
 #if defined(_WIN32)
+using ::CloseHandle;
+using ::CreateFileW;
+using ::DeleteFileW;
+using ::FlushFileBuffers;
+using ::GetFileInformationByHandle;
+using ::GetFileSizeEx;
+using ::GetFileType;
+using ::GetFinalPathNameByHandleW;
+using ::ReadFile;
+using ::WriteFile;
+
+// Runs in place of ReplaceFileW, with the file to be replaced and its replacement, where it is set.
+inline std::function<BOOL(const wchar_t* replaced, const wchar_t* replacement)> ReplaceFile;
+// Whether MoveFileExW fails, as it does where another program holds the file open.
+inline bool MoveFails = false;
+
+inline BOOL WINAPI ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
+                                LPVOID reserved)
+{
+    if (ReplaceFile)
+        return ReplaceFile(replaced, replacement);
+    return ::ReplaceFileW(replaced, replacement, backup, flags, exclude, reserved);
+}
+
+inline BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    if (MoveFails) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    return ::MoveFileExW(from, to, flags);
+}
 #else
 using ::close;
 using ::fchmod;
@@ -78,6 +112,8 @@ protected:
     ~WholeFileCalls() override
     {
 #if defined(_WIN32)
+        TestCalls::ReplaceFile = nullptr;
+        TestCalls::MoveFails = false;
 #else
         TestCalls::BeforeWrite = nullptr;
 #endif
@@ -87,7 +123,66 @@ protected:
     const fs::path& Folder = Temporary.Path;
 };
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+
+// Where ReplaceFileW fails after the old file has left its name, deleted or renamed, the new
+// file holds the only copy of the new bytes: it is moved into the name, or else kept and named.
+TEST_F(WholeFileCalls, AReplacementThatTheSystemLeavesHalfDoneIsFinishedOrKept)
+{
+    struct TCase {
+        const char* Name;
+        DWORD Error;    // ReplaceFileW's
+        bool MoveFails; // the move that finishes the replacement
+    };
+    for (const TCase& c : {TCase{"OldFileGone", ERROR_UNABLE_TO_MOVE_REPLACEMENT, false},
+                           TCase{"OldFileGoneAndNoMove", ERROR_UNABLE_TO_MOVE_REPLACEMENT, true},
+                           TCase{"OldFileRenamed", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, false},
+                           TCase{"OldFileRenamedAndNoMove", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, true}}) {
+        SCOPED_TRACE(c.Name);
+        const fs::path folder = Folder / c.Name;
+        fs::create_directory(folder);
+        const fs::path file = folder / "block.bin";
+        std::ofstream(file, std::ios::binary) << "old";
+        // What the system has done when it fails so: the old file deleted, or renamed.
+        TestCalls::ReplaceFile = [&c](const wchar_t* replaced, const wchar_t*) {
+            if (c.Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+                ::DeleteFileW(replaced);
+            else
+                ::MoveFileExW(replaced, (fs::path(replaced).parent_path() / "renamed").c_str(), 0);
+            SetLastError(c.Error);
+            return FALSE;
+        };
+        TestCalls::MoveFails = c.MoveFails;
+        std::vector<std::string> left;
+        try {
+            WriteWholeFile(file, "new");
+            EXPECT_FALSE(c.MoveFails) << "no failure";
+            EXPECT_EQ(Contents(file), "new");
+        } catch (const EFileAccess& failure) {
+            EXPECT_TRUE(c.MoveFails) << failure.what();
+            const std::string reason = failure.what();
+            const std::string told = std::system_category().message(static_cast<int>(c.Error))
+                                     + "; the new bytes are kept in ";
+            ASSERT_EQ(reason.rfind(told, 0), 0u) << reason;
+            const fs::path kept = reason.substr(told.size());
+            EXPECT_TRUE(fs::equivalent(kept.parent_path(), folder)) << kept;
+            EXPECT_EQ(Contents(kept), "new") << kept;
+            left.push_back(kept.filename().string());
+        }
+        TestCalls::ReplaceFile = nullptr;
+        TestCalls::MoveFails = false;
+        if (!c.MoveFails)
+            left.push_back("block.bin");
+        if (c.Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            EXPECT_EQ(Contents(folder / "renamed"), "old");
+            left.push_back("renamed");
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(Names(folder), left);
+    }
+}
+
+#else
 
 // A file's new bytes are never open to more users than its old ones: the new file has the old
 // one's mode and owner before the first byte is written into it, and keeps them. A new file has
