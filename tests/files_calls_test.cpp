@@ -197,7 +197,8 @@ TEST_F(WholeFileCalls, ANewFileHasItsFinalModeAndOwnerBeforeItsFirstByte)
     };
     const bool root = geteuid() == 0;
     for (const TCase& c : {TCase{"Private", 0600, 022, 0600}, TCase{"ForTheGroup", 0640, 022, 0640},
-                           TCase{"ForAll", 0644, 077, 0644}, TCase{"SetUserAndGroup", 06750, 022, 06750},
+                           TCase{"ForAll", 0644, 077, 0644}, TCase{"ReadOnly", 0444, 022, 0444},
+                           TCase{"SetUserAndGroup", 06750, 022, 06750},
                            TCase{"NoneUnderAMaskOf022", 0, 022, 0644}, TCase{"NoneUnderAMaskOf077", 0, 077, 0600}}) {
         SCOPED_TRACE(c.Name);
         const fs::path file = Folder / c.Name;
@@ -234,7 +235,7 @@ TEST_F(WholeFileCalls, ANewFileHasItsFinalModeAndOwnerBeforeItsFirstByte)
         EXPECT_EQ(after.st_gid, group);
         EXPECT_EQ(Contents(file), "new bytes");
     }
-    EXPECT_EQ(Names(Folder).size(), 6u) << "nothing left beside the files";
+    EXPECT_EQ(Names(Folder).size(), 7u) << "nothing left beside the files";
 }
 
 #endif
