@@ -11,11 +11,15 @@ constexpr std::size_t FirstReadBytes = 64 * 1024;
 std::string ReadAtMost(std::size_t limit, std::size_t sizeHint, const TReadInto& read)
 {
     const std::size_t most = limit < SIZE_MAX ? limit + 1 : limit;
-    std::string bytes(std::min(most, sizeHint > 0 ? sizeHint + 1 : FirstReadBytes), '\0');
+    // Room for the claimed size and one byte more, which tells at once whether the file ends
+    // there. A hint at or past `most` needs no more than `most`: so a hint of SIZE_MAX (a file of
+    // 4 GiB less one byte on a 32-bit system) does not wrap round to no room at all.
+    const std::size_t first = sizeHint == 0 ? FirstReadBytes : sizeHint < most ? sizeHint + 1 : most;
+    std::string bytes(std::min(most, first), '\0');
     std::size_t done = 0;
     while (done < most) {
         if (done == bytes.size())
-            bytes.resize(std::min(most, 2 * bytes.size()));
+            bytes.resize(bytes.size() < most / 2 ? 2 * bytes.size() : most);
         const std::size_t count = read(bytes.data() + done, bytes.size() - done);
         if (count == 0)
             break;
@@ -25,6 +29,13 @@ std::string ReadAtMost(std::size_t limit, std::size_t sizeHint, const TReadInto&
         throw EFileAccess("the file holds more than " + std::to_string(limit) + " bytes");
     bytes.resize(done);
     return bytes;
+}
+
+std::size_t SizeHint(std::int64_t claimed)
+{
+    if (claimed <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(claimed) < SIZE_MAX ? static_cast<std::size_t>(claimed) : SIZE_MAX;
 }
 
 std::string TemporaryName(std::mt19937& random)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,6 +24,10 @@ using TReadInto = std::function<std::size_t(char* buffer, std::size_t room)>;
 // file may grow while it is read. One byte past `limit` tells a file that holds more, which is
 // refused (EFileAccess) after at most `limit` + 1 bytes have been read.
 std::string ReadAtMost(std::size_t limit, std::size_t sizeHint, const TReadInto& read);
+
+// The size that the system claims for a file, as ReadAtMost's hint: 0 for a size below 0, and
+// SIZE_MAX for one that a size_t does not hold (past 4 GiB on a 32-bit system).
+std::size_t SizeHint(std::int64_t claimed);
 
 // Random names tried for a temporary file before giving up.
 inline constexpr int TemporaryNameTries = 100;

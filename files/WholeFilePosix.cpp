@@ -1,6 +1,5 @@
 #include "files/WholeFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -14,6 +13,13 @@
 // The whole-file reader and writer on POSIX systems, through the system's own calls: the checks
 // that make them safe (what kind of file a descriptor is, how many bytes have been read) need the
 // descriptor itself.
+
+// Each of the system's calls that this file makes itself goes through LPT_SYSTEM_CALL, so that a
+// test which builds it with stand-ins of its own (tests/files_calls_test.cpp) sees and steers
+// every one of them.
+#ifndef LPT_SYSTEM_CALL
+#define LPT_SYSTEM_CALL(call) ::call
+#endif
 
 namespace {
 
@@ -52,7 +58,7 @@ public:
     ~TDescriptor()
     {
         if (Descriptor >= 0)
-            close(Descriptor);
+            LPT_SYSTEM_CALL(close)(Descriptor);
     }
     TDescriptor(TDescriptor&& other) noexcept : Descriptor(std::exchange(other.Descriptor, -1)) {}
     TDescriptor(const TDescriptor&) = delete;
@@ -65,7 +71,7 @@ public:
     // The error of the close, or 0. On Linux the descriptor is gone even where close fails.
     int Close()
     {
-        const int result = close(Descriptor);
+        const int result = LPT_SYSTEM_CALL(close)(Descriptor);
         Descriptor = -1;
         return result == 0 ? 0 : errno;
     }
@@ -77,7 +83,7 @@ private:
 struct stat StatusOf(const TDescriptor& file)
 {
     struct stat status {};
-    if (fstat(file.Get(), &status) != 0)
+    if (LPT_SYSTEM_CALL(fstat)(file.Get(), &status) != 0)
         Fail(errno);
     return status;
 }
@@ -86,7 +92,7 @@ struct stat StatusOf(const TDescriptor& file)
 int WriteAll(const TDescriptor& file, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = write(file.Get(), bytes.data(), bytes.size());
+        const ssize_t written = LPT_SYSTEM_CALL(write)(file.Get(), bytes.data(), bytes.size());
         if (written < 0 && errno != EINTR)
             return errno;
         if (written > 0)
@@ -105,7 +111,7 @@ TLinkEnd EndOfLinks(fs::path path)
 {
     for (int links = 0;; ++links) {
         struct stat status {};
-        if (lstat(path.c_str(), &status) != 0) {
+        if (LPT_SYSTEM_CALL(lstat)(path.c_str(), &status) != 0) {
             if (errno != ENOENT)
                 Fail(errno);
             return {path, std::nullopt};
@@ -124,12 +130,13 @@ TLinkEnd EndOfLinks(fs::path path)
     }
 }
 
-// A new file in the folder, opened for writing; its path goes to `temporary`. Its mode is what
-// the system gives a new file (0666 less the umask, or the folder's default ACL).
-TDescriptor CreateTemporary(const fs::path& folder, fs::path& temporary)
+// A new file in the folder, opened for writing, of the mode `mode` as far as the umask (or the
+// folder's default ACL) leaves it; its path goes to `temporary`.
+TDescriptor CreateTemporary(const fs::path& folder, fs::path& temporary, mode_t mode)
 {
-    const auto create = [](const fs::path& path) {
-        TDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const auto create = [mode](const fs::path& path) {
+        TDescriptor file(
+            LPT_SYSTEM_CALL(open)(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!file.Open() && errno != EEXIST)
             Fail(errno);
         return file.Open() ? std::optional<TDescriptor>(std::move(file)) : std::nullopt;
@@ -140,64 +147,85 @@ TDescriptor CreateTemporary(const fs::path& folder, fs::path& temporary)
 // Flushes the folder's entries to the disk, so that a rename in it survives a power loss.
 void SyncFolder(const fs::path& folder)
 {
-    TDescriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TDescriptor handle(LPT_SYSTEM_CALL(open)(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!handle.Open())
         Fail(errno);
     // EINVAL: the file system has no way to flush a folder, and the rename is as lasting as it
     // can make it.
-    if (fsync(handle.Get()) != 0 && errno != EINVAL)
+    if (LPT_SYSTEM_CALL(fsync)(handle.Get()) != 0 && errno != EINVAL)
         Fail(errno);
     if (const int error = handle.Close(); error != 0)
         Fail(error);
 }
 
-// Gives the file the replaced one's owner and group, as far as the process may: another owner
-// needs privilege, a group of the process's own does not.
-int KeepOwner(const TDescriptor& file, const struct stat& replaced)
+// Gives the file the replaced one's owner and group, as far as the process may (another owner
+// needs privilege, a group of the process's own does not), and then its mode: a change of owner
+// clears the set-user-ID and set-group-ID bits of the mode. The error, or 0.
+int KeepOwnerAndMode(const TDescriptor& file, const struct stat& replaced)
 {
-    if (fchown(file.Get(), replaced.st_uid, replaced.st_gid) == 0)
-        return 0;
-    if (errno == EPERM && fchown(file.Get(), static_cast<uid_t>(-1), replaced.st_gid) == 0)
-        return 0;
-    return errno == EPERM ? 0 : errno;
+    if (LPT_SYSTEM_CALL(fchown)(file.Get(), replaced.st_uid, replaced.st_gid) != 0) {
+        if (errno != EPERM)
+            return errno;
+        if (LPT_SYSTEM_CALL(fchown)(file.Get(), static_cast<uid_t>(-1), replaced.st_gid) != 0 && errno != EPERM)
+            return errno;
+    }
+    return LPT_SYSTEM_CALL(fchmod)(file.Get(), replaced.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 // The file at `path` (a regular one, or none yet) replaced at once by a new file beside it.
+//
+// The new file of a replaced one is made for its owner alone and gets the old one's owner and
+// mode before its first byte, so that the new bytes are never open to more users than the old
+// ones were, not even while they are written. A file that is not there yet is made as the system
+// makes a new file, which shows its bytes to none but those who may read it in the end.
 void ReplaceAtOnce(const fs::path& path, std::string_view bytes, const std::optional<struct stat>& replaced)
 {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     fs::path temporary;
-    TDescriptor file = CreateTemporary(folder, temporary);
-    int error = WriteAll(file, bytes);
-    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits of the mode.
-    if (error == 0 && replaced)
-        error = KeepOwner(file, *replaced);
-    if (error == 0 && replaced && fchmod(file.Get(), replaced->st_mode & 07777) != 0)
+    TDescriptor file = CreateTemporary(folder, temporary, replaced ? 0600 : 0666);
+    int error = replaced ? KeepOwnerAndMode(file, *replaced) : 0;
+    if (error == 0)
+        error = WriteAll(file, bytes);
+    // A write by a process without the privilege to keep them clears the set-user-ID and
+    // set-group-ID bits, which are given again.
+    if (error == 0 && replaced && (replaced->st_mode & (S_ISUID | S_ISGID)) != 0
+        && LPT_SYSTEM_CALL(fchmod)(file.Get(), replaced->st_mode & 07777) != 0)
         error = errno;
-    if (error == 0 && fsync(file.Get()) != 0)
+    if (error == 0 && LPT_SYSTEM_CALL(fsync)(file.Get()) != 0)
         error = errno;
     if (const int closed = file.Close(); error == 0)
         error = closed;
-    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+    if (error == 0 && LPT_SYSTEM_CALL(rename)(temporary.c_str(), path.c_str()) != 0)
         error = errno;
     if (error != 0) {
-        unlink(temporary.c_str());
+        LPT_SYSTEM_CALL(unlink)(temporary.c_str());
         Fail(error);
     }
     SyncFolder(folder);
 }
 
-// Bytes written into a FIFO or a device, which stays what it is.
-void WriteInPlace(const fs::path& path, std::string_view bytes)
+// Bytes written into a FIFO or a device, which stays what it is; `kind` is what the path named
+// when it was looked at.
+void WriteInPlace(const fs::path& path, std::string_view bytes, mode_t kind)
 {
-    TDescriptor file(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (!file.Open())
+    // Without O_NONBLOCK, opening a FIFO that no program reads would wait until one comes, on
+    // the window's only thread; with it, such a FIFO is refused at once (ENXIO).
+    TDescriptor file(LPT_SYSTEM_CALL(open)(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.Open()) {
+        if (errno == ENXIO && S_ISFIFO(kind))
+            throw EFileAccess("no program reads the FIFO");
         Fail(errno);
+    }
     // Looked at again through the descriptor: a regular file put there meanwhile is no place to
     // write into, since its old bytes after the new ones would stay.
     const struct stat status = StatusOf(file);
     if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
         throw EFileAccess(KindOf(status.st_mode) + " put in the file's place while it was written");
+    // The writes wait for room as a shell's redirection would: a FIFO's reader may take its
+    // bytes slowly.
+    const int flags = LPT_SYSTEM_CALL(fcntl)(file.Get(), F_GETFL);
+    if (flags < 0 || LPT_SYSTEM_CALL(fcntl)(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        Fail(errno);
     int error = WriteAll(file, bytes);
     if (const int closed = file.Close(); error == 0)
         error = closed;
@@ -211,17 +239,16 @@ std::string ReadWholeFile(const fs::path& path, std::size_t limit)
 {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer before the descriptor could be
     // looked at. A regular file's reads do not heed the flag.
-    const TDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const TDescriptor file(LPT_SYSTEM_CALL(open)(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.Open())
         Fail(errno);
     const struct stat status = StatusOf(file);
     if (!S_ISREG(status.st_mode))
         throw EFileAccess(KindOf(status.st_mode) + ", not a regular file");
 
-    const auto hint = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
-    return ReadAtMost(limit, hint, [&file](char* buffer, std::size_t room) {
+    return ReadAtMost(limit, SizeHint(status.st_size), [&file](char* buffer, std::size_t room) {
         for (;;) {
-            const ssize_t count = read(file.Get(), buffer, room);
+            const ssize_t count = LPT_SYSTEM_CALL(read)(file.Get(), buffer, room);
             if (count >= 0)
                 return static_cast<std::size_t>(count);
             if (errno != EINTR)
@@ -238,7 +265,7 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes)
     if (!end.Status || S_ISREG(end.Status->st_mode))
         ReplaceAtOnce(end.Path, bytes, end.Status);
     else if (S_ISFIFO(end.Status->st_mode) || S_ISCHR(end.Status->st_mode))
-        WriteInPlace(end.Path, bytes);
+        WriteInPlace(end.Path, bytes, end.Status->st_mode);
     else
         throw EFileAccess(KindOf(end.Status->st_mode) + ", not a regular file, a FIFO or a character device");
 }

@@ -16,6 +16,13 @@
 // the checks that make them safe (what kind of file a handle is, how many bytes have been read)
 // are made on the handle itself.
 
+// Each of the system's file calls that this file makes itself goes through LPT_SYSTEM_CALL, so
+// that a test which builds it with stand-ins of its own (tests/files_calls_test.cpp) sees and
+// steers every one of them.
+#ifndef LPT_SYSTEM_CALL
+#define LPT_SYSTEM_CALL(call) ::call
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,7 +52,7 @@ public:
     ~THandle()
     {
         if (Open())
-            CloseHandle(Handle);
+            LPT_SYSTEM_CALL(CloseHandle)(Handle);
     }
     THandle(THandle&& other) noexcept : Handle(std::exchange(other.Handle, INVALID_HANDLE_VALUE)) {}
     THandle(const THandle&) = delete;
@@ -58,7 +65,7 @@ public:
     // The error of the close, or 0. The handle is gone even where the close fails.
     DWORD Close()
     {
-        const BOOL closed = CloseHandle(std::exchange(Handle, INVALID_HANDLE_VALUE));
+        const BOOL closed = LPT_SYSTEM_CALL(CloseHandle)(std::exchange(Handle, INVALID_HANDLE_VALUE));
         return closed ? 0 : GetLastError();
     }
 
@@ -74,10 +81,10 @@ enum class TKind { RegularFile, Folder, Pipe, CharacterDevice, Unknown };
 TKind KindOf(const THandle& file)
 {
     SetLastError(NO_ERROR);
-    switch (GetFileType(file.Get())) {
+    switch (LPT_SYSTEM_CALL(GetFileType)(file.Get())) {
     case FILE_TYPE_DISK: {
         BY_HANDLE_FILE_INFORMATION information{};
-        if (!GetFileInformationByHandle(file.Get(), &information))
+        if (!LPT_SYSTEM_CALL(GetFileInformationByHandle)(file.Get(), &information))
             FailWithLastError();
         return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TKind::Folder : TKind::RegularFile;
     }
@@ -116,8 +123,8 @@ const std::string NotWritable = ", not a regular file, a pipe or a character dev
 // are followed. Not open where the path cannot be opened; the system's last error says why.
 THandle LookAt(const fs::path& path)
 {
-    return THandle(CreateFileW(path.c_str(), 0, ShareEverything, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                               nullptr));
+    return THandle(LPT_SYSTEM_CALL(CreateFileW)(path.c_str(), 0, ShareEverything, nullptr, OPEN_EXISTING,
+                                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 // Where the path could not be opened for its data with ERROR_ACCESS_DENIED, which is also what a
@@ -136,8 +143,8 @@ fs::path FinalPathOf(const THandle& file)
 {
     std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
-        const DWORD length = GetFinalPathNameByHandleW(file.Get(), path.data(), static_cast<DWORD>(path.size()),
-                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length = LPT_SYSTEM_CALL(GetFinalPathNameByHandleW)(
+            file.Get(), path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0)
             FailWithLastError();
         if (length < path.size())
@@ -152,7 +159,7 @@ DWORD WriteAll(const THandle& file, std::string_view bytes)
     while (!bytes.empty()) {
         DWORD written = 0;
         const auto chunk = static_cast<DWORD>(std::min(bytes.size(), LargestTransfer));
-        if (!WriteFile(file.Get(), bytes.data(), chunk, &written, nullptr))
+        if (!LPT_SYSTEM_CALL(WriteFile)(file.Get(), bytes.data(), chunk, &written, nullptr))
             return GetLastError();
         // A device that takes nothing would otherwise be written to for ever.
         if (written == 0)
@@ -167,7 +174,8 @@ DWORD WriteAll(const THandle& file, std::string_view bytes)
 THandle CreateTemporary(const fs::path& folder, fs::path& temporary)
 {
     const auto create = [](const fs::path& path) {
-        THandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        THandle file(LPT_SYSTEM_CALL(CreateFileW)(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.Open() && GetLastError() != ERROR_FILE_EXISTS)
             FailWithLastError();
         return file.Open() ? std::optional<THandle>(std::move(file)) : std::nullopt;
@@ -178,6 +186,39 @@ THandle CreateTemporary(const fs::path& folder, fs::path& temporary)
 // Whether the file at `path` is there already, and so replaced, or a new one.
 enum class TReplaced { Existing, None };
 
+// A path as it is usually written: without the prefix for long paths ("\\?\", or "\\?\UNC\"
+// for a share).
+std::wstring WithoutLongPathPrefix(std::wstring path)
+{
+    if (path.starts_with(L"\\\\?\\UNC\\"))
+        path.replace(0, 8, L"\\\\");
+    else if (path.starts_with(L"\\\\?\\"))
+        path.erase(0, 4);
+    return path;
+}
+
+// The failure `error` of ReplaceFileW, after which the new file is still at `temporary` and the
+// old one no longer at `path`: ERROR_UNABLE_TO_MOVE_REPLACEMENT, where the old file is gone (a
+// call without a backup name deletes it), or ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, where it is kept
+// under another name. The new file, the only copy of the new bytes, is moved into the name at
+// last, or else kept where it is and named in the failure's reason.
+void FinishReplacing(const fs::path& path, const fs::path& temporary, DWORD error)
+{
+    if (LPT_SYSTEM_CALL(MoveFileExW)(temporary.c_str(), path.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return;
+    const fs::path kept(WithoutLongPathPrefix(temporary.native()));
+    std::string where;
+    try {
+        where = kept.string();
+    } catch (const std::exception&) {
+        // A name that the narrow characters cannot show: the temporary file's own, beside the file.
+        where = kept.filename().string() + " beside the file";
+    }
+    throw EFileAccess(std::system_category().message(static_cast<int>(error)) + "; the new bytes are kept in "
+                      + where);
+}
+
 // The file at `path` (a regular one, or none yet) replaced at once by a new file beside it.
 //
 // An existing file is replaced by ReplaceFileW, which gives the new file the old one's
@@ -186,7 +227,8 @@ enum class TReplaced { Existing, None };
 // is moved into its name by MoveFileExW, which does not return before the move is on the disk,
 // and which does not replace a file that another process has put there meanwhile. A failure
 // leaves the old file as it was: the temporary file is deleted, and ReplaceFileW without a backup
-// name keeps the old file under its name where it fails.
+// name keeps the old file under its name where it fails, but for the two failures after which
+// the old file is no longer there (FinishReplacing), which never delete the new bytes.
 //
 // Windows gives a process no way to flush a folder's entries. The bytes are on the disk before
 // the file takes its name, and the file system's log holds the rename, which the system writes
@@ -197,42 +239,42 @@ void ReplaceAtOnce(const fs::path& path, std::string_view bytes, TReplaced repla
     fs::path temporary;
     THandle file = CreateTemporary(folder, temporary);
     DWORD error = WriteAll(file, bytes);
-    if (error == 0 && !FlushFileBuffers(file.Get()))
+    if (error == 0 && !LPT_SYSTEM_CALL(FlushFileBuffers)(file.Get()))
         error = GetLastError();
     if (const DWORD closed = file.Close(); error == 0)
         error = closed;
     if (error == 0 && replaced == TReplaced::Existing
-        && !ReplaceFileW(path.c_str(), temporary.c_str(), nullptr,
-                         REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
+        && !LPT_SYSTEM_CALL(ReplaceFileW)(path.c_str(), temporary.c_str(), nullptr,
+                                          REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                                          nullptr)) {
         error = GetLastError();
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            FinishReplacing(path, temporary, error);
+            return;
+        }
+    }
     if (error == 0 && replaced == TReplaced::None
-        && !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+        && !LPT_SYSTEM_CALL(MoveFileExW)(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
         error = GetLastError();
     if (error != 0) {
-        DeleteFileW(temporary.c_str());
+        LPT_SYSTEM_CALL(DeleteFileW)(temporary.c_str());
         Fail(error);
     }
 }
 
-// The final path of the file or folder at `path`, as it is usually written: without the prefix
-// for long paths ("\\?\", or "\\?\UNC\" for a share). Nothing where it is not there or has
-// no such path (a device, or a volume without a drive letter).
+// The final path of the file or folder at `path`, as it is usually written (WithoutLongPathPrefix).
+// Nothing where it is not there or has no such path (a device, or a volume without a drive
+// letter).
 std::optional<std::wstring> WrittenPathOfExisting(const fs::path& path)
 {
     const THandle look = LookAt(path);
     if (!look.Open())
         return std::nullopt;
-    std::wstring written;
     try {
-        written = FinalPathOf(look).native();
+        return WithoutLongPathPrefix(FinalPathOf(look).native());
     } catch (const EFileAccess&) {
         return std::nullopt;
     }
-    if (written.starts_with(L"\\\\?\\UNC\\"))
-        written.replace(0, 8, L"\\\\");
-    else if (written.starts_with(L"\\\\?\\"))
-        written.erase(0, 4);
-    return written;
 }
 
 // The full path that `path` names, with the symbolic links and junctions of its longest part that
@@ -265,7 +307,7 @@ std::optional<std::array<DWORD, 3>> IdentityOf(const fs::path& path)
 {
     const THandle look = LookAt(path);
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!look.Open() || !GetFileInformationByHandle(look.Get(), &information))
+    if (!look.Open() || !LPT_SYSTEM_CALL(GetFileInformationByHandle)(look.Get(), &information))
         return std::nullopt;
     return std::array<DWORD, 3>{information.dwVolumeSerialNumber, information.nFileIndexHigh,
                                 information.nFileIndexLow};
@@ -277,8 +319,8 @@ std::string ReadWholeFile(const fs::path& path, std::size_t limit)
 {
     // Opening a pipe does not wait (a pipe without a free instance answers ERROR_PIPE_BUSY), and
     // a folder does not open for its data, which is looked at only then.
-    const THandle file(CreateFileW(path.c_str(), GENERIC_READ, ShareEverything, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const THandle file(LPT_SYSTEM_CALL(CreateFileW)(path.c_str(), GENERIC_READ, ShareEverything, nullptr,
+                                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.Open()) {
         const DWORD error = GetLastError();
         if (error == ERROR_ACCESS_DENIED)
@@ -290,16 +332,15 @@ std::string ReadWholeFile(const fs::path& path, std::size_t limit)
         throw EFileAccess(KindText(kind) + NotRegular);
 
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size))
+    if (!LPT_SYSTEM_CALL(GetFileSizeEx)(file.Get(), &size))
         FailWithLastError();
-    return ReadAtMost(limit, static_cast<std::size_t>(std::max<LONGLONG>(size.QuadPart, 0)),
-                      [&file](char* buffer, std::size_t room) {
-                          DWORD count = 0;
-                          if (!ReadFile(file.Get(), buffer, static_cast<DWORD>(std::min(room, LargestTransfer)), &count,
-                                        nullptr))
-                              FailWithLastError();
-                          return static_cast<std::size_t>(count);
-                      });
+    return ReadAtMost(limit, SizeHint(size.QuadPart), [&file](char* buffer, std::size_t room) {
+        DWORD count = 0;
+        if (!LPT_SYSTEM_CALL(ReadFile)(file.Get(), buffer, static_cast<DWORD>(std::min(room, LargestTransfer)), &count,
+                                       nullptr))
+            FailWithLastError();
+        return static_cast<std::size_t>(count);
+    });
 }
 
 // The path is opened once for writing, which creates and truncates nothing. A pipe or a character
@@ -317,8 +358,8 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes)
 {
     if (path.empty())
         Fail(ERROR_PATH_NOT_FOUND);
-    THandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    THandle file(LPT_SYSTEM_CALL(CreateFileW)(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Open()) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) {

@@ -87,8 +87,8 @@ void TBlockAssembler::Append(int Line, std::uint16_t Address, std::span<const st
             throw EBlockFormat(Line, "overlap: the data starts at " + ValueText(Address, 4)
                                          + ", inside the data from " + ValueText(Image.StartAddress, 4)
                                          + " to " + ValueText(last, 4));
-        throw EBlockFormat(Line, "gap: the data starts at " + ValueText(Address, 4)
-                                     + ", but the next byte is at " + ValueText(next, 4));
+        throw EBlockFormat(Line, "gap: the next byte was expected at " + ValueText(next, 4)
+                                     + ", but the data starts at " + ValueText(Address, 4));
     }
     if (Bytes.size() > MemBlockCapacity - size)
         throw EBlockFormat(Line, "more than " + std::to_string(MemBlockCapacity)

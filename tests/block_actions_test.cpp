@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "load 'FILE': line 1: bad checksum 0xC1, expected 0xC2"},
         TRefusedCase{"Gap", TBlockFileFormat::IntelHex,
                      [] { return WriteIntelHex({0x3000, {1, 2}}).substr(0, 16) + WriteIntelHex({0x3003, {4}}); },
-                     "load 'FILE': line 2: gap: the data starts at 0x3003, but the next byte is at 0x3002"},
+                     "load 'FILE': line 2: gap: the next byte was expected at 0x3002, but the data starts at 0x3003"},
         TRefusedCase{"TooManyRawBytes", TBlockFileFormat::RawBytes,
                      [] { return std::string(MemBlockCapacity + 1, 'x'); },
                      "load 'FILE': The file holds 34002 bytes, more than the block's 34001"},
@@ -317,6 +317,14 @@ TEST_F(BlockActions, ASaveWritesThroughALinkIntoAFifoAndUnderTheLongestName)
     close(reader);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(std::filesystem::status(fifo.Path).type(), std::filesystem::file_type::fifo);
+
+    // With no reader, the save is refused at once: the window does not wait for one.
+    SaveChoice = TBlockFileChoice{PathOf("fifo"), TBlockFileFormat::IntelHex};
+    const auto start = std::chrono::steady_clock::now();
+    Trigger(Form.ActionSave);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "it waited";
+    EXPECT_EQ(Errors().Texts, TTexts{"Cannot save '" + PathOf("fifo").toStdString() + "': no program reads the FIFO."});
+    Errors().Clear();
 
     const QString longest = PathOf(std::string(NAME_MAX, 'n').c_str());
     save(longest);

@@ -531,6 +531,12 @@ TEST_F(CliTest, AnOutputIsWrittenThroughALinkIntoAFifoOrADeviceAndUnderTheLonges
     close(reader);
     EXPECT_EQ(got, bytes);
     EXPECT_TRUE(S_ISFIFO(StatusOf(fifo.Path).st_mode));
+    // With no reader, the output is refused at once.
+    const auto start = std::chrono::steady_clock::now();
+    run = Cli(Demo({"read", "0x1000", "40", "-o", fifo.Path.string()}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "it waited";
+    EXPECT_EQ(run.Exit(), 2);
+    EXPECT_EQ(run.Err, "lptremote-cli: cannot write " + fifo.Path.string() + ": no program reads the FIFO\n");
 
     const std::string longest = File(std::string(NAME_MAX, 'n'));
     run = Cli(Demo({"read", "0x1000", "40", "-o", longest}));

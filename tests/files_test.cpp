@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(_WIN32)
@@ -28,6 +29,7 @@
 #endif
 
 #include "files/WholeFile.h"
+#include "files/WholeFileParts.h"
 #include "support/CaseTables.h"
 #include "support/CurrentFolder.h"
 #include "support/FileIdentity.h"
@@ -228,6 +230,60 @@ TEST_F(WholeFile, ReadsPastASizeOfNoneAndStopsOneBytePastTheLimitWhateverTheSize
 
 #endif
 
+// The size that a file claims only sizes the first read: whatever it says, even where the claim
+// plus one byte does not fit a size_t (SIZE_MAX, which is 0xFFFFFFFF on a 32-bit system), the
+// file's bytes come in full, and one byte past the limit is refused.
+TEST(ReadAtMost, TakesAnySizeHintAsAHintAlone)
+{
+    const std::vector<std::size_t> hints{0, 1, 5, 6, 7, 8, 9, 1 << 20, 0xFFFFFFFFu, SIZE_MAX - 1, SIZE_MAX};
+    for (const std::string& contents : {"abcdef"s, "12345678"s, "123456789"s}) {
+        for (const std::size_t hint : hints) {
+            std::size_t given = 0;
+            const auto read = [&](char* buffer, std::size_t room) {
+                const std::size_t count = std::min({room, contents.size() - given, std::size_t{4}});
+                std::copy_n(contents.data() + given, count, buffer);
+                given += count;
+                return count;
+            };
+            try {
+                EXPECT_EQ(ReadAtMost(8, hint, read), contents) << "a size of " << hint;
+                EXPECT_LE(contents.size(), 8u) << "taken with a size of " << hint;
+            } catch (const EFileAccess& refusal) {
+                EXPECT_STREQ(refusal.what(), "the file holds more than 8 bytes") << "a size of " << hint;
+                EXPECT_EQ(given, 9u) << "a size of " << hint;
+            }
+        }
+    }
+}
+
+TEST(SizeHint, ClampsAClaimedSizeToWhatASizeTHolds)
+{
+    struct TCase {
+        std::int64_t Claimed;
+        std::size_t Hint;
+    };
+    const std::uint64_t past32Bits = std::uint64_t{1} << 32;
+    for (const TCase& c : {TCase{-1, 0}, TCase{0, 0}, TCase{5, 5}, TCase{0xFFFFFFFF, 0xFFFFFFFFu},
+                           TCase{static_cast<std::int64_t>(past32Bits),
+                                 past32Bits < SIZE_MAX ? static_cast<std::size_t>(past32Bits) : SIZE_MAX},
+                           TCase{INT64_MAX, INT64_MAX < SIZE_MAX ? static_cast<std::size_t>(INT64_MAX) : SIZE_MAX}})
+        EXPECT_EQ(SizeHint(c.Claimed), c.Hint) << c.Claimed;
+}
+
+// A sparse file of 4 GiB less one byte, whose size is SIZE_MAX on a 32-bit system, is no empty
+// file: it holds more than the limit.
+TEST_F(WholeFile, ASparseFileOfFourGiBLessOneByteHoldsMoreThanTheLimit)
+{
+    const fs::path file = Write("sparse", "");
+    fs::resize_file(file, 0xFFFFFFFFu);
+    try {
+        ReadWholeFile(file, 34001);
+        ADD_FAILURE() << "taken";
+    } catch (const EFileAccess& refusal) {
+        EXPECT_STREQ(refusal.what(), "the file holds more than 34001 bytes");
+    }
+}
+
 // ---- Writing ----------------------------------------------------------------------------------
 
 #if defined(_WIN32)
@@ -354,6 +410,24 @@ TEST_F(WholeFile, AFifoAndACharacterDeviceAreWrittenInPlace)
     close(reader);
     EXPECT_TRUE(S_ISFIFO(StatusOf(fifo).st_mode));
 
+    // More than the FIFO holds, for a reader that comes to read only later: the writes wait for
+    // it, as a shell's redirection would.
+    const std::string many(1 << 20, 'm');
+    const int late = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(late, 0);
+    ASSERT_EQ(fcntl(late, F_SETFL, fcntl(late, F_GETFL) & ~O_NONBLOCK), 0);
+    std::string taken;
+    std::thread slowReader([&taken, late] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        char buffer[4096];
+        for (ssize_t count; (count = read(late, buffer, sizeof buffer)) > 0;)
+            taken.append(buffer, static_cast<std::size_t>(count));
+    });
+    EXPECT_NO_THROW(WriteWholeFile(fifo, many));
+    slowReader.join();
+    close(late);
+    EXPECT_EQ(taken.size(), many.size());
+
     // A terminal: the bytes reach its other end.
     int master = -1, slave = -1;
     char name[256] = {};
@@ -392,12 +466,14 @@ TEST_P(RefusedWrite, LeavesWhatIsThereAsItWasAndNothingBeside)
         GTEST_SKIP() << "making a device node needs root";
     const std::vector<std::string> before = Names(Folder);
     const auto mode = ModeOf(path);
+    const auto start = std::chrono::steady_clock::now();
     try {
         WriteWholeFile(path, "bytes");
         ADD_FAILURE() << "written";
     } catch (const EFileAccess& refusal) {
         EXPECT_EQ(refusal.what(), GetParam().Reason);
     }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "it waited";
     EXPECT_EQ(Names(Folder), before);
     EXPECT_EQ(ModeOf(path), mode);
 }
@@ -432,6 +508,9 @@ std::vector<TRefusedWriteCase> RefusedWriteCases()
                          return mknod(node.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0 ? node : fs::path();
                      },
                      RefusedForWriting("a block device")});
+    // Opening it for writing must not wait for a reader.
+    cases.push_back({"FifoThatNoProgramReads", [](WholeFile& test, auto) { return test.MakeFifo("fifo"); },
+                     "no program reads the FIFO"});
     cases.push_back({"LinksInACircle",
                      [](WholeFile&, const fs::path& folder) {
                          fs::create_symlink("second", folder / "first");
