@@ -11,6 +11,11 @@ void TErrorDisplay::Show(const std::string& message)
     Box(Owner, Caption, WideFromLatin1(ErrorText(message)));
 }
 
+void TErrorDisplay::ShowFailureBox(HWND owner, const std::string& message)
+{
+    ShowErrorBox(owner, ProgramName(), WideFromLatin1(ErrorText(message)));
+}
+
 std::wstring TErrorDisplay::ProgramName()
 {
     std::vector<wchar_t> path(MAX_PATH);

@@ -38,6 +38,10 @@ public:
     static std::wstring ProgramName();
     // A modal box with the error icon and one OK button.
     static void ShowErrorBox(HWND owner, const std::wstring& caption, const std::wstring& text);
+    // A failure's box as every box of the program shows one: the program's name as caption, the
+    // message and a full stop (ErrorText) as text. For the failures that come before the window
+    // or outside it, which no display of a window's shows.
+    static void ShowFailureBox(HWND owner, const std::string& message);
 
 private:
     void Show(const std::string& message);
