@@ -396,6 +396,33 @@ TEST_F(Win32Grid, AClickMovesTheCursorShiftAndADragExtendTheRange)
     EXPECT_EQ(GetFocus(), View->EditorHandle());
 }
 
+// A right click as the grid takes it: outside the range the cursor moves to the cell first, and
+// the grid takes the focus; inside the range the range stays, for the menu that the release opens.
+TEST_F(Win32Grid, ARightClickMovesTheCursorToTheCellOutsideTheRangeAndKeepsTheRange)
+{
+    auto rightClick = [this](int col, int row) {
+        SendMessageW(View->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, Middle(col, row));
+        SendMessageW(View->Handle(), WM_RBUTTONUP, 0, Middle(col, row));
+    };
+    SetFocus(Next);
+    rightClick(4, 3);
+    EXPECT_EQ(Grid.Col(), 4);
+    EXPECT_EQ(Grid.Row(), 3);
+    EXPECT_EQ(GetFocus(), View->Handle());
+    EXPECT_FALSE(Grid.EditorOpen());
+
+    Click(6, 5, MK_SHIFT);
+    rightClick(5, 4);
+    EXPECT_EQ(Grid.RangeStart(), (TGridCell{4, 3}));
+    EXPECT_EQ(Grid.RangeEnd(), (TGridCell{6, 5}));
+
+    rightClick(9, 7);
+    EXPECT_FALSE(Grid.HasRange());
+    EXPECT_EQ(Grid.Col(), 9);
+    EXPECT_EQ(Grid.Row(), 7);
+    EXPECT_EQ(Failures, std::vector<std::string>{});
+}
+
 // ---- Scrolling and size -------------------------------------------------------------------------
 
 TEST_F(Win32Grid, TheWheelAndTheScrollBarMoveTheTopRowAndTheTopRowMovesTheScrollBar)

@@ -567,6 +567,12 @@ void TStringGridWindow::Press(LPARAM at, WPARAM keys)
     }
 }
 
+void TStringGridWindow::PressRight(LPARAM at)
+{
+    if (const auto cell = Model.CellAt(GET_X_LPARAM(at), GET_Y_LPARAM(at)))
+        Model.RightClickCell(cell->Col, cell->Row);
+}
+
 // A drag with the left button held extends the grid's range to the cell under the pointer.
 void TStringGridWindow::Drag(LPARAM at, WPARAM keys)
 {
@@ -714,6 +720,13 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONUP:
         if (GetCapture() == Window)
             ReleaseCapture();
+        return 0;
+    case WM_RBUTTONDOWN:
+        // As the other window's grid: a right click outside the range moves the cursor to the
+        // cell first, so that the context menu, which the button's release opens, acts on it.
+        if (Focus() == TGridFocus::Away)
+            SetFocus(Window);
+        handle([&] { PressRight(lParam); });
         return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL: {
