@@ -780,6 +780,30 @@ TEST_F(Win32FormGridsTest, Button2FillsBothGridsAndTwoHexDigitsTypedChangeTheByt
     EXPECT_EQ(Text(Form.StringGridHexWindow->EditorHandle()), L"A5");
 }
 
+// The hex grid's editor shows the whole text being typed in its cell, as the Qt window's does:
+// each digit as it comes, from the cell's first character on, and both of a pair.
+TEST_F(Win32FormGridsTest, TheHexEditorShowsTheWholeTextTypedFromItsFirstCharacter)
+{
+    ReadAndShow();
+    ClickCell(Form.StringGridHex, Hex, 3, 2);
+    const HWND editor = Form.StringGridHexWindow->EditorHandle();
+    for (const auto& [typed, shown] : {std::pair{L'7', L"7 "}, std::pair{L'e', L"7E"}}) {
+        // Sent to the window with the focus, as the keyboard sends it: the editor, once it is open.
+        Char(GetFocus(), typed);
+        EXPECT_EQ(Text(editor), shown);
+        EXPECT_EQ(SendMessageW(editor, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the text is scrolled past its start";
+        RECT client;
+        GetClientRect(editor, &client);
+        // Each character starts inside the EDIT, and the last one ends inside it.
+        for (int index = 0; index < 2; ++index) {
+            const auto at = static_cast<DWORD>(SendMessageW(editor, EM_POSFROMCHAR, index, 0));
+            EXPECT_GE(static_cast<short>(LOWORD(at)), 0) << index;
+            EXPECT_LT(static_cast<short>(LOWORD(at)), client.right) << index;
+        }
+    }
+    EXPECT_EQ(Messages, TMessages{});
+}
+
 TEST_F(Win32FormGridsTest, ACharacterTypedIntoTheCharacterGridChangesTheByteAndBothCells)
 {
     ReadAndShow();

@@ -397,6 +397,15 @@ void TStringGridWindow::FollowEditor()
         }
         return;
     }
+    // Placed over its cell before its text changes: an EDIT that takes a text while it is
+    // narrower (unmade, of no size, when the editor first opens) scrolls the text to keep the
+    // caret in view, and keeps that scroll once it is wide enough, which would hide the text's
+    // first characters.
+    if (!EditorShown || !(*cell == EditorPlace)) {
+        EditorPlace = *cell;
+        SetWindowPos(Editor, HWND_TOP, cell->X, cell->Y, cell->Width, cell->Height,
+                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
     const TDisplayText shown = GridDisplayText(editor.Text());
     const std::wstring text(WideOf(shown.Text), shown.Text.size());
     const auto start = static_cast<WPARAM>(std::min(editor.SelStart(), text.size()));
@@ -411,11 +420,6 @@ void TStringGridWindow::FollowEditor()
         EditorSelectionStart = start;
         EditorSelectionEnd = end;
         SendMessageW(Editor, EM_SETSEL, start, end);
-    }
-    if (!EditorShown || !(*cell == EditorPlace)) {
-        EditorPlace = *cell;
-        SetWindowPos(Editor, HWND_TOP, cell->X, cell->Y, cell->Width, cell->Height,
-                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
     EditorShown = true;
     if (FocusOn == TFocusOn::Grid)
