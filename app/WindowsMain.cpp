@@ -62,5 +62,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     });
     form.OnDestroyed = [] { PostQuitMessage(0); };
     ShowWindow(form.Form1, show);
-    return RunMessageLoop(form.Form1, form.Accelerators);
+    return RunMessageLoop(form.Form1, form.Accelerators,
+                          [&form](const MSG& message) { return form.ShortcutMayAct(message); });
 }

@@ -30,5 +30,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
 
     ShowWindow(form.Form1, show);
     ShowWindow(target.Window, SW_SHOWNOACTIVATE);
-    return RunMessageLoop(form.Form1, form.Accelerators);
+    return RunMessageLoop(form.Form1, form.Accelerators,
+                          [&form](const MSG& message) { return form.ShortcutMayAct(message); });
 }

@@ -28,6 +28,7 @@
 #include "win32/Controls.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
+#include "win32/MessageLoop.h"
 #include "win32/NumberDialog.h"
 
 namespace {
@@ -778,6 +779,67 @@ TEST_F(Win32FormGridsTest, Button2FillsBothGridsAndTwoHexDigitsTypedChangeTheByt
     EXPECT_EQ(Chars.Cell(0, 1), "\xA5");
     // The grid's editor shows in its EDIT child.
     EXPECT_EQ(Text(Form.StringGridHexWindow->EditorHandle()), L"A5");
+}
+
+// A key pressed with Ctrl (and Shift) held on a control, as the program's message loop takes it
+// from the queue: to the window's shortcuts where they act there, else to the control.
+void PressInLoop(const TForm1Win& form, HWND focus, WORD key, bool shift = false)
+{
+    BYTE keys[256] = {};
+    keys[VK_CONTROL] = 0x80;
+    if (shift)
+        keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(focus, WM_KEYDOWN, key, 1);
+    PostQuitMessage(0);
+    RunMessageLoop(form.Form1, form.Accelerators, [&form](const MSG& message) { return form.ShortcutMayAct(message); });
+    BYTE released[256] = {};
+    SetKeyboardState(released);
+}
+
+// Each shortcut acts where its action belongs, as the Qt window scopes its actions: an edit keeps
+// its own Ctrl+Z, Save acts from it all the same, and the Hex Edit tab's Undo, Redo and Go to act
+// from that tab's controls alone.
+TEST_F(Win32FormGridsTest, AnEditKeepsItsOwnCtrlZAndTheHexEditTabsShortcutsActOnThatTabAlone)
+{
+    int saves = 0;
+    int asked = 0;
+    Form.ChooseSaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
+    Form.AskNumber = [&asked](const std::wstring&, const std::wstring&) {
+        ++asked;
+        return std::optional<std::wstring>();
+    };
+    SetFocus(Form.MemoAsc);
+    Type(Form.MemoAsc, L"abc");
+    PressInLoop(Form, Form.MemoAsc, 'Z');
+    EXPECT_EQ(Text(Form.MemoAsc), L"");
+    PressInLoop(Form, Form.MemoAsc, 'S');
+    EXPECT_EQ(saves, 1);
+
+    Form.ShowPage(TForm1Win::TPage::Read);
+    SetFocus(Form.EditReadLength);
+    Type(Form.EditReadLength, L"99");
+    PressInLoop(Form, Form.EditReadLength, 'Z');
+    EXPECT_EQ(Text(Form.EditReadLength), L"1024");
+
+    // On the Hex Edit tab a grid's Ctrl+Z undoes the block's edit and Ctrl+Shift+Z redoes it.
+    ReadAndShow();
+    ClickCell(Form.StringGridASC, Chars, 0, 1);
+    const std::uint8_t before = Logic.MemBlock->Data[1];
+    Char(Form.StringGridASC, before == 'x' ? L'y' : L'x');
+    const std::uint8_t typed = Logic.MemBlock->Data[1];
+    ASSERT_NE(typed, before);
+    PressInLoop(Form, Form.StringGridASC, 'Z');
+    EXPECT_EQ(Logic.MemBlock->Data[1], before);
+    PressInLoop(Form, Form.StringGridASC, 'Z', true);
+    EXPECT_EQ(Logic.MemBlock->Data[1], typed);
+    PressInLoop(Form, Form.Button2, 'G');
+    EXPECT_EQ(asked, 1);
+    // Go to is the Hex Edit tab's: from the Read tab's edit it asks nothing.
+    Form.ShowPage(TForm1Win::TPage::Read);
+    PressInLoop(Form, Form.EditReadAddress, 'G');
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Messages, TMessages{});
 }
 
 // The hex grid's editor shows the whole text being typed in its cell, as the Qt window's does:

@@ -133,9 +133,12 @@ public:
 
     // ---- The block's actions: the grids' context menus and the window's shortcuts ----
     // Save (Ctrl+S) and Load (Ctrl+O) act anywhere in the window; Go to address (Ctrl+G), Undo
-    // (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) on the Hex Edit tab. The message loop translates
-    // them (RunMessageLoop).
+    // (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) while the focus is on the Hex Edit tab; an edit
+    // with the focus keeps its own editing keys (WindowShortcuts). The message loop translates
+    // them (RunMessageLoop), each key that ShortcutMayAct lets through.
     HACCEL Accelerators = nullptr;
+    // Whether a message may go to the shortcuts: a key where its shortcut acts, or any other.
+    bool ShortcutMayAct(const MSG& message) const;
     // A grid's context menu as it opens now: its pair of copies, Go to, Undo and Redo, then Save
     // and Load, each greyed while the Hex Edit tab does not offer it. The caller destroys it.
     HMENU GridMenu(HWND grid) const;

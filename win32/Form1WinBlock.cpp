@@ -5,8 +5,10 @@
 #include <iterator>
 
 #include <string>
+#include <vector>
 
 #include "form/BlockFileKinds.h"
+#include "form/WindowShortcuts.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
 #include "win32/NumberDialog.h"
@@ -84,18 +86,45 @@ void TForm1Win::BuildQuestions()
     };
 }
 
+namespace {
+
+// The command of a shortcut's action.
+int CommandOf(TBlockShortcut action)
+{
+    switch (action) {
+    case TBlockShortcut::Save: return TForm1Win::IdSaveBlock;
+    case TBlockShortcut::Load: return TForm1Win::IdLoadBlock;
+    case TBlockShortcut::GoTo: return TForm1Win::IdGoToAddress;
+    case TBlockShortcut::Undo: return TForm1Win::IdUndoEdit;
+    case TBlockShortcut::Redo: return TForm1Win::IdRedoEdit;
+    }
+    return 0;
+}
+
+} // namespace
+
 void TForm1Win::BuildAccelerators()
 {
-    const BYTE control = FVIRTKEY | FCONTROL;
-    ACCEL keys[] = {
-        {control, 'S', IdSaveBlock},
-        {control, 'O', IdLoadBlock},
-        {control, 'G', IdGoToAddress},
-        {control, 'Z', IdUndoEdit},
-        {static_cast<BYTE>(control | FSHIFT), 'Z', IdRedoEdit},
-        {control, 'Y', IdRedoEdit},
-    };
-    Accelerators = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+    std::vector<ACCEL> keys;
+    for (const TWindowShortcut& shortcut : WindowShortcuts)
+        keys.push_back({static_cast<BYTE>(FVIRTKEY | FCONTROL | (shortcut.Key.Shift ? FSHIFT : 0)),
+                        static_cast<WORD>(shortcut.Key.Letter), static_cast<WORD>(CommandOf(shortcut.Action))});
+    Accelerators = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}
+
+bool TForm1Win::ShortcutMayAct(const MSG& message) const
+{
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+        return true;
+    if (GetKeyState(VK_CONTROL) >= 0 || message.wParam < 'A' || message.wParam > 'Z')
+        return true;
+    const TControlKey key{static_cast<char>(message.wParam), GetKeyState(VK_SHIFT) < 0};
+    // The key goes to the window with the focus. An EDIT that edits its own text takes EM_SETSEL;
+    // the grids' editors take their keys to their grids and say nothing of it.
+    const HWND focus = message.hwnd;
+    const TShortcutFocus where{focus == TabSheetEdit || IsChild(TabSheetEdit, focus) != FALSE,
+                               (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0};
+    return ShortcutAction(key, where).has_value();
 }
 
 HMENU TForm1Win::GridMenu(HWND grid) const
