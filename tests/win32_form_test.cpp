@@ -21,7 +21,9 @@
 #include "files/WholeFile.h"
 #include "form/GoToText.h"
 #include "form/HexEditState.h"
+#include "form/UnsavedEdits.h"
 #include "memblock/BlockFile.h"
+#include "support/NextDialog.h"
 #include "support/WindowPixels.h"
 #include "remote/Remote64.h"
 #include "win32/ComApartment.h"
@@ -1072,6 +1074,31 @@ INSTANTIATE_TEST_SUITE_P(Answers, Win32FormClosingAnswerTest,
                                                           false},
                                            TClosingAnswer{"SaveSavesAndThenCloses", TSaveAnswer::Save, false, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The system's question as the window asks it: with the program's name, the question, and the
+// answers' words on its buttons, as the Qt window's; each button gives its answer.
+TEST_F(Win32FormTest, TheQuestionBeforeAnEditedBlockIsGivenUpHasSaveDiscardAndCancel)
+{
+    const std::pair<int, TSaveAnswer> buttons[] = {
+        {IDYES, TSaveAnswer::Save}, {IDNO, TSaveAnswer::Discard}, {IDCANCEL, TSaveAnswer::Cancel}};
+    for (const auto& [id, answer] : buttons) {
+        std::wstring title;
+        std::wstring question;
+        std::vector<std::wstring> captions;
+        TNextDialog next([&, id = id](HWND box) {
+            title = DialogText(box);
+            question = MessageBoxText(box);
+            for (const int button : {IDYES, IDNO, IDCANCEL})
+                captions.push_back(DialogText(GetDlgItem(box, button)));
+            ClickDialogButton(box, id);
+        });
+        EXPECT_EQ(Form.AskSaveChanges(), answer);
+        ASSERT_TRUE(next.Seen());
+        EXPECT_EQ(title, Form.Errors.Caption);
+        EXPECT_EQ(question, WideFromLatin1(SaveChangesQuestion));
+        EXPECT_EQ(captions, (std::vector<std::wstring>{L"&Save", L"&Discard", L"Cancel"}));
+    }
+}
 
 TEST_F(Win32FormClosingTest, ASaveThatIsCancelledOrFailsKeepsTheWindowOpenAndAFailureIsShown)
 {

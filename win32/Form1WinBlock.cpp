@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "form/BlockFileKinds.h"
+#include "form/UnsavedEdits.h"
 #include "form/WindowShortcuts.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
+#include "win32/MessageBoxOver.h"
 #include "win32/NumberDialog.h"
 
 // The block's own actions in the Win32 window, beside the tabs' commands: the logic's saving and
@@ -78,10 +80,17 @@ void TForm1Win::BuildQuestions()
         return AskNumberDialog(Form1, title, prompt);
     };
     AskSaveChanges = [this] {
-        // Titled as the error display's boxes: with the program's name. Yes saves, No discards.
-        const int answer = MessageBoxW(
-            Form1, L"The block has been edited since it was last read, loaded or saved. Save it?",
-            Errors.Caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
+        // Titled as the error display's boxes: with the program's name. The system's box with
+        // three buttons, Yes, No and Cancel, bears the answers' words, as the Qt window's: a task
+        // dialog of custom buttons would need the common controls' version 6, which these
+        // programs do not load.
+        const TBoxButton answers[] = {
+            {IDYES, L"&" + WideFromLatin1(SaveAnswerWord(TSaveAnswer::Save))},
+            {IDNO, L"&" + WideFromLatin1(SaveAnswerWord(TSaveAnswer::Discard))},
+            {IDCANCEL, WideFromLatin1(SaveAnswerWord(TSaveAnswer::Cancel))},
+        };
+        const int answer = MessageBoxOver(Form1, WideFromLatin1(SaveChangesQuestion), Errors.Caption,
+                                          MB_YESNOCANCEL | MB_ICONQUESTION, answers);
         return answer == IDYES ? TSaveAnswer::Save : answer == IDNO ? TSaveAnswer::Discard : TSaveAnswer::Cancel;
     };
 }
