@@ -404,6 +404,37 @@ TEST_F(Win32FormTest, AFailureIsShownInABoxWithTheProgramsNameOverTheWindowAndTh
     EXPECT_EQ(ScreenRow(5).substr(5, 12), "HELLO WORLD!");
 }
 
+// The system's box for a failure stands centred over the window, as the Qt window's does, and
+// inside the screen where the window reaches past its edge.
+TEST_F(Win32FormTest, TheFailuresBoxStandsCentredOverTheWindowAndInsideTheScreen)
+{
+    Form.Errors.Box = TErrorDisplay::ShowErrorBox;
+    SetText(Form.EditPrintX, L"x");
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    for (const POINT at : {POINT{83, 42}, POINT{work.right - 100, work.bottom - 80}}) {
+        SetWindowPos(Form.Form1, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT box{};
+        std::wstring text;
+        TNextDialog next([&](HWND dialog) {
+            GetWindowRect(dialog, &box);
+            text = MessageBoxText(dialog);
+            ClickDialogButton(dialog, IDOK);
+        });
+        Click(Form.ButtonPrintPrint);
+        ASSERT_TRUE(next.Seen());
+        EXPECT_EQ(text, L"'x' is not a valid integer value.");
+        RECT form{};
+        GetWindowRect(Form.Form1, &form);
+        const int width = box.right - box.left;
+        const int height = box.bottom - box.top;
+        const LONG left = std::clamp<LONG>((form.left + form.right - width) / 2, work.left, work.right - width);
+        const LONG top = std::clamp<LONG>((form.top + form.bottom - height) / 2, work.top, work.bottom - height);
+        EXPECT_NEAR(box.left, left, 1) << at.x;
+        EXPECT_NEAR(box.top, top, 1) << at.y;
+    }
+}
+
 TEST_F(Win32FormTest, ANumberThatIsNoneIsShownAndNothingIsSent)
 {
     SetText(Form.EditPrintX, L"x1");

@@ -5,6 +5,7 @@
 
 #include "form/ErrorText.h"
 #include "win32/Latin1.h"
+#include "win32/MessageBoxOver.h"
 
 void TErrorDisplay::Show(const std::string& message)
 {
@@ -31,5 +32,5 @@ std::wstring TErrorDisplay::ProgramName()
 
 void TErrorDisplay::ShowErrorBox(HWND owner, const std::wstring& caption, const std::wstring& text)
 {
-    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxOver(owner, text, caption, MB_OK | MB_ICONERROR);
 }

@@ -36,7 +36,7 @@ public:
     TErrorBox Box = ShowErrorBox;
 
     static std::wstring ProgramName();
-    // A modal box with the error icon and one OK button.
+    // A modal box with the error icon and one OK button, centred over its owner.
     static void ShowErrorBox(HWND owner, const std::wstring& caption, const std::wstring& text);
     // A failure's box as every box of the program shows one: the program's name as caption, the
     // message and a full stop (ErrorText) as text. For the failures that come before the window

@@ -1,20 +1,41 @@
 #include "win32/MessageBoxOver.h"
 
+#include <algorithm>
 #include <string_view>
 
 // The box is the system's, so it is changed as it opens: a hook of this thread's window events
 // (WH_CBT) sees the box's activation, after the box has laid itself out and before it shows, and
-// there sets its buttons' captions.
+// there moves it and sets its buttons' captions.
 
 namespace {
 
 struct TOpeningBox {
+    HWND Owner;
     std::span<const TBoxButton> Captions;
     HHOOK Hook = nullptr;
 };
 
 // The box that this thread is opening; a box opened from inside another's loop has its own.
 thread_local TOpeningBox* Opening = nullptr;
+
+void CentreOver(HWND box, HWND owner)
+{
+    RECT outer{};
+    RECT ownerRect{};
+    GetWindowRect(box, &outer);
+    GetWindowRect(owner, &ownerRect);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    const int left = (ownerRect.left + ownerRect.right - width) / 2;
+    const int top = (ownerRect.top + ownerRect.bottom - height) / 2;
+    SetWindowPos(box, nullptr, std::max<int>(work.left, std::min<int>(left, work.right - width)),
+                 std::max<int>(work.top, std::min<int>(top, work.bottom - height)), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 LRESULT CALLBACK WatchOpening(int code, WPARAM wParam, LPARAM lParam)
 {
@@ -31,6 +52,8 @@ LRESULT CALLBACK WatchOpening(int code, WPARAM wParam, LPARAM lParam)
             Opening = nullptr;
             for (const TBoxButton& button : opening->Captions)
                 SetDlgItemTextW(box, button.Id, button.Caption.c_str());
+            if (opening->Owner != nullptr && IsWindow(opening->Owner))
+                CentreOver(box, opening->Owner);
         }
     }
     return CallNextHookEx(hook, code, wParam, lParam);
@@ -41,7 +64,7 @@ LRESULT CALLBACK WatchOpening(int code, WPARAM wParam, LPARAM lParam)
 int MessageBoxOver(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type,
                    std::span<const TBoxButton> captions)
 {
-    TOpeningBox opening{captions};
+    TOpeningBox opening{owner, captions};
     opening.Hook = SetWindowsHookExW(WH_CBT, WatchOpening, nullptr, GetCurrentThreadId());
     TOpeningBox* const outer = Opening;
     Opening = opening.Hook != nullptr ? &opening : nullptr;
