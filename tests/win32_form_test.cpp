@@ -281,6 +281,49 @@ TEST_F(Win32FormTest, TabWalksTheControlsOfEachTabInTheirOrder)
     }
 }
 
+// Tab pressed (with Shift held) on the control with the focus, as the program's message loop
+// takes it from the queue.
+void PressTab(const TForm1Win& form, bool shift = false)
+{
+    BYTE keys[256] = {};
+    if (shift)
+        keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+    PostMessageW(GetFocus(), WM_KEYUP, VK_TAB, 1);
+    PostQuitMessage(0);
+    RunMessageLoop(form.Form1, form.Accelerators, [&form](const MSG& message) { return form.ShortcutMayAct(message); });
+    BYTE released[256] = {};
+    SetKeyboardState(released);
+}
+
+// The keys themselves: the focus that comes to the window, as when it opens, lands on the shown
+// tab's first control, and Tab and Shift+Tab walk on from each control, the memo too, whose
+// text gets no tab.
+TEST_F(Win32FormTest, TabAndShiftTabWalkOnFromEveryControlAndTheFocusStartsOnTheShownTabsFirst)
+{
+    SetFocus(Form.Form1);
+    EXPECT_EQ(GetFocus(), Form.MemoAsc);
+    PressTab(Form);
+    EXPECT_EQ(GetFocus(), Form.ButtonAscAsc);
+    PressTab(Form, true);
+    EXPECT_EQ(GetFocus(), Form.MemoAsc);
+    PressTab(Form, true);
+    EXPECT_NE(GetFocus(), Form.MemoAsc);
+    EXPECT_EQ(Text(Form.MemoAsc), L"");
+
+    Form.ShowPage(TForm1Win::TPage::Print);
+    SetFocus(Form.EditPrintX);
+    for (const HWND next : {Form.EditPrintY, Form.EditPrintString, Form.ButtonPrintPrint, Form.ButtonPrintFill,
+                            Form.EditFill}) {
+        PressTab(Form);
+        EXPECT_EQ(GetFocus(), next);
+    }
+    // A control that a tab's change hides gives the focus to the shown tab's first.
+    Form.ShowPage(TForm1Win::TPage::Read);
+    EXPECT_EQ(GetFocus(), Form.ButtonReadRead);
+}
+
 TEST_F(Win32FormTest, AClickOnATabShowsItsSheetAlone)
 {
     NMHDR notice{Form.PageControl1, TForm1Win::IdPageControl1, static_cast<UINT>(TCN_SELCHANGE)};

@@ -111,9 +111,12 @@ public:
     // The logic with the window's state: the block, the guard and the grids' models.
     TFormLogic& FormLogic() { return Logic; }
 
-    // Shows a tab as a click on it does.
+    // Shows a tab as a click on it does. A control that it hides gives the focus to the shown
+    // tab's first control.
     void ShowPage(TPage page);
     TPage CurrentPage() const;
+    // The first control that Tab reaches on the shown tab, which the focus reaches first.
+    HWND FirstControl() const;
 
     // Called after each command, whether it succeeded or failed (the demo refreshes its view of
     // the target there).
@@ -174,6 +177,8 @@ private:
 
     HFONT Font = nullptr;
     TControlSubclass MemoSubclass;
+    // The control that had the focus when the window was last left.
+    HWND FocusBeforeLeaving = nullptr;
     int BusyDepth = 0;
     HCURSOR CursorBeforeBusy = nullptr;
 };
