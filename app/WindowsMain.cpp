@@ -55,13 +55,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     const std::optional<std::uint16_t> base = ChosenPortBase();
     if (!base)
         return EXIT_FAILURE;
-    // Before the window, which it outlives: assistive technology reaches the grids through COM.
-    const TComApartment apartment;
-    TForm1Win form([portBase = *base] {
-        return std::make_unique<TRemote64>(HardwarePort(), SleepMilliseconds, portBase);
+    // A window that cannot be made says why in a box, and the program ends with a failure.
+    return TErrorDisplay::RunProgram([&] {
+        // Before the window, which it outlives: assistive technology reaches the grids through COM.
+        const TComApartment apartment;
+        TForm1Win form([portBase = *base] {
+            return std::make_unique<TRemote64>(HardwarePort(), SleepMilliseconds, portBase);
+        });
+        form.OnDestroyed = [] { PostQuitMessage(0); };
+        ShowWindow(form.Form1, show);
+        return RunMessageLoop(form.Form1, form.Accelerators,
+                              [&form](const MSG& message) { return form.ShortcutMayAct(message); });
     });
-    form.OnDestroyed = [] { PostQuitMessage(0); };
-    ShowWindow(form.Form1, show);
-    return RunMessageLoop(form.Form1, form.Accelerators,
-                          [&form](const MSG& message) { return form.ShortcutMayAct(message); });
 }

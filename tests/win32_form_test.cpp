@@ -11,9 +11,11 @@
 #include <wrl/client.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -332,6 +334,56 @@ TEST_F(Win32FormTest, AClickOnATabShowsItsSheetAlone)
     EXPECT_TRUE(Shown(Form.ButtonPrintPrint));
     EXPECT_FALSE(Shown(Form.MemoAsc));
     EXPECT_FALSE(Shown(Form.ButtonReadRead));
+}
+
+// A constructor that fails once the window exists leaves no window behind, and none that would
+// take a message to the object that is gone: a close then reaches nothing. The next window is
+// made as ever.
+TEST(Win32FormConstruction, AFailureAfterTheWindowIsMadeDestroysTheWindowAndTheNextOneIsMadeAsEver)
+{
+    TEmulatedPort port;
+    const auto remote = [&port] { return std::make_unique<TRemote64>(port, [](int) {}); };
+    HWND made = nullptr;
+    HWND memo = nullptr;
+    EXPECT_THROW(TForm1Win(remote,
+                           [&](TForm1Win& form) {
+                               made = form.Form1;
+                               memo = form.MemoAsc;
+                               throw std::runtime_error("The window could not be finished");
+                           }),
+                 std::runtime_error);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(IsWindow(made));
+    EXPECT_FALSE(IsWindow(memo));
+    SendMessageW(made, WM_CLOSE, 0, 0);
+
+    TForm1Win next(remote);
+    EXPECT_TRUE(IsWindow(next.Form1));
+    EXPECT_EQ(next.FormLogic().MemBlock->BlockSize, 0);
+}
+
+// The programs' bodies run inside RunProgram: a failure that leaves one shows in the failure box,
+// and the program ends with a failure; a body that ends gives its own status.
+TEST(Win32FormConstruction, AProgramWhoseWindowCannotBeMadeSaysWhyInABoxAndEndsWithAFailure)
+{
+    TEmulatedPort port;
+    std::wstring caption;
+    std::wstring text;
+    TNextDialog next([&](HWND box) {
+        caption = DialogText(box);
+        text = MessageBoxText(box);
+        ClickDialogButton(box, IDOK);
+    });
+    const int status = TErrorDisplay::RunProgram([&port] {
+        TForm1Win form([&port] { return std::make_unique<TRemote64>(port, [](int) {}); },
+                       [](TForm1Win&) { throw std::runtime_error("The window could not be finished"); });
+        return 0;
+    });
+    EXPECT_EQ(status, EXIT_FAILURE);
+    ASSERT_TRUE(next.Seen());
+    EXPECT_EQ(caption, TErrorDisplay::ProgramName());
+    EXPECT_EQ(text, L"The window could not be finished.");
+    EXPECT_EQ(TErrorDisplay::RunProgram([] { return 7; }), 7);
 }
 
 // ---- The commands -------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "win32/ErrorDisplay.h"
 
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -15,6 +17,16 @@ void TErrorDisplay::Show(const std::string& message)
 void TErrorDisplay::ShowFailureBox(HWND owner, const std::string& message)
 {
     ShowErrorBox(owner, ProgramName(), WideFromLatin1(ErrorText(message)));
+}
+
+int TErrorDisplay::RunProgram(const std::function<int()>& program)
+{
+    try {
+        return program();
+    } catch (...) {
+        ShowFailureBox(nullptr, FailureMessage(std::current_exception()));
+    }
+    return EXIT_FAILURE;
 }
 
 std::wstring TErrorDisplay::ProgramName()

@@ -37,7 +37,8 @@ void RegisterFormClass(WNDPROC procedure)
 
 } // namespace
 
-TForm1Win::TForm1Win(TRemoteFactory newRemote) : Logic(Seat, std::move(newRemote))
+TForm1Win::TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Win&)>& built)
+    : Logic(Seat, std::move(newRemote))
 {
     RegisterFormClass(ObjectWindowProcedure<TForm1Win, &TForm1Win::Handle>);
     // The layout was made for "MS Sans Serif" at 11 pixels.
@@ -78,19 +79,24 @@ TForm1Win::TForm1Win(TRemoteFactory newRemote) : Logic(Seat, std::move(newRemote
     BuildQuestions();
     BuildAccelerators();
     ShowPage(TPage::Text);
+    if (built)
+        built(*this);
 
     Logic.FormCreate();
 }
 
-TForm1Win::~TForm1Win()
+TForm1Win::THandleKeeper::~THandleKeeper()
 {
-    if (Form1 != nullptr) {
-        SetWindowLongPtrW(Form1, GWLP_USERDATA, 0);
-        DestroyWindow(Form1);
+    if (Form.Form1 != nullptr) {
+        SetWindowLongPtrW(Form.Form1, GWLP_USERDATA, 0);
+        DestroyWindow(Form.Form1);
+        Form.Form1 = nullptr;
     }
     TWindowHandlers::SetFailureDisplay(nullptr);
-    DestroyAcceleratorTable(Accelerators);
-    DeleteObject(Font);
+    if (Form.Accelerators != nullptr)
+        DestroyAcceleratorTable(Form.Accelerators);
+    if (Form.Font != nullptr)
+        DeleteObject(Form.Font);
 }
 
 HWND TForm1Win::AddTabSheet(TPage page, const wchar_t* caption)

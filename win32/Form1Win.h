@@ -65,8 +65,11 @@ public:
     // The tabs in their order.
     enum class TPage { Print, Read, Edit, Text };
 
-    explicit TForm1Win(TRemoteFactory newRemote);
-    ~TForm1Win();
+    // `built` runs once the window and its controls are made, before the logic's FormCreate:
+    // tests make the construction fail there, after the window exists. A constructor that fails
+    // leaves nothing behind: the window is destroyed, its handles freed.
+    explicit TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Win&)>& built = nullptr);
+    ~TForm1Win() = default;
     TForm1Win(const TForm1Win&) = delete;
     TForm1Win& operator=(const TForm1Win&) = delete;
 
@@ -179,6 +182,21 @@ private:
     TControlSubclass MemoSubclass;
     // The control that had the focus when the window was last left.
     HWND FocusBeforeLeaving = nullptr;
+
+    // Lets go of the window and destroys it, so that no message reaches this object, and then
+    // frees the accelerator table and the font, whether the object ends or its constructor fails
+    // once they exist. Last, so that it goes first, before the grids' windows and the logic.
+    class THandleKeeper {
+    public:
+        explicit THandleKeeper(TForm1Win& form) : Form(form) {}
+        ~THandleKeeper();
+        THandleKeeper(const THandleKeeper&) = delete;
+        THandleKeeper& operator=(const THandleKeeper&) = delete;
+
+    private:
+        TForm1Win& Form;
+    };
+    THandleKeeper Handles{*this};
     int BusyDepth = 0;
     HCURSOR CursorBeforeBusy = nullptr;
 };
