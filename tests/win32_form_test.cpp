@@ -283,20 +283,40 @@ TEST_F(Win32FormTest, TabWalksTheControlsOfEachTabInTheirOrder)
     }
 }
 
-// Tab pressed (with Shift held) on the control with the focus, as the program's message loop
-// takes it from the queue.
-void PressTab(const TForm1Win& form, bool shift = false)
+// The keyboard's state with Ctrl and Shift held as given, until the end of the scope.
+class THeldModifiers {
+public:
+    THeldModifiers(bool control, bool shift)
+    {
+        BYTE keys[256] = {};
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+    ~THeldModifiers()
+    {
+        BYTE released[256] = {};
+        SetKeyboardState(released);
+    }
+    THeldModifiers(const THeldModifiers&) = delete;
+    THeldModifiers& operator=(const THeldModifiers&) = delete;
+};
+
+// The messages posted so far, taken from the queue by the program's message loop: first to the
+// window's shortcuts where they act, then to its dialog keys, then to their windows.
+void RunPostedMessages(const TForm1Win& form)
 {
-    BYTE keys[256] = {};
-    if (shift)
-        keys[VK_SHIFT] = 0x80;
-    SetKeyboardState(keys);
-    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
-    PostMessageW(GetFocus(), WM_KEYUP, VK_TAB, 1);
     PostQuitMessage(0);
     RunMessageLoop(form.Form1, form.Accelerators, [&form](const MSG& message) { return form.ShortcutMayAct(message); });
-    BYTE released[256] = {};
-    SetKeyboardState(released);
+}
+
+// Tab pressed (with Shift held) on the control with the focus.
+void PressTab(const TForm1Win& form, bool shift = false)
+{
+    const THeldModifiers held(false, shift);
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+    PostMessageW(GetFocus(), WM_KEYUP, VK_TAB, 1);
+    RunPostedMessages(form);
 }
 
 // The keys themselves: the focus that comes to the window, as when it opens, lands on the shown
@@ -565,16 +585,9 @@ TEST_F(Win32FormTest, FailuresAreShownOneAtATimeInTheOrderTheyHappened)
 // A key pressed with Ctrl (and Shift) held, as the message loop hands it to the shortcuts first.
 bool PressShortcut(const TForm1Win& form, HWND focus, WORD key, bool shift = false)
 {
-    BYTE keys[256] = {};
-    keys[VK_CONTROL] = 0x80;
-    if (shift)
-        keys[VK_SHIFT] = 0x80;
-    SetKeyboardState(keys);
+    const THeldModifiers held(true, shift);
     MSG message{focus, WM_KEYDOWN, key, 1, 0, {}};
-    const bool translated = TranslateAcceleratorW(form.Form1, form.Accelerators, &message) != 0;
-    BYTE released[256] = {};
-    SetKeyboardState(released);
-    return translated;
+    return TranslateAcceleratorW(form.Form1, form.Accelerators, &message) != 0;
 }
 
 TEST_F(Win32FormTest, TheShortcutsReachTheBlocksActionsOnTheirTabs)
@@ -678,21 +691,10 @@ protected:
     }
 
 private:
-    static BOOL CALLBACK MatchMenu(HWND window, LPARAM found)
-    {
-        wchar_t className[16] = {};
-        GetClassNameW(window, className, 16);
-        if (std::wstring(className) != L"#32768" || !IsWindowVisible(window))
-            return TRUE;
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-
     static void CALLBACK ChooseWhenOpen(HWND, UINT, UINT_PTR timer, DWORD)
     {
         Win32MemoMenuTest& test = *Current;
-        HWND menuWindow = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), &MatchMenu, reinterpret_cast<LPARAM>(&menuWindow));
+        const HWND menuWindow = ShownThreadWindow(L"#32768");
         if (menuWindow == nullptr || !test.Seen.empty())
             return;
         KillTimer(nullptr, timer);
@@ -913,16 +915,9 @@ TEST_F(Win32FormGridsTest, Button2FillsBothGridsAndTwoHexDigitsTypedChangeTheByt
 // from the queue: to the window's shortcuts where they act there, else to the control.
 void PressInLoop(const TForm1Win& form, HWND focus, WORD key, bool shift = false)
 {
-    BYTE keys[256] = {};
-    keys[VK_CONTROL] = 0x80;
-    if (shift)
-        keys[VK_SHIFT] = 0x80;
-    SetKeyboardState(keys);
+    const THeldModifiers held(true, shift);
     PostMessageW(focus, WM_KEYDOWN, key, 1);
-    PostQuitMessage(0);
-    RunMessageLoop(form.Form1, form.Accelerators, [&form](const MSG& message) { return form.ShortcutMayAct(message); });
-    BYTE released[256] = {};
-    SetKeyboardState(released);
+    RunPostedMessages(form);
 }
 
 // Each shortcut acts where its action belongs, as the Qt window scopes its actions: an edit keeps

@@ -19,6 +19,7 @@
 #include "form/ErrorText.h"
 #include "link/ParallelPorts.h"
 #include "support/CaseTables.h"
+#include "support/NextDialog.h"
 #include "support/PortChoiceTexts.h"
 
 namespace {
@@ -50,18 +51,6 @@ std::wstring TextOf(HWND window)
     std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
     const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
     return {text.data(), static_cast<std::size_t>(length)};
-}
-
-// A message box's text: the one static control of the box that holds a text (the other shows the
-// icon).
-std::wstring BoxText(HWND box)
-{
-    std::wstring found;
-    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-        if (CompareStringOrdinal(ClassOf(child).c_str(), -1, L"Static", -1, TRUE) == CSTR_EQUAL
-            && !TextOf(child).empty())
-            found = TextOf(child);
-    return found;
 }
 
 // The window program, started with PortBaseVariable set to `base`, or without it; ended at the
@@ -174,7 +163,7 @@ TEST_P(Win32WindowProgramRefusal, SaysWhyInABoxAndEndsWithAFailureWithoutItsWind
     ASSERT_NE(box, nullptr) << "no box; the program " << (program.Ended(0) ? "ended" : "runs on");
     EXPECT_EQ(TextOf(box), L"lptremote");
     // As every failure's box: the message and a full stop.
-    EXPECT_EQ(BoxText(box), Wide(ErrorText(GetParam().Message)));
+    EXPECT_EQ(MessageBoxText(box), Wide(ErrorText(GetParam().Message)));
     EXPECT_EQ(program.WindowOfClass(ToolWindowClass), nullptr) << "the tool's window is made";
 
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -1,10 +1,40 @@
 #pragma once
 
+// The test's own thread's dialogs and menus, found and answered as a user would: by their windows.
+
 #include <windows.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+struct TThreadWindowSearch {
+    const wchar_t* ClassName;
+    HWND Found = nullptr;
+};
+
+// EnumThreadWindows's callback: a function of the system's calling convention, which on 32-bit
+// Windows no lambda converts to.
+inline BOOL CALLBACK MatchShownWindow(HWND window, LPARAM data)
+{
+    auto& wanted = *reinterpret_cast<TThreadWindowSearch*>(data);
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (std::wstring(name) != wanted.ClassName || !IsWindowVisible(window))
+        return TRUE;
+    wanted.Found = window;
+    return FALSE;
+}
+
+// A shown window of this thread of the class `className`, such as the dialogs' "#32770" or the
+// menus' "#32768"; null where it shows none.
+inline HWND ShownThreadWindow(const wchar_t* className)
+{
+    TThreadWindowSearch search{className};
+    EnumThreadWindows(GetCurrentThreadId(), &MatchShownWindow, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
 
 // The next dialog that this thread shows (a message box, a dialog of the program's own), answered
 // from inside the dialog's own modal loop: a timer of the thread looks for it and, once it shows,
@@ -29,23 +59,12 @@ public:
     bool Seen() const { return Found; }
 
 private:
-    static BOOL CALLBACK Match(HWND window, LPARAM data)
-    {
-        wchar_t className[16] = {};
-        GetClassNameW(window, className, 16);
-        if (std::wstring(className) != L"#32770" || !IsWindowVisible(window))
-            return TRUE;
-        *reinterpret_cast<HWND*>(data) = window;
-        return FALSE;
-    }
-
     static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD)
     {
         TNextDialog* next = Current;
         if (next == nullptr || next->Found)
             return;
-        HWND dialog = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), &Match, reinterpret_cast<LPARAM>(&dialog));
+        const HWND dialog = ShownThreadWindow(L"#32770");
         if (dialog == nullptr)
             return;
         KillTimer(nullptr, next->Timer);
