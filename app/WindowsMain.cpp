@@ -32,7 +32,8 @@ std::optional<std::wstring> Variable(const char* name)
 
 // The parallel port to use: the base that the variable names, which must be a parallel port's, or
 // the legacy 0x378 where it names none (WindowPortBase). Nothing where it names another base or
-// no base at all, after a box that says why in the words of the Linux window's line.
+// no base at all, after a box that says why in the words of the Linux window's line, ended as
+// every box's text is.
 std::optional<std::uint16_t> ChosenPortBase()
 {
     const std::optional<std::wstring> named = Variable(PortBaseVariable);
@@ -40,7 +41,7 @@ std::optional<std::uint16_t> ChosenPortBase()
     try {
         return WindowPortBase(text ? std::optional<std::string_view>(*text) : std::nullopt, ParallelPorts());
     } catch (const EPortChoice& error) {
-        TErrorDisplay::ShowErrorBox(nullptr, TErrorDisplay::ProgramName(), WideFromLatin1(error.what()));
+        TErrorDisplay::ShowFailureBox(nullptr, error.what());
         return std::nullopt;
     }
 }
@@ -54,12 +55,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     const std::optional<std::uint16_t> base = ChosenPortBase();
     if (!base)
         return EXIT_FAILURE;
-    // Before the window, which it outlives: assistive technology reaches the grids through COM.
-    const TComApartment apartment;
-    TForm1Win form([portBase = *base] {
-        return std::make_unique<TRemote64>(HardwarePort(), SleepMilliseconds, portBase);
+    // A window that cannot be made says why in a box, and the program ends with a failure.
+    return TErrorDisplay::RunProgram([&] {
+        // Before the window, which it outlives: assistive technology reaches the grids through COM.
+        const TComApartment apartment;
+        TForm1Win form([portBase = *base] {
+            return std::make_unique<TRemote64>(HardwarePort(), SleepMilliseconds, portBase);
+        });
+        form.OnDestroyed = [] { PostQuitMessage(0); };
+        ShowWindow(form.Form1, show);
+        return RunMessageLoop(form.Form1, form.Accelerators,
+                              [&form](const MSG& message) { return form.ShortcutMayAct(message); });
     });
-    form.OnDestroyed = [] { PostQuitMessage(0); };
-    ShowWindow(form.Form1, show);
-    return RunMessageLoop(form.Form1, form.Accelerators);
 }

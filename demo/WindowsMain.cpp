@@ -5,6 +5,7 @@
 #include "link/HardwarePort.h"
 #include "remote/Remote64.h"
 #include "win32/ComApartment.h"
+#include "win32/ErrorDisplay.h"
 #include "win32/Form1Win.h"
 #include "win32/MessageLoop.h"
 
@@ -19,16 +20,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     port.Tracing = false;
     port.Target().LogBytes = false;
 
-    // Before the window, which it outlives: assistive technology reaches the grids through COM.
-    const TComApartment apartment;
-    TForm1Win form([&port] { return std::make_unique<TRemote64>(port); });
-    form.OnDestroyed = [] { PostQuitMessage(0); };
-    // Beside the tool's window, and inside the screen where it is too narrow for that.
-    TTargetWindowWin target(port);
-    target.PlaceBeside(form.Form1);
-    form.OnCommandEnd = [&target] { target.Refresh(); };
+    // A window that cannot be made says why in a box, and the program ends with a failure.
+    return TErrorDisplay::RunProgram([&] {
+        // Before the window, which it outlives: assistive technology reaches the grids through COM.
+        const TComApartment apartment;
+        TForm1Win form([&port] { return std::make_unique<TRemote64>(port); });
+        form.OnDestroyed = [] { PostQuitMessage(0); };
+        // Beside the tool's window, and inside the screen where it is too narrow for that.
+        TTargetWindowWin target(port);
+        target.PlaceBeside(form.Form1);
+        form.OnCommandEnd = [&target] { target.Refresh(); };
 
-    ShowWindow(form.Form1, show);
-    ShowWindow(target.Window, SW_SHOWNOACTIVATE);
-    return RunMessageLoop(form.Form1, form.Accelerators);
+        ShowWindow(form.Form1, show);
+        ShowWindow(target.Window, SW_SHOWNOACTIVATE);
+        return RunMessageLoop(form.Form1, form.Accelerators,
+                              [&form](const MSG& message) { return form.ShortcutMayAct(message); });
+    });
 }

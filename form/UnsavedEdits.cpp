@@ -1,5 +1,15 @@
 #include "form/UnsavedEdits.h"
 
+const char* SaveAnswerWord(TSaveAnswer answer)
+{
+    switch (answer) {
+    case TSaveAnswer::Save: return "Save";
+    case TSaveAnswer::Discard: return "Discard";
+    case TSaveAnswer::Cancel: return "Cancel";
+    }
+    return "Cancel";
+}
+
 bool MayGiveUpBlock(const TEditHistory& history, const std::function<TSaveAnswer()>& ask,
                     const std::function<bool()>& save)
 {

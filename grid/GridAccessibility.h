@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "grid/StringGrid.h"
 
@@ -30,3 +32,11 @@ enum class TGridDirection { Up, Down, Left, Right, Next, Previous, FirstChild, L
 // grid: a cell has no children, and the table's neighbours are its window's.
 std::optional<TGridCell> GridNavigate(const TStringGrid& grid, std::optional<TGridCell> from,
                                       TGridDirection direction);
+
+// A cell's name, from its 8-bit text read as Latin-1: each character as itself, and each code
+// without a glyph of its own, which the views draw as a mark (GridDisplayText), by what it is:
+// a control code by its name ("null", "bell", "delete", "next line"), the no-break space and the
+// soft hyphen by theirs, each set apart from what stands beside it by a space. So no two bytes
+// share a name, as two bytes share a mark: a control code is not the middle dot, nor the soft
+// hyphen the hyphen.
+std::u16string GridCellName(std::string_view text);

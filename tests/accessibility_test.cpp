@@ -131,7 +131,7 @@ TEST_F(Accessibility, TheHexGridIsATableOfItsBytesWithAddressesAndOffsetsAsHeade
     }
 }
 
-TEST_F(Accessibility, TheCharacterGridShowsItsTextsAsDrawnWithOffsetsAsItsOnlyHeaders)
+TEST_F(Accessibility, TheCharacterGridNamesItsCellsByTheirCharactersWithOffsetsAsItsOnlyHeaders)
 {
     ReadAndFill(0x1040, 32);
     Form.MemBlock->Data[1] = 'A';
@@ -146,7 +146,7 @@ TEST_F(Accessibility, TheCharacterGridShowsItsTextsAsDrawnWithOffsetsAsItsOnlyHe
     EXPECT_EQ(Name(cell), "A");
     EXPECT_EQ(Name(table->cellAt(0, 1)), QString::fromUtf16(u"\u00e9"));
     EXPECT_EQ(Name(table->cellAt(0, 2)), "C"); // 0x43, the low byte of 0x1043
-    EXPECT_EQ(Name(table->cellAt(0, 4)), QString::fromUtf16(u"\u00b7")) << "a control code as its mark";
+    EXPECT_EQ(Name(table->cellAt(0, 4)), "bell") << "a control code by what it is, not by its mark";
     EXPECT_TRUE(cell->tableCellInterface()->rowHeaderCells().isEmpty());
     EXPECT_EQ(Names(cell->tableCellInterface()->columnHeaderCells()), QStringList{"1"});
 }

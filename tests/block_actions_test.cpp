@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "emulator/EmulatedPort.h"
+#include "form/UnsavedEdits.h"
 #include "memblock/IntelHex.h"
 #include "support/ErrorRecorder.h"
 #include "support/Fifo.h"
@@ -669,7 +670,12 @@ TEST_F(OwnDialogs, TheQuestionBeforeAnEditedBlockIsGivenUpHasTheProgramsNameAsIt
 {
     WhenShown<QMessageBox>([](QMessageBox& box) {
         EXPECT_EQ(box.windowTitle(), QCoreApplication::applicationName());
+        EXPECT_EQ(box.text().toStdString(), SaveChangesQuestion);
         EXPECT_EQ(box.standardButtons(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        // The answers' words, whatever the platform's theme calls the buttons.
+        EXPECT_EQ(box.button(QMessageBox::Save)->text().toStdString(), "Save");
+        EXPECT_EQ(box.button(QMessageBox::Discard)->text().toStdString(), "Discard");
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text().toStdString(), "Cancel");
         box.button(QMessageBox::Discard)->click();
     });
     EXPECT_EQ(Plain.AskSaveChanges(), TSaveAnswer::Discard);

@@ -1,10 +1,11 @@
 // How assistive technology sees a grid, without any toolkit: which child is which cell, which
-// role a cell has, where a step leads, and which events a burst of changes makes a view tell.
+// role a cell has, what a cell is named, where a step leads, and which events a burst of changes makes a view tell.
 // The Win32 view's tests check that the system hands these on.
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,40 @@ TStringGrid HexShaped()
 }
 
 // ---- Children, roles and steps ------------------------------------------------------------------
+
+// Each character names itself, and each code that the views draw as a mark is named by what it
+// is, so that all 256 bytes give 256 names; in a longer text a name stands apart by a space.
+TEST(GridAccessibility, ACellIsNamedByItsCharactersAndACodeWithoutAGlyphByWhatItIs)
+{
+    std::set<std::u16string> names;
+    for (int code = 0; code < 256; ++code) {
+        const std::u16string name = GridCellName(std::string(1, static_cast<char>(code)));
+        names.insert(name);
+        const bool drawnAsItself = (code >= 0x20 && code < 0x7F) || (code > 0xA0 && code != 0xAD);
+        if (drawnAsItself)
+            EXPECT_EQ(name, std::u16string(1, static_cast<char16_t>(code))) << code;
+        else
+            EXPECT_GT(name.size(), 2u) << code << ": a name, not a character";
+    }
+    EXPECT_EQ(names.size(), 256u);
+
+    const std::pair<std::string, std::u16string> cases[] = {
+        {std::string(1, '\0'), u"null"},
+        {"\x07", u"bell"},
+        {"\x7f", u"delete"},
+        {"\x85", u"next line"},
+        {"\x9f", u"application program command"},
+        {"\xa0", u"no-break space"},
+        {"\xad", u"soft hyphen"},
+        {"\xb7", u"\u00b7"},
+        {"7E", u"7E"},
+        {"", u""},
+        {"\xe9t\x01", u"\u00e9t start of heading"},
+        {"\x01x\x02\x03", u"start of heading x start of text end of text"},
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_TRUE(GridCellName(text) == name) << text;
+}
 
 TEST(GridAccessibility, TheFixedColumnsAreRowHeadersTheHeaderRowsColumnHeadersTheRestCells)
 {

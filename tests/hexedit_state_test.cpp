@@ -1,11 +1,13 @@
 // What the Hex Edit tab offers on a block, decided without Qt: typing, dimmed grids and the
 // actions on the grids' bytes as the block is read, laid out, edited and replaced; the question
-// before an edited block is given up; the texts of going to an address.
+// before an edited block is given up; the texts of going to an address; where the window's
+// shortcuts act.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "form/GoToText.h"
 #include "form/HexEditState.h"
 #include "form/UnsavedEdits.h"
+#include "form/WindowShortcuts.h"
 
 namespace {
 
@@ -113,6 +116,53 @@ TEST(GoToText, NamesTheBlocksFirstAndLastAddressAndHowAHexadecimalNumberStarts)
     block.TakeImage({0x0300, {}});
     EXPECT_EQ(GoToPrompt(block), "Address (\"$\" starts a hexadecimal number; the block is empty):");
     EXPECT_EQ(OutsideBlockText("7", block), "Address 7 is outside the block, which is empty");
+}
+
+// ---- Where the window's shortcuts act ------------------------------------------------------------
+
+struct TShortcutCase {
+    TControlKey Key;
+    TShortcutFocus Focus;
+    std::optional<TBlockShortcut> Action;
+};
+
+// Save and Load anywhere, the Hex Edit tab's actions from that tab alone, and a text edit keeps
+// its own editing keys wherever it stands, but not the keys that it has no use for.
+TEST(WindowShortcuts, EachActsWhereItsActionBelongsAndATextEditKeepsItsOwnKeys)
+{
+    const TShortcutFocus button{};
+    const TShortcutFocus edit{false, true};
+    const TShortcutFocus grid{true, false};
+    const TShortcutFocus editOnTab{true, true};
+    const TShortcutCase cases[] = {
+        {{'S'}, button, TBlockShortcut::Save},
+        {{'S'}, edit, TBlockShortcut::Save},
+        {{'O'}, editOnTab, TBlockShortcut::Load},
+        {{'G'}, button, std::nullopt},
+        {{'G'}, edit, std::nullopt},
+        {{'G'}, grid, TBlockShortcut::GoTo},
+        {{'G'}, editOnTab, TBlockShortcut::GoTo},
+        {{'Z'}, button, std::nullopt},
+        {{'Z'}, edit, std::nullopt},
+        {{'Z'}, grid, TBlockShortcut::Undo},
+        {{'Z'}, editOnTab, std::nullopt},
+        {{'Z', true}, grid, TBlockShortcut::Redo},
+        {{'Z', true}, editOnTab, std::nullopt},
+        {{'Y'}, grid, TBlockShortcut::Redo},
+        {{'Y'}, edit, std::nullopt},
+        {{'C'}, grid, std::nullopt},
+        {{'Q'}, grid, std::nullopt},
+        {{'S', true}, grid, std::nullopt},
+    };
+    for (const TShortcutCase& c : cases)
+        EXPECT_EQ(ShortcutAction(c.Key, c.Focus), c.Action)
+            << "Ctrl+" << (c.Key.Shift ? "Shift+" : "") << c.Key.Letter << " on the tab " << c.Focus.OnHexEditTab
+            << ", in an edit " << c.Focus.InTextEdit;
+    for (const char letter : {'Z', 'Y', 'X', 'C', 'V', 'A'})
+        EXPECT_TRUE(TextEditKeepsKey({letter})) << letter;
+    EXPECT_TRUE(TextEditKeepsKey({'Z', true}));
+    for (const char letter : {'S', 'O', 'G'})
+        EXPECT_FALSE(TextEditKeepsKey({letter})) << letter;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The Win32 program's message loop: the window's shortcuts act where a message reaches the window
-// or one of its controls, and not in another top-level window of the program (the demo's window
-// onto the target), whose keys stay its own.
+// or one of its controls and the window's rule lets them, and not in another top-level window of
+// the program (the demo's window onto the target), whose keys stay its own.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,14 @@ TEST(MessageLoop, TheWindowsShortcutsActInTheWindowAloneAndTheQuitCodeEndsTheLoo
     PostQuitMessage(7);
     EXPECT_EQ(RunMessageLoop(form, accelerators), 7);
     EXPECT_EQ(ShortcutCommands, 2) << "the key in the form's edit and in the form itself";
+
+    // A key that the window's rule keeps from its shortcuts reaches its control.
+    ShortcutCommands = 0;
+    PostMessageW(formEdit, WM_KEYDOWN, ShortcutKey, 1);
+    PostMessageW(form, WM_KEYDOWN, ShortcutKey, 1);
+    PostQuitMessage(0);
+    EXPECT_EQ(RunMessageLoop(form, accelerators, [formEdit](const MSG& message) { return message.hwnd != formEdit; }), 0);
+    EXPECT_EQ(ShortcutCommands, 1) << "the key in the form itself";
 
     // Without shortcuts the keys reach the windows as they are.
     ShortcutCommands = 0;

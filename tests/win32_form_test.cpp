@@ -11,9 +11,11 @@
 #include <wrl/client.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,13 +23,16 @@
 #include "files/WholeFile.h"
 #include "form/GoToText.h"
 #include "form/HexEditState.h"
+#include "form/UnsavedEdits.h"
 #include "memblock/BlockFile.h"
+#include "support/NextDialog.h"
 #include "support/WindowPixels.h"
 #include "remote/Remote64.h"
 #include "win32/ComApartment.h"
 #include "win32/Controls.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
+#include "win32/MessageLoop.h"
 #include "win32/NumberDialog.h"
 
 namespace {
@@ -278,6 +283,69 @@ TEST_F(Win32FormTest, TabWalksTheControlsOfEachTabInTheirOrder)
     }
 }
 
+// The keyboard's state with Ctrl and Shift held as given, until the end of the scope.
+class THeldModifiers {
+public:
+    THeldModifiers(bool control, bool shift)
+    {
+        BYTE keys[256] = {};
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+    ~THeldModifiers()
+    {
+        BYTE released[256] = {};
+        SetKeyboardState(released);
+    }
+    THeldModifiers(const THeldModifiers&) = delete;
+    THeldModifiers& operator=(const THeldModifiers&) = delete;
+};
+
+// The messages posted so far, taken from the queue by the program's message loop: first to the
+// window's shortcuts where they act, then to its dialog keys, then to their windows.
+void RunPostedMessages(const TForm1Win& form)
+{
+    PostQuitMessage(0);
+    RunMessageLoop(form.Form1, form.Accelerators, [&form](const MSG& message) { return form.ShortcutMayAct(message); });
+}
+
+// Tab pressed (with Shift held) on the control with the focus.
+void PressTab(const TForm1Win& form, bool shift = false)
+{
+    const THeldModifiers held(false, shift);
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+    PostMessageW(GetFocus(), WM_KEYUP, VK_TAB, 1);
+    RunPostedMessages(form);
+}
+
+// The keys themselves: the focus that comes to the window, as when it opens, lands on the shown
+// tab's first control, and Tab and Shift+Tab walk on from each control, the memo too, whose
+// text gets no tab.
+TEST_F(Win32FormTest, TabAndShiftTabWalkOnFromEveryControlAndTheFocusStartsOnTheShownTabsFirst)
+{
+    SetFocus(Form.Form1);
+    EXPECT_EQ(GetFocus(), Form.MemoAsc);
+    PressTab(Form);
+    EXPECT_EQ(GetFocus(), Form.ButtonAscAsc);
+    PressTab(Form, true);
+    EXPECT_EQ(GetFocus(), Form.MemoAsc);
+    PressTab(Form, true);
+    EXPECT_NE(GetFocus(), Form.MemoAsc);
+    EXPECT_EQ(Text(Form.MemoAsc), L"");
+
+    Form.ShowPage(TForm1Win::TPage::Print);
+    SetFocus(Form.EditPrintX);
+    for (const HWND next : {Form.EditPrintY, Form.EditPrintString, Form.ButtonPrintPrint, Form.ButtonPrintFill,
+                            Form.EditFill}) {
+        PressTab(Form);
+        EXPECT_EQ(GetFocus(), next);
+    }
+    // A control that a tab's change hides gives the focus to the shown tab's first.
+    Form.ShowPage(TForm1Win::TPage::Read);
+    EXPECT_EQ(GetFocus(), Form.ButtonReadRead);
+}
+
 TEST_F(Win32FormTest, AClickOnATabShowsItsSheetAlone)
 {
     NMHDR notice{Form.PageControl1, TForm1Win::IdPageControl1, static_cast<UINT>(TCN_SELCHANGE)};
@@ -286,6 +354,56 @@ TEST_F(Win32FormTest, AClickOnATabShowsItsSheetAlone)
     EXPECT_TRUE(Shown(Form.ButtonPrintPrint));
     EXPECT_FALSE(Shown(Form.MemoAsc));
     EXPECT_FALSE(Shown(Form.ButtonReadRead));
+}
+
+// A constructor that fails once the window exists leaves no window behind, and none that would
+// take a message to the object that is gone: a close then reaches nothing. The next window is
+// made as ever.
+TEST(Win32FormConstruction, AFailureAfterTheWindowIsMadeDestroysTheWindowAndTheNextOneIsMadeAsEver)
+{
+    TEmulatedPort port;
+    const auto remote = [&port] { return std::make_unique<TRemote64>(port, [](int) {}); };
+    HWND made = nullptr;
+    HWND memo = nullptr;
+    EXPECT_THROW(TForm1Win(remote,
+                           [&](TForm1Win& form) {
+                               made = form.Form1;
+                               memo = form.MemoAsc;
+                               throw std::runtime_error("The window could not be finished");
+                           }),
+                 std::runtime_error);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(IsWindow(made));
+    EXPECT_FALSE(IsWindow(memo));
+    SendMessageW(made, WM_CLOSE, 0, 0);
+
+    TForm1Win next(remote);
+    EXPECT_TRUE(IsWindow(next.Form1));
+    EXPECT_EQ(next.FormLogic().MemBlock->BlockSize, 0);
+}
+
+// The programs' bodies run inside RunProgram: a failure that leaves one shows in the failure box,
+// and the program ends with a failure; a body that ends gives its own status.
+TEST(Win32FormConstruction, AProgramWhoseWindowCannotBeMadeSaysWhyInABoxAndEndsWithAFailure)
+{
+    TEmulatedPort port;
+    std::wstring caption;
+    std::wstring text;
+    TNextDialog next([&](HWND box) {
+        caption = DialogText(box);
+        text = MessageBoxText(box);
+        ClickDialogButton(box, IDOK);
+    });
+    const int status = TErrorDisplay::RunProgram([&port] {
+        TForm1Win form([&port] { return std::make_unique<TRemote64>(port, [](int) {}); },
+                       [](TForm1Win&) { throw std::runtime_error("The window could not be finished"); });
+        return 0;
+    });
+    EXPECT_EQ(status, EXIT_FAILURE);
+    ASSERT_TRUE(next.Seen());
+    EXPECT_EQ(caption, TErrorDisplay::ProgramName());
+    EXPECT_EQ(text, L"The window could not be finished.");
+    EXPECT_EQ(TErrorDisplay::RunProgram([] { return 7; }), 7);
 }
 
 // ---- The commands -------------------------------------------------------------------------------
@@ -401,6 +519,37 @@ TEST_F(Win32FormTest, AFailureIsShownInABoxWithTheProgramsNameOverTheWindowAndTh
     EXPECT_EQ(ScreenRow(5).substr(5, 12), "HELLO WORLD!");
 }
 
+// The system's box for a failure stands centred over the window, as the Qt window's does, and
+// inside the screen where the window reaches past its edge.
+TEST_F(Win32FormTest, TheFailuresBoxStandsCentredOverTheWindowAndInsideTheScreen)
+{
+    Form.Errors.Box = TErrorDisplay::ShowErrorBox;
+    SetText(Form.EditPrintX, L"x");
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    for (const POINT at : {POINT{83, 42}, POINT{work.right - 100, work.bottom - 80}}) {
+        SetWindowPos(Form.Form1, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT box{};
+        std::wstring text;
+        TNextDialog next([&](HWND dialog) {
+            GetWindowRect(dialog, &box);
+            text = MessageBoxText(dialog);
+            ClickDialogButton(dialog, IDOK);
+        });
+        Click(Form.ButtonPrintPrint);
+        ASSERT_TRUE(next.Seen());
+        EXPECT_EQ(text, L"'x' is not a valid integer value.");
+        RECT form{};
+        GetWindowRect(Form.Form1, &form);
+        const int width = box.right - box.left;
+        const int height = box.bottom - box.top;
+        const LONG left = std::clamp<LONG>((form.left + form.right - width) / 2, work.left, work.right - width);
+        const LONG top = std::clamp<LONG>((form.top + form.bottom - height) / 2, work.top, work.bottom - height);
+        EXPECT_NEAR(box.left, left, 1) << at.x;
+        EXPECT_NEAR(box.top, top, 1) << at.y;
+    }
+}
+
 TEST_F(Win32FormTest, ANumberThatIsNoneIsShownAndNothingIsSent)
 {
     SetText(Form.EditPrintX, L"x1");
@@ -436,16 +585,9 @@ TEST_F(Win32FormTest, FailuresAreShownOneAtATimeInTheOrderTheyHappened)
 // A key pressed with Ctrl (and Shift) held, as the message loop hands it to the shortcuts first.
 bool PressShortcut(const TForm1Win& form, HWND focus, WORD key, bool shift = false)
 {
-    BYTE keys[256] = {};
-    keys[VK_CONTROL] = 0x80;
-    if (shift)
-        keys[VK_SHIFT] = 0x80;
-    SetKeyboardState(keys);
+    const THeldModifiers held(true, shift);
     MSG message{focus, WM_KEYDOWN, key, 1, 0, {}};
-    const bool translated = TranslateAcceleratorW(form.Form1, form.Accelerators, &message) != 0;
-    BYTE released[256] = {};
-    SetKeyboardState(released);
-    return translated;
+    return TranslateAcceleratorW(form.Form1, form.Accelerators, &message) != 0;
 }
 
 TEST_F(Win32FormTest, TheShortcutsReachTheBlocksActionsOnTheirTabs)
@@ -549,21 +691,10 @@ protected:
     }
 
 private:
-    static BOOL CALLBACK MatchMenu(HWND window, LPARAM found)
-    {
-        wchar_t className[16] = {};
-        GetClassNameW(window, className, 16);
-        if (std::wstring(className) != L"#32768" || !IsWindowVisible(window))
-            return TRUE;
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-
     static void CALLBACK ChooseWhenOpen(HWND, UINT, UINT_PTR timer, DWORD)
     {
         Win32MemoMenuTest& test = *Current;
-        HWND menuWindow = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), &MatchMenu, reinterpret_cast<LPARAM>(&menuWindow));
+        const HWND menuWindow = ShownThreadWindow(L"#32768");
         if (menuWindow == nullptr || !test.Seen.empty())
             return;
         KillTimer(nullptr, timer);
@@ -780,6 +911,84 @@ TEST_F(Win32FormGridsTest, Button2FillsBothGridsAndTwoHexDigitsTypedChangeTheByt
     EXPECT_EQ(Text(Form.StringGridHexWindow->EditorHandle()), L"A5");
 }
 
+// A key pressed with Ctrl (and Shift) held on a control, as the program's message loop takes it
+// from the queue: to the window's shortcuts where they act there, else to the control.
+void PressInLoop(const TForm1Win& form, HWND focus, WORD key, bool shift = false)
+{
+    const THeldModifiers held(true, shift);
+    PostMessageW(focus, WM_KEYDOWN, key, 1);
+    RunPostedMessages(form);
+}
+
+// Each shortcut acts where its action belongs, as the Qt window scopes its actions: an edit keeps
+// its own Ctrl+Z, Save acts from it all the same, and the Hex Edit tab's Undo, Redo and Go to act
+// from that tab's controls alone.
+TEST_F(Win32FormGridsTest, AnEditKeepsItsOwnCtrlZAndTheHexEditTabsShortcutsActOnThatTabAlone)
+{
+    int saves = 0;
+    int asked = 0;
+    Form.ChooseSaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
+    Form.AskNumber = [&asked](const std::wstring&, const std::wstring&) {
+        ++asked;
+        return std::optional<std::wstring>();
+    };
+    SetFocus(Form.MemoAsc);
+    Type(Form.MemoAsc, L"abc");
+    PressInLoop(Form, Form.MemoAsc, 'Z');
+    EXPECT_EQ(Text(Form.MemoAsc), L"");
+    PressInLoop(Form, Form.MemoAsc, 'S');
+    EXPECT_EQ(saves, 1);
+
+    Form.ShowPage(TForm1Win::TPage::Read);
+    SetFocus(Form.EditReadLength);
+    Type(Form.EditReadLength, L"99");
+    PressInLoop(Form, Form.EditReadLength, 'Z');
+    EXPECT_EQ(Text(Form.EditReadLength), L"1024");
+
+    // On the Hex Edit tab a grid's Ctrl+Z undoes the block's edit and Ctrl+Shift+Z redoes it.
+    ReadAndShow();
+    ClickCell(Form.StringGridASC, Chars, 0, 1);
+    const std::uint8_t before = Logic.MemBlock->Data[1];
+    Char(Form.StringGridASC, before == 'x' ? L'y' : L'x');
+    const std::uint8_t typed = Logic.MemBlock->Data[1];
+    ASSERT_NE(typed, before);
+    PressInLoop(Form, Form.StringGridASC, 'Z');
+    EXPECT_EQ(Logic.MemBlock->Data[1], before);
+    PressInLoop(Form, Form.StringGridASC, 'Z', true);
+    EXPECT_EQ(Logic.MemBlock->Data[1], typed);
+    PressInLoop(Form, Form.Button2, 'G');
+    EXPECT_EQ(asked, 1);
+    // Go to is the Hex Edit tab's: from the Read tab's edit it asks nothing.
+    Form.ShowPage(TForm1Win::TPage::Read);
+    PressInLoop(Form, Form.EditReadAddress, 'G');
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+// The hex grid's editor shows the whole text being typed in its cell, as the Qt window's does:
+// each digit as it comes, from the cell's first character on, and both of a pair.
+TEST_F(Win32FormGridsTest, TheHexEditorShowsTheWholeTextTypedFromItsFirstCharacter)
+{
+    ReadAndShow();
+    ClickCell(Form.StringGridHex, Hex, 3, 2);
+    const HWND editor = Form.StringGridHexWindow->EditorHandle();
+    for (const auto& [typed, shown] : {std::pair{L'7', L"7 "}, std::pair{L'e', L"7E"}}) {
+        // Sent to the window with the focus, as the keyboard sends it: the editor, once it is open.
+        Char(GetFocus(), typed);
+        EXPECT_EQ(Text(editor), shown);
+        EXPECT_EQ(SendMessageW(editor, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the text is scrolled past its start";
+        RECT client;
+        GetClientRect(editor, &client);
+        // Each character starts inside the EDIT, and the last one ends inside it.
+        for (int index = 0; index < 2; ++index) {
+            const auto at = static_cast<DWORD>(SendMessageW(editor, EM_POSFROMCHAR, index, 0));
+            EXPECT_GE(static_cast<short>(LOWORD(at)), 0) << index;
+            EXPECT_LT(static_cast<short>(LOWORD(at)), client.right) << index;
+        }
+    }
+    EXPECT_EQ(Messages, TMessages{});
+}
+
 TEST_F(Win32FormGridsTest, ACharacterTypedIntoTheCharacterGridChangesTheByteAndBothCells)
 {
     ReadAndShow();
@@ -986,6 +1195,31 @@ INSTANTIATE_TEST_SUITE_P(Answers, Win32FormClosingAnswerTest,
                                                           false},
                                            TClosingAnswer{"SaveSavesAndThenCloses", TSaveAnswer::Save, false, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The system's question as the window asks it: with the program's name, the question, and the
+// answers' words on its buttons, as the Qt window's; each button gives its answer.
+TEST_F(Win32FormTest, TheQuestionBeforeAnEditedBlockIsGivenUpHasSaveDiscardAndCancel)
+{
+    const std::pair<int, TSaveAnswer> buttons[] = {
+        {IDYES, TSaveAnswer::Save}, {IDNO, TSaveAnswer::Discard}, {IDCANCEL, TSaveAnswer::Cancel}};
+    for (const auto& [id, answer] : buttons) {
+        std::wstring title;
+        std::wstring question;
+        std::vector<std::wstring> captions;
+        TNextDialog next([&, id = id](HWND box) {
+            title = DialogText(box);
+            question = MessageBoxText(box);
+            for (const int button : {IDYES, IDNO, IDCANCEL})
+                captions.push_back(DialogText(GetDlgItem(box, button)));
+            ClickDialogButton(box, id);
+        });
+        EXPECT_EQ(Form.AskSaveChanges(), answer);
+        ASSERT_TRUE(next.Seen());
+        EXPECT_EQ(title, Form.Errors.Caption);
+        EXPECT_EQ(question, WideFromLatin1(SaveChangesQuestion));
+        EXPECT_EQ(captions, (std::vector<std::wstring>{L"&Save", L"&Discard", L"Cancel"}));
+    }
+}
 
 TEST_F(Win32FormClosingTest, ASaveThatIsCancelledOrFailsKeepsTheWindowOpenAndAFailureIsShown)
 {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,33 @@ TEST_F(Win32Grid, AClickMovesTheCursorShiftAndADragExtendTheRange)
     EXPECT_TRUE(Grid.EditorOpen());
     EXPECT_TRUE(Visible(View->EditorHandle()));
     EXPECT_EQ(GetFocus(), View->EditorHandle());
+}
+
+// A right click as the grid takes it: outside the range the cursor moves to the cell first, and
+// the grid takes the focus; inside the range the range stays, for the menu that the release opens.
+TEST_F(Win32Grid, ARightClickMovesTheCursorToTheCellOutsideTheRangeAndKeepsTheRange)
+{
+    auto rightClick = [this](int col, int row) {
+        SendMessageW(View->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, Middle(col, row));
+        SendMessageW(View->Handle(), WM_RBUTTONUP, 0, Middle(col, row));
+    };
+    SetFocus(Next);
+    rightClick(4, 3);
+    EXPECT_EQ(Grid.Col(), 4);
+    EXPECT_EQ(Grid.Row(), 3);
+    EXPECT_EQ(GetFocus(), View->Handle());
+    EXPECT_FALSE(Grid.EditorOpen());
+
+    Click(6, 5, MK_SHIFT);
+    rightClick(5, 4);
+    EXPECT_EQ(Grid.RangeStart(), (TGridCell{4, 3}));
+    EXPECT_EQ(Grid.RangeEnd(), (TGridCell{6, 5}));
+
+    rightClick(9, 7);
+    EXPECT_FALSE(Grid.HasRange());
+    EXPECT_EQ(Grid.Col(), 9);
+    EXPECT_EQ(Grid.Row(), 7);
+    EXPECT_EQ(Failures, std::vector<std::string>{});
 }
 
 // ---- Scrolling and size -------------------------------------------------------------------------
@@ -851,7 +879,7 @@ protected:
     const TComApartment Apartment;
 };
 
-TEST_F(Win32GridAccessibility, TheGridIsATableOfItsCellsNamedAsDrawnWithAddressesAndOffsetsAsHeaders)
+TEST_F(Win32GridAccessibility, TheGridIsATableOfItsCellsNamedByTheirCharactersWithAddressesAndOffsetsAsHeaders)
 {
     Grid.SetCell(3, 2, std::string{'\xe9', 't', '\x01'});
     const ComPtr<IAccessible> table = Table();
@@ -869,7 +897,7 @@ TEST_F(Win32GridAccessibility, TheGridIsATableOfItsCellsNamedAsDrawnWithAddresse
     };
     const TCase cases[] = {
         {5, 2, ROLE_SYSTEM_CELL, L"F"},
-        {3, 2, ROLE_SYSTEM_CELL, L"\u00e9t\u00b7"},
+        {3, 2, ROLE_SYSTEM_CELL, L"\u00e9t start of heading"},
         {16, 2126, ROLE_SYSTEM_CELL, L"Q"},
         {0, 7, ROLE_SYSTEM_ROWHEADER, L"7"},
         {0, 0, ROLE_SYSTEM_ROWHEADER, L"0"},
@@ -898,6 +926,23 @@ TEST_F(Win32GridAccessibility, TheGridIsATableOfItsCellsNamedAsDrawnWithAddresse
     text.bstrVal = nullptr;
     VARIANT role;
     EXPECT_EQ(table->get_accRole(text, &role), E_INVALIDARG);
+}
+
+// A cell of each of the 256 bytes, as the character grid holds them: no two share a name, as the
+// marks that stand for the control codes, the no-break space and the soft hyphen are shared.
+TEST_F(Win32GridAccessibility, EachOfThe256BytesGivesItsCellANameOfItsOwn)
+{
+    for (int code = 0; code < 256; ++code)
+        Grid.SetCell(1 + code % 16, 1 + code / 16, std::string(1, static_cast<char>(code)));
+    const ComPtr<IAccessible> table = Table();
+    ASSERT_NE(table, nullptr);
+    std::set<std::wstring> names;
+    for (int code = 0; code < 256; ++code)
+        names.insert(Name(*table.Get(), Id(1 + code % 16, 1 + code / 16)));
+    EXPECT_EQ(names.size(), 256u);
+    EXPECT_TRUE(names.contains(L"null"));
+    EXPECT_TRUE(names.contains(L"\u00b7")) << "the middle dot itself";
+    EXPECT_TRUE(names.contains(L"soft hyphen"));
 }
 
 TEST_F(Win32GridAccessibility, TheTableIsNamedAsTheWindowIsAndDescribedWhyWhileDimmed)

@@ -1,6 +1,6 @@
 // lptremote.exe as a whole, started as a user starts it, under Wine on a virtual X server: it takes
 // its parallel port from LPTREMOTE_PORT_BASE. A base that it refuses shows one box that says why,
-// in the Linux window's words with the program's name as caption, and once the box is answered the
+// in the Linux window's words and a full stop with the program's name as caption, and once the box is answered the
 // program ends with a failure, its window never made. The test reads the box from outside the
 // program, as a user sees it, and answers it.
 
@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "form/ErrorText.h"
 #include "link/ParallelPorts.h"
 #include "support/CaseTables.h"
+#include "support/NextDialog.h"
 #include "support/PortChoiceTexts.h"
 
 namespace {
@@ -49,18 +51,6 @@ std::wstring TextOf(HWND window)
     std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
     const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
     return {text.data(), static_cast<std::size_t>(length)};
-}
-
-// A message box's text: the one static control of the box that holds a text (the other shows the
-// icon).
-std::wstring BoxText(HWND box)
-{
-    std::wstring found;
-    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-        if (CompareStringOrdinal(ClassOf(child).c_str(), -1, L"Static", -1, TRUE) == CSTR_EQUAL
-            && !TextOf(child).empty())
-            found = TextOf(child);
-    return found;
 }
 
 // The window program, started with PortBaseVariable set to `base`, or without it; ended at the
@@ -172,7 +162,8 @@ TEST_P(Win32WindowProgramRefusal, SaysWhyInABoxAndEndsWithAFailureWithoutItsWind
     HWND box = program.WaitForShownWindow(DialogClass);
     ASSERT_NE(box, nullptr) << "no box; the program " << (program.Ended(0) ? "ended" : "runs on");
     EXPECT_EQ(TextOf(box), L"lptremote");
-    EXPECT_EQ(BoxText(box), Wide(GetParam().Message));
+    // As every failure's box: the message and a full stop.
+    EXPECT_EQ(MessageBoxText(box), Wide(ErrorText(GetParam().Message)));
     EXPECT_EQ(program.WindowOfClass(ToolWindowClass), nullptr) << "the tool's window is made";
 
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -6,9 +6,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <string>
+#include <utility>
 
 #include "form/BlockFileKinds.h"
+#include "form/UnsavedEdits.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
 #include "ui/StringGridView.h"
@@ -99,14 +102,23 @@ void TForm1::BuildActions()
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
     AskSaveChanges = [this] {
-        // Titled as the error display's boxes: with the program's name.
-        const auto answer = QMessageBox::question(
-            this, QCoreApplication::applicationName(),
-            "The block has been edited since it was last read, loaded or saved. Save it?",
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-        return answer == QMessageBox::Save ? TSaveAnswer::Save
-               : answer == QMessageBox::Discard ? TSaveAnswer::Discard
-                                                : TSaveAnswer::Cancel;
+        // Titled as the error display's boxes: with the program's name. The buttons bear the
+        // answers' own words, which a platform's theme would word otherwise ("Don't Save").
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), SaveChangesQuestion,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Save);
+        const std::pair<QMessageBox::StandardButton, TSaveAnswer> answers[] = {
+            {QMessageBox::Save, TSaveAnswer::Save},
+            {QMessageBox::Discard, TSaveAnswer::Discard},
+            {QMessageBox::Cancel, TSaveAnswer::Cancel},
+        };
+        for (const auto& [button, answer] : answers)
+            box.button(button)->setText(SaveAnswerWord(answer));
+        const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
+        for (const auto& [button, answer] : answers)
+            if (chosen == button)
+                return answer;
+        return TSaveAnswer::Cancel;
     };
 
     // Save and Load for the whole window, the rest for the Hex Edit tab.

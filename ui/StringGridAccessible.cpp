@@ -38,7 +38,9 @@ public:
     {
         if (type != QAccessible::Name || !isValid())
             return {};
-        return TStringGridView::DisplayText(Table.Grid().Cell(Cell.Col, Cell.Row));
+        // By what each character is, not by the mark that the grid draws for it.
+        const std::u16string name = GridCellName(Table.Grid().Cell(Cell.Col, Cell.Row));
+        return QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
     }
     // The cells are edited through the grid's own keys, not through assistive technology.
     void setText(QAccessible::Text, const QString&) override {}

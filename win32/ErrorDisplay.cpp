@@ -1,14 +1,32 @@
 #include "win32/ErrorDisplay.h"
 
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <vector>
 
 #include "form/ErrorText.h"
 #include "win32/Latin1.h"
+#include "win32/MessageBoxOver.h"
 
 void TErrorDisplay::Show(const std::string& message)
 {
     Box(Owner, Caption, WideFromLatin1(ErrorText(message)));
+}
+
+void TErrorDisplay::ShowFailureBox(HWND owner, const std::string& message)
+{
+    ShowErrorBox(owner, ProgramName(), WideFromLatin1(ErrorText(message)));
+}
+
+int TErrorDisplay::RunProgram(const std::function<int()>& program)
+{
+    try {
+        return program();
+    } catch (...) {
+        ShowFailureBox(nullptr, FailureMessage(std::current_exception()));
+    }
+    return EXIT_FAILURE;
 }
 
 std::wstring TErrorDisplay::ProgramName()
@@ -26,5 +44,5 @@ std::wstring TErrorDisplay::ProgramName()
 
 void TErrorDisplay::ShowErrorBox(HWND owner, const std::wstring& caption, const std::wstring& text)
 {
-    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxOver(owner, text, caption, MB_OK | MB_ICONERROR);
 }

@@ -36,8 +36,16 @@ public:
     TErrorBox Box = ShowErrorBox;
 
     static std::wstring ProgramName();
-    // A modal box with the error icon and one OK button.
+    // A modal box with the error icon and one OK button, centred over its owner.
     static void ShowErrorBox(HWND owner, const std::wstring& caption, const std::wstring& text);
+    // A failure's box as every box of the program shows one: the program's name as caption, the
+    // message and a full stop (ErrorText) as text. For the failures that come before the window
+    // or outside it, which no display of a window's shows.
+    static void ShowFailureBox(HWND owner, const std::string& message);
+    // Runs a program's body and gives its exit status: a failure that leaves it (a window that
+    // could not be made) shows in a failure box without an owner, and the status is then
+    // EXIT_FAILURE. So no exception ends the program unseen.
+    static int RunProgram(const std::function<int()>& program);
 
 private:
     void Show(const std::string& message);

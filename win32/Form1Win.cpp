@@ -37,7 +37,8 @@ void RegisterFormClass(WNDPROC procedure)
 
 } // namespace
 
-TForm1Win::TForm1Win(TRemoteFactory newRemote) : Logic(Seat, std::move(newRemote))
+TForm1Win::TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Win&)>& built)
+    : Logic(Seat, std::move(newRemote))
 {
     RegisterFormClass(ObjectWindowProcedure<TForm1Win, &TForm1Win::Handle>);
     // The layout was made for "MS Sans Serif" at 11 pixels.
@@ -78,19 +79,24 @@ TForm1Win::TForm1Win(TRemoteFactory newRemote) : Logic(Seat, std::move(newRemote
     BuildQuestions();
     BuildAccelerators();
     ShowPage(TPage::Text);
+    if (built)
+        built(*this);
 
     Logic.FormCreate();
 }
 
-TForm1Win::~TForm1Win()
+TForm1Win::THandleKeeper::~THandleKeeper()
 {
-    if (Form1 != nullptr) {
-        SetWindowLongPtrW(Form1, GWLP_USERDATA, 0);
-        DestroyWindow(Form1);
+    if (Form.Form1 != nullptr) {
+        SetWindowLongPtrW(Form.Form1, GWLP_USERDATA, 0);
+        DestroyWindow(Form.Form1);
+        Form.Form1 = nullptr;
     }
     TWindowHandlers::SetFailureDisplay(nullptr);
-    DestroyAcceleratorTable(Accelerators);
-    DeleteObject(Font);
+    if (Form.Accelerators != nullptr)
+        DestroyAcceleratorTable(Form.Accelerators);
+    if (Form.Font != nullptr)
+        DeleteObject(Form.Font);
 }
 
 HWND TForm1Win::AddTabSheet(TPage page, const wchar_t* caption)
@@ -164,8 +170,25 @@ void TForm1Win::ShowPage(TPage page)
 {
     SendMessageW(PageControl1, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
     const std::array sheets{TabSheetPrint, TabSheetRead, TabSheetEdit, TabSheetText};
-    for (std::size_t i = 0; i < sheets.size(); ++i)
-        ShowWindow(sheets[i], i == static_cast<std::size_t>(page) ? SW_SHOW : SW_HIDE);
+    const HWND focus = GetFocus();
+    bool focusHidden = false;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const bool shown = i == static_cast<std::size_t>(page);
+        focusHidden = focusHidden || (!shown && focus != nullptr && IsChild(sheets[i], focus));
+        ShowWindow(sheets[i], shown ? SW_SHOW : SW_HIDE);
+    }
+    // A control that the page takes out of view keeps no focus: the shown page's first takes it.
+    if (focusHidden)
+        SetFocus(FirstControl());
+}
+
+HWND TForm1Win::FirstControl() const
+{
+    const std::array sheets{TabSheetPrint, TabSheetRead, TabSheetEdit, TabSheetText};
+    const HWND sheet = sheets[static_cast<std::size_t>(CurrentPage())];
+    // The first control that Tab reaches on the sheet: the one after the sheet's last.
+    const HWND first = GetNextDlgTabItem(sheet, nullptr, FALSE);
+    return first != nullptr ? first : PageControl1;
 }
 
 TForm1Win::TPage TForm1Win::CurrentPage() const
@@ -209,6 +232,24 @@ LRESULT TForm1Win::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         break;
+    }
+    case WM_ACTIVATE:
+        // As a dialog does: the control with the focus keeps it for when the window comes back.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(window, focus))
+                FocusBeforeLeaving = focus;
+        }
+        break;
+    case WM_SETFOCUS: {
+        // The focus that comes to the window goes on to a control: the one that had it when the
+        // window was left, or, at the start, the first control of the shown tab, so that Tab walks
+        // that tab's controls from its first.
+        const HWND last = FocusBeforeLeaving;
+        FocusBeforeLeaving = nullptr;
+        const bool lastShown = last != nullptr && IsChild(window, last) && IsWindowVisible(last) && IsWindowEnabled(last);
+        SetFocus(lastShown ? last : FirstControl());
+        return 0;
     }
     case WM_SETCURSOR:
         if (Busy()) {

@@ -65,8 +65,11 @@ public:
     // The tabs in their order.
     enum class TPage { Print, Read, Edit, Text };
 
-    explicit TForm1Win(TRemoteFactory newRemote);
-    ~TForm1Win();
+    // `built` runs once the window and its controls are made, before the logic's FormCreate:
+    // tests make the construction fail there, after the window exists. A constructor that fails
+    // leaves nothing behind: the window is destroyed, its handles freed.
+    explicit TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Win&)>& built = nullptr);
+    ~TForm1Win() = default;
     TForm1Win(const TForm1Win&) = delete;
     TForm1Win& operator=(const TForm1Win&) = delete;
 
@@ -111,9 +114,12 @@ public:
     // The logic with the window's state: the block, the guard and the grids' models.
     TFormLogic& FormLogic() { return Logic; }
 
-    // Shows a tab as a click on it does.
+    // Shows a tab as a click on it does. A control that it hides gives the focus to the shown
+    // tab's first control.
     void ShowPage(TPage page);
     TPage CurrentPage() const;
+    // The first control that Tab reaches on the shown tab, which the focus reaches first.
+    HWND FirstControl() const;
 
     // Called after each command, whether it succeeded or failed (the demo refreshes its view of
     // the target there).
@@ -133,9 +139,12 @@ public:
 
     // ---- The block's actions: the grids' context menus and the window's shortcuts ----
     // Save (Ctrl+S) and Load (Ctrl+O) act anywhere in the window; Go to address (Ctrl+G), Undo
-    // (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) on the Hex Edit tab. The message loop translates
-    // them (RunMessageLoop).
+    // (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) while the focus is on the Hex Edit tab; an edit
+    // with the focus keeps its own editing keys (WindowShortcuts). The message loop translates
+    // them (RunMessageLoop), each key that ShortcutMayAct lets through.
     HACCEL Accelerators = nullptr;
+    // Whether a message may go to the shortcuts: a key where its shortcut acts, or any other.
+    bool ShortcutMayAct(const MSG& message) const;
     // A grid's context menu as it opens now: its pair of copies, Go to, Undo and Redo, then Save
     // and Load, each greyed while the Hex Edit tab does not offer it. The caller destroys it.
     HMENU GridMenu(HWND grid) const;
@@ -171,6 +180,23 @@ private:
 
     HFONT Font = nullptr;
     TControlSubclass MemoSubclass;
+    // The control that had the focus when the window was last left.
+    HWND FocusBeforeLeaving = nullptr;
+
+    // Lets go of the window and destroys it, so that no message reaches this object, and then
+    // frees the accelerator table and the font, whether the object ends or its constructor fails
+    // once they exist. Last, so that it goes first, before the grids' windows and the logic.
+    class THandleKeeper {
+    public:
+        explicit THandleKeeper(TForm1Win& form) : Form(form) {}
+        ~THandleKeeper();
+        THandleKeeper(const THandleKeeper&) = delete;
+        THandleKeeper& operator=(const THandleKeeper&) = delete;
+
+    private:
+        TForm1Win& Form;
+    };
+    THandleKeeper Handles{*this};
     int BusyDepth = 0;
     HCURSOR CursorBeforeBusy = nullptr;
 };

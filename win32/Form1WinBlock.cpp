@@ -5,10 +5,14 @@
 #include <iterator>
 
 #include <string>
+#include <vector>
 
 #include "form/BlockFileKinds.h"
+#include "form/UnsavedEdits.h"
+#include "form/WindowShortcuts.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
+#include "win32/MessageBoxOver.h"
 #include "win32/NumberDialog.h"
 
 // The block's own actions in the Win32 window, beside the tabs' commands: the logic's saving and
@@ -76,26 +80,60 @@ void TForm1Win::BuildQuestions()
         return AskNumberDialog(Form1, title, prompt);
     };
     AskSaveChanges = [this] {
-        // Titled as the error display's boxes: with the program's name. Yes saves, No discards.
-        const int answer = MessageBoxW(
-            Form1, L"The block has been edited since it was last read, loaded or saved. Save it?",
-            Errors.Caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
+        // Titled as the error display's boxes: with the program's name. The system's box with
+        // three buttons, Yes, No and Cancel, bears the answers' words, as the Qt window's: a task
+        // dialog of custom buttons would need the common controls' version 6, which these
+        // programs do not load.
+        const TBoxButton answers[] = {
+            {IDYES, L"&" + WideFromLatin1(SaveAnswerWord(TSaveAnswer::Save))},
+            {IDNO, L"&" + WideFromLatin1(SaveAnswerWord(TSaveAnswer::Discard))},
+            {IDCANCEL, WideFromLatin1(SaveAnswerWord(TSaveAnswer::Cancel))},
+        };
+        const int answer = MessageBoxOver(Form1, WideFromLatin1(SaveChangesQuestion), Errors.Caption,
+                                          MB_YESNOCANCEL | MB_ICONQUESTION, answers);
         return answer == IDYES ? TSaveAnswer::Save : answer == IDNO ? TSaveAnswer::Discard : TSaveAnswer::Cancel;
     };
 }
 
+namespace {
+
+// The command of a shortcut's action.
+int CommandOf(TBlockShortcut action)
+{
+    switch (action) {
+    case TBlockShortcut::Save: return TForm1Win::IdSaveBlock;
+    case TBlockShortcut::Load: return TForm1Win::IdLoadBlock;
+    case TBlockShortcut::GoTo: return TForm1Win::IdGoToAddress;
+    case TBlockShortcut::Undo: return TForm1Win::IdUndoEdit;
+    case TBlockShortcut::Redo: return TForm1Win::IdRedoEdit;
+    }
+    return 0;
+}
+
+} // namespace
+
 void TForm1Win::BuildAccelerators()
 {
-    const BYTE control = FVIRTKEY | FCONTROL;
-    ACCEL keys[] = {
-        {control, 'S', IdSaveBlock},
-        {control, 'O', IdLoadBlock},
-        {control, 'G', IdGoToAddress},
-        {control, 'Z', IdUndoEdit},
-        {static_cast<BYTE>(control | FSHIFT), 'Z', IdRedoEdit},
-        {control, 'Y', IdRedoEdit},
-    };
-    Accelerators = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+    std::vector<ACCEL> keys;
+    for (const TWindowShortcut& shortcut : WindowShortcuts)
+        keys.push_back({static_cast<BYTE>(FVIRTKEY | FCONTROL | (shortcut.Key.Shift ? FSHIFT : 0)),
+                        static_cast<WORD>(shortcut.Key.Letter), static_cast<WORD>(CommandOf(shortcut.Action))});
+    Accelerators = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}
+
+bool TForm1Win::ShortcutMayAct(const MSG& message) const
+{
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+        return true;
+    if (GetKeyState(VK_CONTROL) >= 0 || message.wParam < 'A' || message.wParam > 'Z')
+        return true;
+    const TControlKey key{static_cast<char>(message.wParam), GetKeyState(VK_SHIFT) < 0};
+    // The key goes to the window with the focus. An EDIT that edits its own text takes EM_SETSEL;
+    // the grids' editors take their keys to their grids and say nothing of it.
+    const HWND focus = message.hwnd;
+    const TShortcutFocus where{focus == TabSheetEdit || IsChild(TabSheetEdit, focus) != FALSE,
+                               (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0};
+    return ShortcutAction(key, where).has_value();
 }
 
 HMENU TForm1Win::GridMenu(HWND grid) const

@@ -4,8 +4,9 @@
 #include "win32/Form1Win.h"
 
 // The memo's context menu, our own in place of the EDIT control's: the control's editing, as
-// the control's state allows it, and the block's Save and Load, as in the grids' menus. The
-// control is subclassed (TControlSubclass), so that its messages find this window.
+// the control's state allows it, and the block's Save and Load, as in the grids' menus; and Tab,
+// which walks on from the memo. The control is subclassed (TControlSubclass), so that its
+// messages find this window.
 
 void TForm1Win::SubclassMemo()
 {
@@ -13,6 +14,14 @@ void TForm1Win::SubclassMemo()
         if (message == WM_CONTEXTMENU) {
             ShowMemoMenu(lParam);
             return 0;
+        }
+        if (message == WM_GETDLGCODE) {
+            // Tab and Shift+Tab walk on from the memo, as from every other control, rather than
+            // type a tab into it: the EDIT control would want all keys. Enter stays the memo's.
+            const auto* key = reinterpret_cast<const MSG*>(lParam);
+            const LRESULT code = MemoSubclass.CallOwn(message, wParam, lParam);
+            const bool tab = key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB;
+            return tab ? code & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE) : code;
         }
         return MemoSubclass.CallOwn(message, wParam, lParam);
     });

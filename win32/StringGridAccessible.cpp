@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "form/HexEditState.h"
-#include "grid/DisplayText.h"
 #include "grid/GridAccessibility.h"
 #include "win32/Latin1.h"
 #include "win32/StringGridWindow.h"
@@ -113,8 +112,9 @@ public:
         return AnswerFor(child, name, nullptr, [&](TStringGridWindow& window, std::optional<TGridCell> cell) {
             if (!cell)
                 return Standard != nullptr ? Standard->get_accName(child, name) : S_FALSE;
-            const std::u16string shown = GridDisplayText(window.Grid().Cell(cell->Col, cell->Row)).Text;
-            return Give({reinterpret_cast<const wchar_t*>(shown.data()), shown.size()}, name);
+            // By what each character is, not by the mark that the grid draws for it.
+            const std::u16string named = GridCellName(window.Grid().Cell(cell->Col, cell->Row));
+            return Give({reinterpret_cast<const wchar_t*>(named.data()), named.size()}, name);
         });
     }
 

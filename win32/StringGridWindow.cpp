@@ -397,6 +397,15 @@ void TStringGridWindow::FollowEditor()
         }
         return;
     }
+    // Placed over its cell before its text changes: an EDIT that takes a text while it is
+    // narrower (unmade, of no size, when the editor first opens) scrolls the text to keep the
+    // caret in view, and keeps that scroll once it is wide enough, which would hide the text's
+    // first characters.
+    if (!EditorShown || !(*cell == EditorPlace)) {
+        EditorPlace = *cell;
+        SetWindowPos(Editor, HWND_TOP, cell->X, cell->Y, cell->Width, cell->Height,
+                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
     const TDisplayText shown = GridDisplayText(editor.Text());
     const std::wstring text(WideOf(shown.Text), shown.Text.size());
     const auto start = static_cast<WPARAM>(std::min(editor.SelStart(), text.size()));
@@ -411,11 +420,6 @@ void TStringGridWindow::FollowEditor()
         EditorSelectionStart = start;
         EditorSelectionEnd = end;
         SendMessageW(Editor, EM_SETSEL, start, end);
-    }
-    if (!EditorShown || !(*cell == EditorPlace)) {
-        EditorPlace = *cell;
-        SetWindowPos(Editor, HWND_TOP, cell->X, cell->Y, cell->Width, cell->Height,
-                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
     EditorShown = true;
     if (FocusOn == TFocusOn::Grid)
@@ -567,6 +571,12 @@ void TStringGridWindow::Press(LPARAM at, WPARAM keys)
     }
 }
 
+void TStringGridWindow::PressRight(LPARAM at)
+{
+    if (const auto cell = Model.CellAt(GET_X_LPARAM(at), GET_Y_LPARAM(at)))
+        Model.RightClickCell(cell->Col, cell->Row);
+}
+
 // A drag with the left button held extends the grid's range to the cell under the pointer.
 void TStringGridWindow::Drag(LPARAM at, WPARAM keys)
 {
@@ -714,6 +724,13 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONUP:
         if (GetCapture() == Window)
             ReleaseCapture();
+        return 0;
+    case WM_RBUTTONDOWN:
+        // As the other window's grid: a right click outside the range moves the cursor to the
+        // cell first, so that the context menu, which the button's release opens, acts on it.
+        if (Focus() == TGridFocus::Away)
+            SetFocus(Window);
+        handle([&] { PressRight(lParam); });
         return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL: {

@@ -100,6 +100,7 @@ private:
     void PasteClipboard();
     void MoveFocus(TKeyOutcome outcome);
     void Press(LPARAM at, WPARAM keys);
+    void PressRight(LPARAM at);
     void Drag(LPARAM at, WPARAM keys);
     void Scroll(int bar, WPARAM request);
 

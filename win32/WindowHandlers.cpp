@@ -3,16 +3,14 @@
 #include <windows.h>
 
 #include "form/ErrorQueue.h"
-#include "form/ErrorText.h"
 #include "win32/ErrorDisplay.h"
-#include "win32/Latin1.h"
 
 namespace {
 
 // The error display's box, over the active window.
 void ShowMessageBox(const std::string& message)
 {
-    TErrorDisplay::ShowErrorBox(GetActiveWindow(), TErrorDisplay::ProgramName(), WideFromLatin1(ErrorText(message)));
+    TErrorDisplay::ShowFailureBox(GetActiveWindow(), message);
 }
 
 TFailureDisplay Display = ShowMessageBox;
