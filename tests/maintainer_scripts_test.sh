@@ -29,7 +29,13 @@ skip() {
 getent group "$group" >/dev/null || skip "this machine has no group $group for the statoverrides to name"
 statoverride=$(command -v dpkg-statoverride) || skip "dpkg-statoverride is missing (Debian: dpkg)"
 # The scripts must keep to their root; that they did is seen by this machine's own state folder,
-# which must not be there to begin with.
+# which must not be there to begin with. The package's test of any build tree installs the
+# package and so makes that folder: the test runs again under the lock that the package's test
+# holds for as long as it runs (see tests/package_test.sh), and fails with status 99 where
+# another run holds it for 20 minutes.
+if [[ -z ${LPT_MAINTAINER_SCRIPTS_TEST_LOCKED:-} ]]; then
+  LPT_MAINTAINER_SCRIPTS_TEST_LOCKED=1 exec flock -o -w 1200 -E 99 /var/lib/dpkg "$BASH" "$0" "$@"
+fi
 own_state=/var/lib/lptremote
 [[ ! -e $own_state ]] && [[ ! -L $own_state ]] ||
   skip "$own_state exists on this machine, and the test could not tell whether the scripts wrote to it"
