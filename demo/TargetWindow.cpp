@@ -42,6 +42,9 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
 {
     setObjectName("TargetWindow");
     setWindowTitle(TargetWindowTitle);
+    // The target lives as long as the tool's window, as in the Windows demo: once that window
+    // closes the program ends, though this one is open, and closing this one only hides it.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     Screen = new QLabel(this);
     Screen->setObjectName("TargetScreen");

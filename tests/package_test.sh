@@ -3,8 +3,9 @@
 # Debian's own tools (lintian, desktop-file-validate, appstreamcli, man), installs it on this
 # machine and checks what its maintainer scripts did: the owner, mode and capabilities of each
 # program, the statoverrides, who may run the programs; that an administrator's own statoverride
-# survives a reinstall; that a failing setcap fails no install; and that a purge leaves no file
-# of the package, no statoverride of its own and the port group. Whatever happens, the package
+# survives a reinstall; that a failing setcap fails no install; that a configure stopped just
+# after it added a statoverride leaves it recorded; and that a purge leaves no file of the
+# package, no statoverride of its own and the port group. Whatever happens, the package
 # is purged again and the machine left as it was found.
 #
 # It changes the machine, so it runs only when asked, with LPT_PACKAGE_TEST=1 in the environment
@@ -84,8 +85,8 @@ administrator_override=""
 # The window that the test starts, while it runs.
 started=""
 
-# Leaves the machine as it was found, whatever failed: the package purged, the statoverride that
-# the test set as an administrator removed, the group removed where the package made it, and
+# Leaves the machine as it was found, whatever failed: the package purged, the statoverrides that
+# the test set as an administrator or the purge left removed, the group removed where the package made it, and
 # the window that the test started stopped.
 cleanup() {
   if [[ -n $started ]]; then
@@ -99,6 +100,14 @@ cleanup() {
   if [[ -n $administrator_override ]] && dpkg-statoverride --list "$administrator_override" >/dev/null; then
     dpkg-statoverride --remove "$administrator_override"
   fi
+  # The machine had no statoverride of the programs when the test began: one that a failed purge
+  # left goes too.
+  for program in "${programs[@]}"; do
+    if dpkg-statoverride --list "$program" >/dev/null; then
+      echo "Removing the statoverride of $program that the purge left" >&2
+      dpkg-statoverride --remove "$program"
+    fi
+  done
   if ! $group_was_there && getent group "$group" >/dev/null; then
     groupdel "$group"
   fi
@@ -341,6 +350,27 @@ done
 expect_equal "the package's state where setcap failed" "$(dpkg-query -W -f='${Status}' lptremote)" \
   "install ok installed"
 expect_equal "$launcher where setcap failed" "$(owner_and_mode "$launcher")" "root:$group 750"
+
+echo "== A configure stopped just after it added a statoverride, and configured again"
+# As on a machine where the package never gave the launcher its statoverride: the configure is
+# killed inside dpkg-statoverride, once the override is added, as an interrupted configure ends.
+dpkg-statoverride --remove "$launcher"
+sed -i "\| $launcher\$|d" "$record"
+mkdir -p "$scratch/stopping"
+cat >"$scratch/stopping/dpkg-statoverride" <<EOF
+#!/bin/sh
+"$(command -v dpkg-statoverride)" "\$@" || exit
+case " \$* " in *" --add "*" $launcher ") kill -KILL \$PPID ;; esac
+EOF
+chmod 0755 "$scratch/stopping/dpkg-statoverride"
+PATH=$scratch/stopping:$PATH run_dpkg dpkg -i "$deb" && fail "the configure went on after its postinst was killed"
+expect_equal "the package's state after the stopped configure" "$(dpkg-query -W -f='${Status}' lptremote)" \
+  "install ok half-configured"
+run_dpkg dpkg --configure lptremote || fatal "the configure after the stopped one failed:"$'\n'"$dpkg_output"
+expect_equal "the statoverride of $launcher after the stopped configure" "$(statoverride "$launcher")" \
+  "root $group 750 $launcher"
+grep -qxF "root $group 750 $launcher" "$record" ||
+  fail "the package's record lacks the statoverride of $launcher that the stopped configure added: $(cat "$record")"
 
 echo "== dpkg --purge"
 # What a configure that was interrupted while it wrote its record leaves behind.

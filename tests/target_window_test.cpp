@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,6 +110,60 @@ TEST_F(TargetWindowTest, EachControlHasItsOwnAccessibleName)
         EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name.toStdString();
         names.push_back(name);
     }
+}
+
+// Sees whether the application was told to quit, and ends its event loop with status 1 where it
+// was not by the time a low-priority event comes, which waits for every event posted before it.
+class TQuitWatch : public QObject {
+public:
+    TQuitWatch() { qApp->installEventFilter(this); }
+
+    void EndUnlessQuitting() { QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority); }
+
+    bool Quitting = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Quit)
+            Quitting = true;
+        return false;
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (!Quitting)
+            QCoreApplication::exit(1);
+        return true;
+    }
+};
+
+// As the demo's main shows them: closing the tool's window ends the program, the target's window
+// with it, and closing the target's window alone ends nothing.
+TEST_F(TargetWindowTest, ClosingTheToolsWindowEndsTheProgramAndClosingTheTargetsDoesNot)
+{
+    TForm1 form([this] { return std::make_unique<TRemote64>(Port, [](int) {}); });
+    form.show();
+    Window.show();
+    TQuitWatch watch;
+
+    QTimer::singleShot(0, &Window, [&] {
+        Window.close();
+        watch.EndUnlessQuitting();
+    });
+    EXPECT_EQ(QApplication::exec(), 1) << "closing the target's window ended the program";
+    EXPECT_FALSE(watch.Quitting);
+    EXPECT_TRUE(form.isVisible());
+
+    Window.show();
+    QTimer::singleShot(0, &form, [&] {
+        form.close();
+        watch.EndUnlessQuitting();
+    });
+    EXPECT_EQ(QApplication::exec(), 0) << "the program runs on with the target's window alone";
+    EXPECT_TRUE(watch.Quitting);
 }
 
 // Each switch of the window makes the next command that it concerns fail with the window's

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,6 +155,154 @@ TEST_P(TraceViewers, GtkWaveConvertsItToTheSameChanges)
     const TToolRun back = RunTool("fst2vcd '" + fst.string() + "'");
     ASSERT_EQ(back.Exit, 0) << back.Out;
     EXPECT_EQ(ValueChanges(back.Out), ValueChanges(Text));
+}
+
+// The levels of the channels, one row per sample, with each run of equal rows made one: the
+// changes that a listing of the trace shows, in order.
+std::vector<std::string> WithoutRepeats(const std::vector<std::string>& rows)
+{
+    std::vector<std::string> changes;
+    for (const std::string& row : rows)
+        if (changes.empty() || changes.back() != row)
+            changes.push_back(row);
+    return changes;
+}
+
+// sigrok-cli's csv with its channels' names over the columns: the names, and a row of '0' and
+// '1' per line after them. Comments (";") and the sample rate ("META") are passed over.
+TSigrokSamples ParseCsv(const std::string& text)
+{
+    TSigrokSamples samples;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == ';' || line.rfind("META", 0) == 0)
+            continue;
+        std::istringstream fields(line);
+        std::string field;
+        std::string row;
+        while (std::getline(fields, field, ','))
+            if (samples.Channels.size() < std::size(Wires))
+                samples.Channels.push_back(field);
+            else
+                row += field;
+        if (!row.empty())
+            samples.Rows.push_back(row);
+    }
+    return samples;
+}
+
+// sigrok-cli's bits: for each block of samples a line per channel, "Name:" and its bits in groups
+// of 8. The lines of a channel are joined, and the samples made rows as in the csv.
+TSigrokSamples ParseBits(const std::string& text)
+{
+    std::map<std::string, std::string> bits;
+    TSigrokSamples samples;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto colon = line.find(':');
+        const std::string name = line.substr(0, colon);
+        if (colon == std::string::npos ||
+            std::none_of(std::begin(Wires), std::end(Wires), [&](const TWire& wire) { return name == wire.Name; }))
+            continue;
+        if (!bits.contains(name))
+            samples.Channels.push_back(name);
+        for (const char bit : line.substr(colon + 1))
+            if (bit != ' ')
+                bits[name] += bit;
+    }
+    const std::size_t count = samples.Channels.empty() ? 0 : bits[samples.Channels[0]].size();
+    for (std::size_t sample = 0; sample < count; ++sample) {
+        std::string row;
+        for (const std::string& channel : samples.Channels)
+            row += sample < bits[channel].size() ? bits[channel][sample] : '?';
+        samples.Rows.push_back(row);
+    }
+    return samples;
+}
+
+// The sigrok-cli commands that the README gives for a trace, as it gives them: the lines of its
+// examples and its texts in backquotes that start with the program's name.
+std::vector<std::string> ReadmeSigrokCommands()
+{
+    std::ifstream readme(LPT_README);
+    std::vector<std::string> commands;
+    std::string line;
+    while (std::getline(readme, line)) {
+        const auto start = line.find_first_not_of(' ');
+        if (start != std::string::npos && line.compare(start, 11, "sigrok-cli ") == 0)
+            commands.push_back(line.substr(start));
+        for (auto quote = line.find("`sigrok-cli "); quote != std::string::npos;
+             quote = line.find("`sigrok-cli ", quote + 1)) {
+            const auto end = line.find('`', quote + 1);
+            commands.push_back(line.substr(quote + 1, end - quote - 1));
+        }
+    }
+    return commands;
+}
+
+// Each of the README's sigrok-cli commands, run as it stands in the trace's folder, writes a few
+// kilobytes at most and shows every change of the trace in its order: the csv one row per
+// change, the bits each sample. Its output is cut at 2 MiB (a bigger one fails at once).
+TEST_P(TraceViewers, TheReadmesSigrokCommandsShowEachChangeInAFewKilobytes)
+{
+    constexpr std::size_t bound = 64 * 1024;
+    RunTracedRead();
+    const std::vector<std::string> commands = ReadmeSigrokCommands();
+    ASSERT_FALSE(commands.empty()) << "the README gives no sigrok-cli command";
+
+    // The levels at sample 0 and at each later time of the file: every change that it holds.
+    // sigrok reads a level that is not known yet as 0.
+    std::vector<std::string> names;
+    for (const TWire& wire : Wires)
+        names.emplace_back(wire.Name);
+    std::map<std::string, char> level;
+    for (const std::string& name : names)
+        level[name] = '0';
+    const auto levelsNow = [&] {
+        std::string row;
+        for (const std::string& name : names)
+            row += level.at(name);
+        return row;
+    };
+    std::vector<std::string> states{levelsNow()};
+    const std::vector<TValueChange> fileChanges = ValueChanges(Text);
+    for (std::size_t i = 0; i < fileChanges.size(); ++i) {
+        const auto& [time, name, value] = fileChanges[i];
+        level.at(name) = value == '1' ? '1' : '0';
+        if (i + 1 < fileChanges.size() && std::get<0>(fileChanges[i + 1]) == time)
+            continue;
+        if (time == 0)
+            states.back() = levelsNow();
+        else
+            states.push_back(levelsNow());
+    }
+    const std::vector<std::string> changes = WithoutRepeats(states);
+    ASSERT_GT(changes.size(), 20U);
+
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        const fs::path out = Folder.Path / "out";
+        const TToolRun run = RunTool("cd '" + Folder.Path.string() + "' && ulimit -f 4096 && ( { " + command +
+                                     " ; } >'" + out.string() + "' )");
+        EXPECT_EQ(run.Exit, 0) << run.Out;
+        ASSERT_TRUE(fs::exists(out));
+        EXPECT_LE(fs::file_size(out), bound);
+        std::ifstream file(out, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (command.find("-O csv") != std::string::npos) {
+            const TSigrokSamples samples = ParseCsv(text);
+            EXPECT_EQ(samples.Channels, names);
+            EXPECT_EQ(samples.Rows, changes) << "one row per change";
+        } else if (command.find("-O bits") != std::string::npos) {
+            const TSigrokSamples samples = ParseBits(text);
+            EXPECT_EQ(samples.Channels, names);
+            EXPECT_EQ(WithoutRepeats(samples.Rows), changes);
+        } else {
+            ADD_FAILURE() << "no check for this command's output";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, TraceViewers,
