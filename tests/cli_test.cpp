@@ -230,8 +230,9 @@ const std::string NoSeconds = " is not a number of seconds above 0 (finite, such
 // What a handshake step's wait for SelectIn (control bit 3) says, when it failed after `reads`.
 std::string SelectInWait(int step, bool high, int reads = PortTries)
 {
-    const std::string level = high ? "high, control bit 3 to read 0; it stayed low: the control register last read 0x0C)"
-                                   : "low, control bit 3 to read 1; it stayed high: the control register last read 0x00)";
+    const std::string level = high
+                                  ? "high [control bit 3 to read 0]; it stayed low [the control register last read 0x0C])"
+                                  : "low [control bit 3 to read 1]; it stayed high [the control register last read 0x00])";
     return "(handshake step " + std::to_string(step) + ": waited " + std::to_string(reads)
            + " reads for SelectIn (pin 17) to go " + level;
 }
@@ -250,37 +251,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliTargetFailure,
     ::testing::Values(
         TFailureCase{"SilentAtStep3", Demo({"print", "0", "0", "X", "--demo-silent-at-step", "3"}), 1,
-                     Timeout + "\nthe target keeps its answer line high before the handshake " + SelectInWait(3, true)},
+                     Timeout + "\nthe target keeps its answer line low before the handshake " + SelectInWait(3, true)},
         TFailureCase{"SilentAtStep6", Demo({"ping", "--demo-silent-at-step", "6"}), 1,
                      Timeout + "\nthe target never answers the first pattern, 0xAA " + SelectInWait(6, false)},
         TFailureCase{"SilentAtStep8", Demo({"read", "0", "8", "--demo-silent-at-step", "8"}), 1,
-                     Timeout + "\nthe target takes 0xAA but never lowers its answer " + SelectInWait(8, true)},
+                     Timeout + "\nthe target takes 0xAA but never raises its answer line again " + SelectInWait(8, true)},
         TFailureCase{"SilentAtStep11", Demo({"read", "0", "8", "--demo-silent-at-step", "11"}), 1,
                      Timeout + "\nthe target never answers the second pattern, 0x55 " + SelectInWait(11, false)},
         TFailureCase{"SilentAtStep13", Demo({"fill", "65", "--demo-silent-at-step", "13"}), 1,
-                     Timeout + "\nthe target takes 0x55 but never lowers its answer " + SelectInWait(13, true)},
+                     Timeout + "\nthe target takes 0x55 but never raises its answer line again " + SelectInWait(13, true)},
         // The header's 3rd byte goes out with the strobe high (control bit 0 set, 0x05): the wait
         // for the 4th wants AutoFeed to follow it. The 6th byte, a read's first parameter, is
         // the second send's first; its strobe is low, and so is the awaited level's bit.
         TFailureCase{"SilentAtTheHeadersThirdByte", Demo({"read", "0", "8", "--demo-silent-at-byte-sent", "3"}), 1,
-                     Timeout + "\nthe target never acknowledged the 3rd byte sent to it (sending byte 4 of 5: waited "
-                               "800000 reads for AutoFeed (pin 14) to go low, control bit 1 to read 1; it stayed high: "
-                               "the control register last read 0x05)"},
+                     Timeout + "\nthe target never acknowledged the 3rd byte sent to it (after sending byte 3 of 5: "
+                               "waited 800000 reads for AutoFeed (pin 14) to go low [control bit 1 to read 1]; it stayed "
+                               "high [the control register last read 0x05])"},
         TFailureCase{"SilentAtAReadsFirstParameter", Demo({"read", "0", "8", "--demo-silent-at-byte-sent", "6"}), 1,
-                     Timeout + "\nthe target never acknowledged the 6th byte sent to it (sending byte 2 of 8: waited "
-                               "800000 reads for AutoFeed (pin 14) to go high, control bit 1 to read 0; it stayed low: "
-                               "the control register last read 0x06)"},
+                     Timeout + "\nthe target never acknowledged the 6th byte sent to it (after sending byte 6, the 1st of "
+                               "a transfer of 8: waited 800000 reads for AutoFeed (pin 14) to go high [control bit 1 to "
+                               "read 0]; it stayed low [the control register last read 0x06])"},
         // The acknowledgement is the 1st byte received; memory byte 3 ('U', 0x55) the 4th.
         TFailureCase{"SilentBeforeALowHalf", Demo({"read", "0", "8", "--demo-silent-at-byte-received", "5"}), 1,
-                     Timeout + "\nthe target never presented the low half of its 5th byte (receiving byte 4 of 8, its "
-                               "low half: waited 800000 reads for Busy (pin 11) to go low, status bit 7 to read 1; it "
-                               "stayed high: the status register last read 0x2F)"},
+                     Timeout + "\nthe target never presented the low half of its 5th byte (receiving byte 5, the 4th "
+                               "of a transfer of 8, its low half: waited 800000 reads for Busy (pin 11) to go low [status "
+                               "bit 7 to read 1]; it stayed high [the status register last read 0x2F])"},
         TFailureCase{"SilentBeforeAHighHalf",
                      Demo({"print", "0", "0", "X", "--demo-silent-at-byte-received", "1", "--demo-silent-half", "high"}),
                      1,
                      Timeout + "\nthe target presented the low half of its 1st byte but never the high half (receiving "
-                               "byte 1 of 1, its high half: waited 800000 reads for Busy (pin 11) to go high, status bit "
-                               "7 to read 0; it stayed low: the status register last read 0x9F)"},
+                               "byte 1 of 1, its high half: waited 800000 reads for Busy (pin 11) to go high [status bit "
+                               "7 to read 0]; it stayed low [the status register last read 0x9F])"},
         TFailureCase{"RefusedRead", Demo({"read", "0", "8", "--demo-refuse-reads", "163"}), 1,
                      "(163) Error waiting for port response.\nthe target refused the read: it answered 163 (0xA3) where "
                      "its acknowledgement 160 (0xA0) was due"},
@@ -581,7 +582,7 @@ TEST_F(CliTest, ARefusedCommandLeavesTheDemoStateAloneAndAFailureToKeepItHidesNo
         "lptremote-cli: cannot write " + unkept + ": " + MissingWords(TMissing::Folder) + "\n";
     const TRun failed = Cli(Demo({"print", "0", "0", "X", "--demo-silent-at-step", "3", "--demo-state", unkept}));
     EXPECT_EQ(failed.Exit(), 1);
-    EXPECT_EQ(failed.Err, Timeout + "\nthe target keeps its answer line high before the handshake " + SelectInWait(3, true)
+    EXPECT_EQ(failed.Err, Timeout + "\nthe target keeps its answer line low before the handshake " + SelectInWait(3, true)
                               + "\n" + keepFailure);
     const TRun done = Cli(Demo({"print", "0", "0", "X", "--demo-state", unkept}));
     EXPECT_EQ(done.Exit(), 2);
