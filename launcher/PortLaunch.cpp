@@ -34,17 +34,26 @@ std::optional<std::uint16_t> ReadOptions(const char* const* arguments)
     const std::string_view first(*rest);
     constexpr std::string_view Joined = "--port=";
     std::optional<std::uint16_t> base;
+    // A base that is no number is a bad argument; one that is no parallel port's is refused
+    // with the grant (TakePort).
+    const auto parse = [](std::string_view text) {
+        try {
+            return ParsePortBase(text);
+        } catch (const EPortChoice& error) {
+            throw ELaunchArgument(error.what());
+        }
+    };
     if (first == "--port") {
         if (rest[1] == nullptr)
-            throw ELaunchRefused("--port needs the port's base, as in --port 0x378");
-        base = ParsePortBase(rest[1]);
+            throw ELaunchArgument("--port needs the port's base, as in --port 0x378");
+        base = parse(rest[1]);
         rest += 2;
     } else if (first.starts_with(Joined)) {
-        base = ParsePortBase(first.substr(Joined.size()));
+        base = parse(first.substr(Joined.size()));
         rest += 1;
     }
     if (*rest != nullptr)
-        throw ELaunchRefused("'" + std::string(*rest) + "' is no option of the launcher's: it takes --port BASE "
+        throw ELaunchArgument("'" + std::string(*rest) + "' is no option of the launcher's: it takes --port BASE "
                              "alone, and the window takes no arguments");
     return base;
 }
@@ -277,4 +286,18 @@ void LaunchWindow(const TLaunch& launch, const char* const* arguments, const cha
         launch.AfterWindowChecked();
     execveat(window.Descriptor, "", windowArguments, windowEnvironment.data(), AT_EMPTY_PATH);
     throw std::system_error(errno, std::generic_category(), "cannot start " + launch.Program);
+}
+
+int RunLauncher(const TLaunch& launch, const char* const* arguments, const char* const* environment)
+{
+    TLaunchStatus status = TLaunchStatus::PortRefused;
+    try {
+        LaunchWindow(launch, arguments, environment);
+    } catch (const ELaunchArgument& error) {
+        std::fprintf(stderr, "%s: %s\n", LauncherName, error.what());
+        status = TLaunchStatus::BadArgument;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", LauncherName, error.what());
+    }
+    return static_cast<int>(status);
 }
