@@ -418,11 +418,25 @@ const CLI::Validator NamedFile(
 
 } // namespace
 
-int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCliStreams& streams)
-{
-    TOptions options;
-    CLI::App app{"Controls the target computer on the parallel port: reads its memory, prints on its screen.",
+// The command line as CLI11 reads it: the options and the app that holds their definitions.
+struct TCliLine::TParsed {
+    TOptions Options;
+    CLI::App App{"Controls the target computer on the parallel port: reads its memory, prints on its screen.",
                  "lptremote-cli"};
+    // What the reading found: the help or the version asked for, or the error that ended it.
+    std::optional<CLI::Success> Asked;
+    std::optional<CLI::ParseError> Error;
+    std::string Command;
+    int Argc = 0;
+    const char* const* Argv = nullptr;
+};
+
+TCliLine::TCliLine(int argc, const char* const* argv) : Parsed(std::make_unique<TParsed>())
+{
+    TOptions& options = Parsed->Options;
+    CLI::App& app = Parsed->App;
+    Parsed->Argc = argc;
+    Parsed->Argv = argv;
     app.set_version_flag("--version", std::string("lptremote-cli ") + LPT_VERSION);
     app.add_option("--port", options.Port, PortHelp)->type_name("BASE");
     auto* demo = app.add_flag("--demo", options.Demo, "Run against the emulated target instead of a port");
@@ -491,22 +505,60 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
                     "Go on until Ctrl+C: on a terminal the table is drawn again at every change, elsewhere one line "
                     "tells each change");
 
-    TTeller tell(streams.Err);
     try {
         app.parse(argc, argv);
-        CheckTraceFile(options);
+        Parsed->Command = app.get_subcommands().front()->get_name();
     } catch (const CLI::Success& asked) {
-        // The help or the version, which CLI11 writes as each asks.
-        return Told(app.exit(asked, streams.Out, streams.Err), streams, tell);
+        Parsed->Asked = asked;
     } catch (const CLI::ParseError& error) {
-        tell.Failure(error);
+        Parsed->Error = error;
+    }
+}
+
+TCliLine::~TCliLine() = default;
+
+bool TCliLine::IsCommand() const
+{
+    return !Parsed->Command.empty();
+}
+
+bool TCliLine::Demo() const
+{
+    return IsCommand() && Parsed->Options.Demo;
+}
+
+std::uint16_t TCliLine::PortBase() const
+{
+    if (!IsCommand())
+        return DefaultPortBase;
+    try {
+        return ParsePortBase(Parsed->Options.Port);
+    } catch (const EPortChoice& error) {
+        throw EBadArgument(std::string("--port: ") + error.what());
+    }
+}
+
+int RunCli(const TCliLine& line, const TPortGrant& grant, const TCliStreams& streams)
+{
+    const TCliLine::TParsed& parsed = *line.Parsed;
+    const TOptions& options = parsed.Options;
+    TTeller tell(streams.Err);
+    if (parsed.Asked) {
+        // The help or the version, which CLI11 writes as each asks.
+        return Told(parsed.App.exit(*parsed.Asked, streams.Out, streams.Err), streams, tell);
+    }
+    if (parsed.Error) {
+        tell.Failure(*parsed.Error);
         return static_cast<int>(TExitStatus::BadArgument);
+    }
+    try {
+        CheckTraceFile(options);
     } catch (const EBadArgument& error) {
         tell.Failure(error);
         return static_cast<int>(TExitStatus::BadArgument);
     }
 
-    const std::string command = app.get_subcommands().front()->get_name();
+    const std::string& command = parsed.Command;
     // The trace starts with the command, and its room is taken before the first access.
     std::optional<TPortTrace> trace;
     if (!options.Trace.empty())
@@ -514,7 +566,7 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     TExitStatus status = RunCommand(command, options, grant, streams, trace ? &*trace : nullptr, tell);
     if (trace) {
         try {
-            WriteTraceFile(options.Trace, *trace, argc, argv, static_cast<int>(status), tell.Text());
+            WriteTraceFile(options.Trace, *trace, parsed.Argc, parsed.Argv, static_cast<int>(status), tell.Text());
         } catch (const EBadArgument& error) {
             status = FailedAfterwards(error, status, tell);
         }

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include "cli/CliRun.h"
-#include "cli/PortOption.h"
 #include "cli/ProgramStart.h"
 #include "link/HardwarePort.h"
 #include "link/ParallelPorts.h"
@@ -50,12 +49,14 @@ int main(int argc, char** argv)
     _setmode(_fileno(stderr), _O_BINARY);
 
     TPortGrant grant;
+    std::optional<TCliLine> line;
     const std::optional<int> failed = FailedStart([&] {
-        grant.Base = CheckParallelPort(PortOption(argc, argv), ParallelPorts());
+        line.emplace(argc, argv);
+        grant.Base = CheckParallelPort(line->PortBase(), ParallelPorts());
         grant.Refusal = PortRefusal(grant.Base);
     });
     if (failed)
         return *failed;
     const TCliStreams streams{std::cout, std::cerr, IsConsole(STD_OUTPUT_HANDLE), IsConsole(STD_ERROR_HANDLE)};
-    return RunCli(argc, argv, grant, streams);
+    return RunCli(*line, grant, streams);
 }

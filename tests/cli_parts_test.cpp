@@ -30,7 +30,6 @@
 #include "cli/CliRun.h"
 #include "cli/Deadline.h"
 #include "cli/LinesCommand.h"
-#include "cli/PortOption.h"
 #include "cli/ProgressBar.h"
 #include "support/SystemWords.h"
 #include "support/ScriptedPort.h"
@@ -102,35 +101,62 @@ TEST(DeadlineAfter, IsNoneWherePastTheClocksLastTime)
     EXPECT_NE(DeadlineAfter(std::nextafter(lastWhole, 0.0), start), std::nullopt);
 }
 
+// The command line read as the program reads it, with its name before `arguments`, which the
+// line keeps pointers into.
+struct TReadLine {
+    explicit TReadLine(std::vector<const char*> arguments) : Arguments(std::move(arguments))
+    {
+        Arguments.insert(Arguments.begin(), "lptremote-cli");
+        Line.emplace(static_cast<int>(Arguments.size()), Arguments.data());
+    }
+    std::vector<const char*> Arguments;
+    std::optional<TCliLine> Line;
+};
+
 std::uint16_t Scan(std::vector<const char*> arguments)
 {
-    arguments.insert(arguments.begin(), "lptremote-cli");
-    return PortOption(static_cast<int>(arguments.size()), arguments.data());
+    return TReadLine(std::move(arguments)).Line->PortBase();
 }
 
-TEST(PortOption, FindsTheBaseWhereverItStandsBeforeADoubleDash)
+TEST(CliLine, FindsTheBaseWhereverItStandsBeforeADoubleDash)
 {
     EXPECT_EQ(Scan({"read", "0", "8"}), 0x378);
     EXPECT_EQ(Scan({"--port", "0xD000", "read", "0", "8"}), 0xD000);
     EXPECT_EQ(Scan({"read", "0", "8", "--port=$278"}), 0x278);
     EXPECT_EQ(Scan({"print", "0", "0", "--", "--port", "1"}), 0x378);
-    EXPECT_THROW(Scan({"--port", "0x378", "--port", "0x278"}), EBadArgument);
-    EXPECT_THROW(Scan({"read", "--port"}), EBadArgument);
-    EXPECT_THROW(Scan({"--port", "0xFFFE"}), EBadArgument) << "three registers must fit below 0x10000";
-    EXPECT_THROW(Scan({"--port", " 888"}), EBadArgument) << "nothing may stand before the number";
+    EXPECT_THROW(Scan({"--port", "0xFFFE", "ping"}), EBadArgument) << "three registers must fit below 0x10000";
+    EXPECT_THROW(Scan({"--port", " 888", "ping"}), EBadArgument) << "nothing may stand before the number";
+    // Given twice, or without its value, it is no command, which asks for no port.
+    EXPECT_FALSE(TReadLine({"--port", "0x378", "--port", "0x278", "ping"}).Line->IsCommand());
+    EXPECT_FALSE(TReadLine({"read", "--port"}).Line->IsCommand());
 }
 
-TEST(DemoOption, CountsOnlyTheFlagItselfBeforeADoubleDash)
+// The privileged start and the command read the same flag: each way of writing it that the
+// command takes counts for the port too.
+TEST(CliLine, TakesTheDemoFlagAsTheCommandDoes)
 {
-    const auto demo = [](std::vector<const char*> arguments) {
-        arguments.insert(arguments.begin(), "lptremote-cli");
-        return DemoOption(static_cast<int>(arguments.size()), arguments.data());
+    struct TCase {
+        std::vector<const char*> Arguments;
+        bool Demo;
     };
-    EXPECT_TRUE(demo({"--demo", "read", "0", "8"}));
-    EXPECT_TRUE(demo({"read", "0", "8", "--demo"}));
-    EXPECT_FALSE(demo({"read", "0", "8"}));
-    EXPECT_FALSE(demo({"print", "0", "0", "--", "--demo"}));
-    EXPECT_FALSE(demo({"read", "0", "8", "--demo-state", "target.bin", "--demo-silent-at-step=3"}));
+    const TCase cases[] = {
+        {{"--demo", "read", "0", "8"}, true},
+        {{"read", "0", "8", "--demo"}, true},
+        {{"--demo=1", "read", "0", "8"}, true},
+        {{"read", "0", "8", "--demo=true"}, true},
+        {{"--demo=0", "read", "0", "8"}, false},
+        {{"--demo=false", "ping"}, false},
+        {{"read", "0", "8"}, false},
+        {{"print", "0", "0", "--", "--demo"}, false},
+        {{"--demo", "--help"}, false},
+    };
+    for (const TCase& c : cases) {
+        const TReadLine read(c.Arguments);
+        EXPECT_EQ(read.Line->Demo(), c.Demo) << c.Arguments.front() << " " << c.Arguments.back();
+    }
+    EXPECT_TRUE(TReadLine({"--demo=yes", "ping"}).Line->IsCommand());
+    EXPECT_FALSE(TReadLine({"--help"}).Line->IsCommand());
+    EXPECT_FALSE(TReadLine({"--version"}).Line->IsCommand());
 }
 
 TEST(ProgressBar, TellsBytesRateAndTimeLeft)
@@ -471,7 +497,8 @@ TEST(RunCli, AFailureThatIsNotTheLinksIsNotTheTargetsStatus)
     out.exceptions(std::ios::badbit);
     std::ostringstream err;
     const char* const argv[] = {"lptremote-cli", "--demo", "--no-pauses", "read", "0", "16", "--format", "dump"};
-    const int status = RunCli(static_cast<int>(std::size(argv)), argv, TPortGrant{}, TCliStreams{out, err});
+    const TCliLine line(static_cast<int>(std::size(argv)), argv);
+    const int status = RunCli(line, TPortGrant{}, TCliStreams{out, err});
     EXPECT_EQ(status, static_cast<int>(TExitStatus::InternalFailure));
     EXPECT_EQ(err.str(), "lptremote-cli: the buffer broke\n");
 }
