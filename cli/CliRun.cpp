@@ -553,6 +553,8 @@ int RunCli(const TCliLine& line, const TPortGrant& grant, const TCliStreams& str
     }
     try {
         CheckTraceFile(options);
+        if (!options.Trace.empty())
+            CheckTraceFolder(options.Trace);
     } catch (const EBadArgument& error) {
         tell.Failure(error);
         return static_cast<int>(TExitStatus::BadArgument);

@@ -749,10 +749,23 @@ TEST_F(CliTest, ATraceThatCannotBeWrittenIsToldAndNeverOverwritesTheOutput)
     const TRun done = Cli(Demo({"ping", "--trace", missing}));
     EXPECT_EQ(done.Exit(), 2);
     EXPECT_EQ(done.Err, "lptremote-cli: cannot write " + missing + ": " + MissingWords(TMissing::Folder) + "\n");
-    // A failed command keeps its own status, and both are told.
+    // Refused before the command's first access of the port: the emulated target never ran, and
+    // kept no state.
+    const std::string state = File("state");
+    const TRun print = Cli(Demo({"print", "0", "0", "X", "--demo-state", state, "--trace", missing}));
+    EXPECT_EQ(print.Exit(), 2);
+    EXPECT_EQ(print.Err, "lptremote-cli: cannot write " + missing + ": " + MissingWords(TMissing::Folder) + "\n");
+    EXPECT_FALSE(fs::exists(state)) << "the command ran";
     const TRun failed = Cli(Demo({"ping", "--demo-silent-at-step", "3", "--tries", "10", "--trace", missing}));
-    EXPECT_EQ(failed.Exit(), 1);
-    EXPECT_EQ(std::count(failed.Err.begin(), failed.Err.end(), '\n'), 3) << failed.Err;
+    EXPECT_EQ(failed.Exit(), 2);
+    EXPECT_EQ(failed.Err, done.Err);
+    // A file where the folder should be.
+    std::ofstream(File("plain")) << "a file";
+    const std::string underAFile = File("plain") + "/trace.vcd";
+    const TRun under = Cli(Demo({"print", "0", "0", "X", "--demo-state", state, "--trace", underAFile}));
+    EXPECT_EQ(under.Exit(), 2);
+    EXPECT_EQ(under.Err.rfind("lptremote-cli: cannot write " + underAFile + ": ", 0), 0u) << under.Err;
+    EXPECT_FALSE(fs::exists(state)) << "the command ran";
 }
 
 // ---- The privileged start -------------------------------------------------------------------------
