@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <memory>
@@ -100,6 +101,7 @@ public:
             remote->Talk.Tries = Tries;
             remote->Talk.Deadline = Deadline;
             remote->Talk.OnReceiveProgress = OnReceiveProgress;
+            remote->Talk.Interrupt = Interrupt;
             Account.Listen(*remote);
             return remote;
         };
@@ -113,6 +115,8 @@ public:
     }
 
     std::function<void(std::int32_t, std::int32_t)> OnReceiveProgress;
+    // The flag of the user's interrupt, which the link's waits look at.
+    const std::atomic<bool>* Interrupt = nullptr;
     // What the connections told of their failures.
     TFailureAccount Account;
 
@@ -248,21 +252,22 @@ void RunPorts(const TCliStreams& streams)
     FinishOutput(streams.Out, "standard output");
 }
 
-void RunLinesCommand(const TOptions& options, TConnections& connections, const TCliStreams& streams)
+void RunLinesCommand(const TOptions& options, TConnections& connections, const TCliStreams& streams,
+                     const TInterruptCatch& interrupt)
 {
     const auto remote = connections.Factory()();
     if (!options.Watch) {
         RunLines(*remote, TLinesMode::Once, streams.Out, streams.OutIsTerminal, {});
         return;
     }
-    // The watch ends with Ctrl+C, as a success: the user asked for it to end.
-    const TInterruptCatch interrupt;
+    // The watch ends with Ctrl+C alone, which interrupts it as it does every command.
     const auto start = std::chrono::steady_clock::now();
     const TLinesWatch watch{[&interrupt] { return !interrupt.Raised(); }, [] { SleepMilliseconds(1); },
                             [start] {
                                 return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                             }};
     RunLines(*remote, TLinesMode::Watch, streams.Out, streams.OutIsTerminal, watch);
+    throw EInterrupted();
 }
 
 // Tells one line on standard error, and keeps what it told for the command's trace.
@@ -363,6 +368,8 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
                        const TCliStreams& streams, TPortTrace* trace, TTeller& tell)
 {
     std::optional<TConnections> connections;
+    // Ctrl+C ends a command in order, as a failure: what a failure keeps is kept.
+    const TInterruptCatch interrupt;
     try {
         if (command == "ports") {
             RunPorts(streams);
@@ -370,6 +377,7 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
         }
         const TBlockFileFormat format = FormatNamed(options.Format);
         connections.emplace(options, grant, trace);
+        connections->Interrupt = &interrupt.Flag();
         if (command == "read") {
             RunRead(options, format, *connections, streams);
         } else if (command == "print") {
@@ -379,8 +387,11 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
         } else if (command == "ping") {
             RunPing(*connections->Factory()(), streams.Out);
         } else if (command == "lines") {
-            RunLinesCommand(options, *connections, streams);
+            RunLinesCommand(options, *connections, streams, interrupt);
         }
+        // A command that the user interrupted never tells success, though it got to its end.
+        if (interrupt.Raised())
+            throw EInterrupted();
         return KeepState(connections, TExitStatus::Success, tell);
     } catch (const EBadArgument& error) {
         tell.Failure(error);
@@ -394,6 +405,9 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
     } catch (const EEndMarkInText& error) {
         tell.Failure(error);
         return TExitStatus::BadArgument;
+    } catch (const EInterrupted& error) {
+        tell.Failure(error);
+        return KeepState(connections, TExitStatus::Interrupted, tell);
     } catch (const EPrivilege& error) {
         tell(ErrorText(error.what()) + (grant.Refusal.empty() ? "" : " " + grant.Refusal));
         return KeepState(connections, TExitStatus::PortRefused, tell);
@@ -502,7 +516,7 @@ TCliLine::TCliLine(int argc, const char* const* argv) : Parsed(std::make_unique<
     auto* lines = app.add_subcommand(
         "lines", "Show every line of the connector by name and pin, its level and its use; only reads the port");
     lines->add_flag("--watch", options.Watch,
-                    "Go on until Ctrl+C: on a terminal the table is drawn again at every change, elsewhere one line "
+                    "Go on until Ctrl+C (status 130): on a terminal the table is drawn again at every change, elsewhere one line "
                     "tells each change");
 
     try {

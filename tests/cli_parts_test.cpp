@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -29,6 +31,7 @@
 #include "cli/CliNumbers.h"
 #include "cli/CliRun.h"
 #include "cli/Deadline.h"
+#include "cli/Interrupt.h"
 #include "cli/LinesCommand.h"
 #include "cli/ProgressBar.h"
 #include "support/SystemWords.h"
@@ -485,6 +488,48 @@ TEST(RunLines, OnceShowsTheTable)
 }
 
 } // namespace
+
+// Ctrl+C (the interrupt's flag, as the signal handler sets it) ends a command that would never
+// end by itself as a failure: one line, status 130, and what a failure keeps, the trace and the
+// emulated target's memory. On Windows, where a console's Ctrl+C comes to the same handler.
+TEST(RunCli, AnInterruptedCommandKeepsWhatAFailureKeepsAndEndsWith130)
+{
+    const TTempFolder folder("lpt-interrupt");
+    const std::string trace = (folder.Path / "trace.vcd").string();
+    const std::string state = (folder.Path / "state").string();
+    // Each waits for a target that never answers, or watches its lines, until the interrupt.
+    const std::vector<std::vector<const char*>> commands{
+        {"read", "0", "8", "--demo-silent-at-step", "3", "--tries", "0"},
+        {"ping", "--demo-silent-at-step", "6", "--tries", "0"},
+        {"lines", "--watch"},
+    };
+    for (const std::vector<const char*>& command : commands) {
+        std::vector<const char*> argv{"lptremote-cli", "--demo", "--no-pauses", "--trace", trace.c_str(),
+                                      "--demo-state", state.c_str()};
+        argv.insert(argv.end(), command.begin(), command.end());
+        fs::remove(trace);
+        fs::remove(state);
+        const TCliLine line(static_cast<int>(argv.size()), argv.data());
+        std::ostringstream out, err;
+        std::atomic<bool> done{false};
+        // Again and again, since the command's catch clears the flag as it starts.
+        std::thread user([&done] {
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                RaiseInterrupt();
+            }
+        });
+        const int status = RunCli(line, TPortGrant{}, TCliStreams{out, err});
+        done = true;
+        user.join();
+        EXPECT_EQ(status, static_cast<int>(TExitStatus::Interrupted)) << command[0];
+        EXPECT_EQ(err.str(), "lptremote-cli: interrupted\n") << command[0];
+        std::ifstream written(trace, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find("exit status 130\n  lptremote-cli: interrupted\n"), std::string::npos) << command[0];
+        EXPECT_EQ(fs::exists(state) ? fs::file_size(state) : 0u, 65536u) << command[0] << ": the state was not kept";
+    }
+}
 
 // A failure of the program's own, outside the link, is no failure of the target: a script that
 // sees status 1 looks at the cable.

@@ -652,8 +652,8 @@ std::string ReadUntil(int descriptor, const std::string& text)
     return read;
 }
 
-// A watch runs until Ctrl+C and then ends well: on a pipe it has told the lines once, since
-// nothing changes on a target at rest; on a terminal it has drawn the table.
+// A watch runs until Ctrl+C, which interrupts it as every command: on a pipe it has told the
+// lines once, since nothing changes on a target at rest; on a terminal it has drawn the table.
 TEST_F(CliTest, LinesWatchRunsUntilCtrlC)
 {
     for (const TStream out : {TStream::Pipe, TStream::Terminal}) {
@@ -663,8 +663,8 @@ TEST_F(CliTest, LinesWatchRunsUntilCtrlC)
         kill(child.Pid, SIGINT);
         const TRun run = Finish(child);
         shown += run.Out;
-        EXPECT_EQ(run.Exit(), 0) << run.Err;
-        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Exit(), 130) << run.Err;
+        EXPECT_EQ(run.Err, "lptremote-cli: interrupted\n");
         if (out == TStream::Pipe) {
             EXPECT_EQ(shown.rfind("0.", 0), 0u) << shown;
             EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
@@ -673,6 +673,30 @@ TEST_F(CliTest, LinesWatchRunsUntilCtrlC)
         } else {
             EXPECT_NE(shown.find(" 11  Busy         high"), std::string::npos) << shown;
         }
+    }
+}
+
+// A command whose target never answers and whose waits have no bound ends at Ctrl+C as a failure
+// does: its trace and the emulated target's memory are kept, one line says so, status 130.
+TEST_F(CliTest, CtrlCEndsACommandWithItsTraceAndItsStateAndStatus130)
+{
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"read", "0", "8", "--demo-silent-at-step", "3"},
+          std::vector<std::string>{"ping", "--demo-silent-at-step", "8"}}) {
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {"--tries", "0", "--trace", File("trace.vcd"), "--demo-state", File("state")});
+        fs::remove(File("trace.vcd"));
+        fs::remove(File("state"));
+        const TChild child = Start(CliPath, Demo(arguments), OpenEnd(TStream::Pipe), OpenEnd(TStream::Pipe));
+        EXPECT_FALSE(EndsWithin(child.Pid, std::chrono::seconds(1))) << command[0] << " ended by itself";
+        kill(child.Pid, SIGINT);
+        const TRun run = Finish(child);
+        EXPECT_EQ(run.Exit(), 130) << command[0] << ": " << run.Err;
+        EXPECT_EQ(run.Err, "lptremote-cli: interrupted\n") << command[0];
+        EXPECT_EQ(run.Out, "") << command[0];
+        EXPECT_NE(ReadFile(File("trace.vcd")).find("\n  exit status 130\n  lptremote-cli: interrupted\n"),
+                  std::string::npos) << command[0];
+        EXPECT_EQ(fs::exists(File("state")) ? fs::file_size(File("state")) : 0u, 65536u) << command[0];
     }
 }
 
