@@ -426,9 +426,10 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
     }
 }
 
-// A file named on the command line: an empty name would be taken for none.
+// A file named on the command line: an empty name would be taken for none. It has no name of its
+// own, which the help would show after the option's FILE.
 const CLI::Validator NamedFile(
-    [](const std::string& name) { return name.empty() ? std::string("the file name is empty") : std::string(); }, "FILE");
+    [](const std::string& name) { return name.empty() ? std::string("the file name is empty") : std::string(); }, "");
 
 } // namespace
 
@@ -452,6 +453,8 @@ TCliLine::TCliLine(int argc, const char* const* argv) : Parsed(std::make_unique<
     Parsed->Argc = argc;
     Parsed->Argv = argv;
     app.set_version_flag("--version", std::string("lptremote-cli ") + LPT_VERSION);
+    // The manual page is made from this help, which holds the commands' own options too.
+    app.set_help_all_flag("--help-all", "Print this help with every command's options and exit");
     app.add_option("--port", options.Port, PortHelp)->type_name("BASE");
     auto* demo = app.add_flag("--demo", options.Demo, "Run against the emulated target instead of a port");
     app.add_option("--demo-state", options.DemoState,
@@ -552,6 +555,29 @@ std::uint16_t TCliLine::PortBase() const
     }
 }
 
+// CLI11's error in the words of the command line, which say what to give in its place: the
+// commands where none or an unknown one is given, and how to give a text that starts with "-".
+std::string ErrorWords(const TCliLine::TParsed& parsed)
+{
+    const std::string words = parsed.Error->what();
+    if (words == "A subcommand is required") {
+        std::string commands;
+        const std::vector<const CLI::App*> all = parsed.App.get_subcommands([](const CLI::App*) { return true; });
+        for (std::size_t i = 0; i < all.size(); ++i)
+            commands += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + all[i]->get_name();
+        const std::vector<std::string> rest = parsed.App.remaining();
+        const auto unknown = std::ranges::find_if(rest, [](const std::string& argument) {
+            return !argument.empty() && argument.front() != '-';
+        });
+        const std::string start = unknown == rest.end() ? std::string("no command given")
+                                                        : "'" + *unknown + "' is no command";
+        return start + ": say " + commands + " (lptremote-cli --help tells what each does)";
+    }
+    if (words == "TEXT is required")
+        return words + " (a text that starts with '-' goes after --, as in: print 5 5 -- -x)";
+    return words;
+}
+
 int RunCli(const TCliLine& line, const TPortGrant& grant, const TCliStreams& streams)
 {
     const TCliLine::TParsed& parsed = *line.Parsed;
@@ -562,7 +588,7 @@ int RunCli(const TCliLine& line, const TPortGrant& grant, const TCliStreams& str
         return Told(parsed.App.exit(*parsed.Asked, streams.Out, streams.Err), streams, tell);
     }
     if (parsed.Error) {
-        tell.Failure(*parsed.Error);
+        tell("lptremote-cli: " + ErrorWords(parsed));
         return static_cast<int>(TExitStatus::BadArgument);
     }
     try {

@@ -341,6 +341,16 @@ std::vector<TFailureCase> FailureCases()
                      "lptremote-cli: --output: the file name is empty"},
         TFailureCase{"EmptyStateName", Demo({"read", "0", "8", "--demo-state", ""}), 2,
                      "lptremote-cli: --demo-state: the file name is empty"},
+        // The words say what to give in place of a wrong one.
+        TFailureCase{"AnUnknownCommand", Demo({"reda", "0", "1"}), 2,
+                     "lptremote-cli: 'reda' is no command: say read, print, fill, ports, ping or lines "
+                     "(lptremote-cli --help tells what each does)"},
+        TFailureCase{"NoCommand", {}, 2,
+                     "lptremote-cli: no command given: say read, print, fill, ports, ping or lines "
+                     "(lptremote-cli --help tells what each does)"},
+        TFailureCase{"ATextThatStartsWithADash", Demo({"print", "5", "5", "-x"}), 2,
+                     "lptremote-cli: TEXT is required (a text that starts with '-' goes after --, as in: print 5 5 "
+                     "-- -x)"},
     };
 #if defined(_WIN32)
     // Under Wine neither the port driver's device opens nor stands an InpOut library beside the
@@ -860,15 +870,39 @@ TEST_F(CliTest, HelpAndVersionSayWhatItIs)
     for (const char* word : {"read", "print", "fill", "ports", "ping", "lines", "--port", "--demo", "--timeout",
                              "--tries", "--trace"})
         EXPECT_NE(help.Out.find(word), std::string::npos) << word;
+    // A file option takes one FILE.
+    EXPECT_NE(help.Out.find("--demo-state FILE "), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("--trace FILE "), std::string::npos) << help.Out;
+    EXPECT_EQ(help.Out.find("FILE:"), std::string::npos) << help.Out;
     const TRun readHelp = Cli({"read", "--help"});
     EXPECT_EQ(readHelp.Exit(), 0);
     EXPECT_NE(readHelp.Out.find("--format"), std::string::npos);
+    // The help of every command at once, which the manual page is made from.
+    const TRun all = Cli({"--help-all"});
+    EXPECT_EQ(all.Exit(), 0);
+    EXPECT_NE(all.Out.find("-o,--output FILE"), std::string::npos) << all.Out;
+    EXPECT_NE(all.Out.find("--format raw|dump|ihex"), std::string::npos) << all.Out;
+    EXPECT_NE(all.Out.find("--watch"), std::string::npos) << all.Out;
     const TRun version = Cli({"--version"});
     EXPECT_EQ(version.Exit(), 0);
     EXPECT_EQ(version.Out.rfind("lptremote-cli ", 0), 0u) << version.Out;
     const TRun none = Cli({});
     EXPECT_EQ(none.Exit(), 2);
 }
+
+#if !defined(_WIN32)
+// The manual page tells read's options among the options, not only in an example.
+TEST_F(CliTest, TheManualPageTellsEachCommandsOptions)
+{
+    const std::string page = ReadFile(LPT_CLI_MANUAL);
+    const std::size_t examples = page.find(".SH EXAMPLES");
+    ASSERT_NE(examples, std::string::npos);
+    for (const char* option : {"\\fB\\-o\\fR,\\-\\-output FILE", "\\fB\\-\\-format\\fR raw|dump|ihex",
+                               "\\fB\\-\\-trace\\fR FILE\n", "\\fB\\-\\-watch\\fR"})
+        EXPECT_LT(page.find(option), examples) << option;
+    EXPECT_EQ(page.find("FILE:FILE"), std::string::npos);
+}
+#endif
 
 TEST_F(CliTest, PortsListsTheLegacyBasesAndWhatTheKernelHas)
 {
