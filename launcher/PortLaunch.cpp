@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "link/ParallelPorts.h"
+#include "link/ProgramQuestions.h"
 #include "link/Talk64.h"
 
 namespace {
@@ -290,6 +291,18 @@ void LaunchWindow(const TLaunch& launch, const char* const* arguments, const cha
 
 int RunLauncher(const TLaunch& launch, const char* const* arguments, const char* const* environment)
 {
+    // The help and the version are answered before anything is asked for or granted.
+    if (const TProgramQuestion question = ProgramQuestion(arguments); question != TProgramQuestion::None) {
+        const std::string help =
+            "Usage: lptremote-launch [--port BASE]\n"
+            "Starts the lptremote window with the parallel port granted and no capability, for a member of\n"
+            "the group " + launch.PortGroup + " who is not root.\n"
+            "  --port BASE  The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that\n"
+            "               the kernel lists\n"
+            "  --help       Print this help and exit\n"
+            "  --version    Print the version and exit\n";
+        return AnswerProgramQuestion(question, LauncherName, help);
+    }
     TLaunchStatus status = TLaunchStatus::PortRefused;
     try {
         LaunchWindow(launch, arguments, environment);

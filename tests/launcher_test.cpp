@@ -1086,6 +1086,26 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "cannot drop the capabilities: Operation not permitted"}),
     CaseName);
 
+// The help and the version are answered before anything is asked for, to whoever asks.
+TEST_F(WatchedLauncherProgram, AnswersItsHelpAndVersionAndAsksForNoPort)
+{
+    for (const char* question : {"--help", "--version"}) {
+        TPortRequestWatch watch;
+        const TChildRun run = Run({question}, {}, &watch);
+        EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << question << ": " << run.Errors;
+        EXPECT_EQ(run.Output.rfind(question == std::string("--help") ? "Usage: lptremote-launch [--port BASE]\n"
+                                                                     : "lptremote-launch ",
+                                   0),
+                  0u)
+            << run.Output;
+        EXPECT_EQ(run.Errors, "") << question;
+        EXPECT_TRUE(watch.Requests().empty()) << question;
+    }
+    // Beside another argument, it is no question but an argument that the launcher does not take.
+    const TChildRun both = Run({"--port", "0x378", "--help"});
+    ExpectRefusedBeforeTheGrant(both, std::string(LauncherName) + ": " + NoLauncherOption("--help"), BadArgument);
+}
+
 TEST_F(LauncherProgram, RefusesRootAndCallersOutsideItsGroupWithOneLine)
 {
     const TChildRun outsider = ExecuteAs(TCaller{.Groups = {NoGroup}}, ProbeLauncherPath, {ProbeLauncherPath});
