@@ -24,6 +24,9 @@
 #include "cli/PingCommand.h"
 #include "cli/ProgressBar.h"
 #include "cli/TraceFile.h"
+#if defined(_WIN32)
+#include "cli/WindowsText.h"
+#endif
 #include "emulator/EmulatedPort.h"
 #include "files/WholeFile.h"
 #include "link/HardwarePort.h"
@@ -76,12 +79,12 @@ public:
             Deadline = DeadlineAfter(CliSeconds(options.Timeout, "--timeout"), std::chrono::steady_clock::now());
         if (options.Demo) {
             if (!options.DemoState.empty() && !options.Output.empty())
-                CheckOutputBesideState(options.Output, options.DemoState);
+                CheckOutputBesideState(CliPath(options.Output), CliPath(options.DemoState));
             Emulated = std::make_unique<TEmulatedPort>(grant.Base);
             Emulated->Tracing = false;
             Emulated->Target().LogBytes = false;
             if (!options.DemoState.empty())
-                LoadTargetMemory(Emulated->Target(), options.DemoState);
+                LoadTargetMemory(Emulated->Target(), CliPath(options.DemoState));
             SetFaults(options, Emulated->Target().Faults);
         }
         if (trace != nullptr)
@@ -111,7 +114,7 @@ public:
     void Keep() const
     {
         if (Emulated && !Options.DemoState.empty())
-            SaveTargetMemory(Emulated->Target(), Options.DemoState);
+            SaveTargetMemory(Emulated->Target(), CliPath(Options.DemoState));
     }
 
     std::function<void(std::int32_t, std::int32_t)> OnReceiveProgress;
@@ -210,7 +213,7 @@ void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& con
 
     const TBlockImage image = block.GetImage();
     if (!options.Output.empty()) {
-        WriteNamedFile(options.Output, WriteBlockFile(image, format));
+        WriteNamedFile(CliPath(options.Output), WriteBlockFile(image, format));
         return;
     }
     // Raw bytes never go to a terminal: it gets the hex dump.
@@ -218,15 +221,27 @@ void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& con
     FinishOutput(streams.Out, "standard output");
 }
 
+// The text to print, byte for byte as the command line gives it; on Windows, whose arguments come
+// as UTF-8, in the system's 8-bit text, Latin-1, as the window takes it.
+std::string PrintText(const std::string& text)
+{
+#if defined(_WIN32)
+    return Latin1FromUtf8(text);
+#else
+    return text;
+#endif
+}
+
 void RunPrint(const TOptions& options, TConnections& connections)
 {
     const std::int32_t x = CliNumber(options.X, "X");
     const std::int32_t y = CliNumber(options.Y, "Y");
-    CheckPrintText(options.Text);
+    const std::string text = PrintText(options.Text);
+    CheckPrintText(text);
     const auto remote = connections.Factory()();
     remote->OpenPortDriver();
     remote->Connect();
-    remote->PrintAt(options.Text, static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF));
+    remote->PrintAt(text, static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF));
 }
 
 void RunFill(const TOptions& options, TConnections& connections)
@@ -358,7 +373,7 @@ void CheckTraceFile(const TOptions& options)
         return;
     for (const auto& [other, name] :
          {std::pair{&options.Output, "--output"}, std::pair{&options.DemoState, "--demo-state"}}) {
-        if (!other->empty() && NameTheSameFile(options.Trace, *other))
+        if (!other->empty() && NameTheSameFile(CliPath(options.Trace), CliPath(*other)))
             throw EBadArgument("--trace " + options.Trace + " is the " + name + " file too");
     }
 }
@@ -594,7 +609,7 @@ int RunCli(const TCliLine& line, const TPortGrant& grant, const TCliStreams& str
     try {
         CheckTraceFile(options);
         if (!options.Trace.empty())
-            CheckTraceFolder(options.Trace);
+            CheckTraceFolder(CliPath(options.Trace));
     } catch (const EBadArgument& error) {
         tell.Failure(error);
         return static_cast<int>(TExitStatus::BadArgument);
@@ -608,7 +623,7 @@ int RunCli(const TCliLine& line, const TPortGrant& grant, const TCliStreams& str
     TExitStatus status = RunCommand(command, options, grant, streams, trace ? &*trace : nullptr, tell);
     if (trace) {
         try {
-            WriteTraceFile(options.Trace, *trace, parsed.Argc, parsed.Argv, static_cast<int>(status), tell.Text());
+            WriteTraceFile(CliPath(options.Trace), *trace, parsed.Argc, parsed.Argv, static_cast<int>(status), tell.Text());
         } catch (const EBadArgument& error) {
             status = FailedAfterwards(error, status, tell);
         }

@@ -41,5 +41,5 @@ void CheckTraceFolder(const std::filesystem::path& file)
     } else if (!error) {
         error = std::make_error_code(std::errc::not_a_directory);
     }
-    throw EBadArgument("cannot write " + file.string() + ": " + error.message());
+    throw EBadArgument("cannot write " + PathText(file) + ": " + error.message());
 }

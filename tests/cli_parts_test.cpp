@@ -34,6 +34,9 @@
 #include "cli/Interrupt.h"
 #include "cli/LinesCommand.h"
 #include "cli/ProgressBar.h"
+#if defined(_WIN32)
+#include "cli/WindowsText.h"
+#endif
 #include "support/SystemWords.h"
 #include "support/ScriptedPort.h"
 #include "support/TempFolder.h"
@@ -530,6 +533,53 @@ TEST(RunCli, AnInterruptedCommandKeepsWhatAFailureKeepsAndEndsWith130)
         EXPECT_EQ(fs::exists(state) ? fs::file_size(state) : 0u, 65536u) << command[0] << ": the state was not kept";
     }
 }
+
+#if defined(_WIN32)
+// The text of a path as the command line's arguments and messages hold it on Windows: UTF-8.
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// On Windows the program takes its arguments as UTF-16 and gives them on as UTF-8: a file's name
+// that the code page lacks is opened by its wide name, and told back in UTF-8.
+TEST(WindowsText, AFileNameOutsideTheCodePageIsOpenedAndToldWhole)
+{
+    const std::vector<std::string> split =
+        Utf8Arguments(L"lptremote-cli.exe read 0 8 -o \"\u041f\u0440\u0438\u0432\u0435\u0442 1.bin\" 5\u20ac.bin");
+    EXPECT_EQ(split, (std::vector<std::string>{"lptremote-cli.exe", "read", "0", "8", "-o",
+                                               "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 1.bin",
+                                               "5\xE2\x82\xAC.bin"}));
+    EXPECT_EQ(WideFromUtf8(split[5]), L"\u041f\u0440\u0438\u0432\u0435\u0442 1.bin");
+    // A text to print is Latin-1, as the window's: U+00FF stays the byte that ends a text.
+    EXPECT_EQ(Latin1FromUtf8("AB\xC3\xBF \xE2\x82\xAC \xF0\x9F\x98\x80."), "AB\xFF ? ?.");
+
+    const TTempFolder folder("lpt-wide");
+    for (const wchar_t* name : {L"\u041f\u0440\u0438\u0432\u0435\u0442.bin", L"5\u20ac.bin"}) {
+        const fs::path file = folder.Path / name;
+        const std::string text = Utf8(file);
+        const char* const argv[] = {"lptremote-cli", "--demo", "--no-pauses", "read", "0", "8", "-o", text.c_str()};
+        const TCliLine line(static_cast<int>(std::size(argv)), argv);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCli(line, TPortGrant{}, TCliStreams{out, err}), 0) << err.str();
+        EXPECT_TRUE(fs::exists(file)) << text;
+        EXPECT_EQ(fs::exists(file) ? fs::file_size(file) : 0u, 8u) << text;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path), fs::directory_iterator()), 2);
+
+    // A state that is no target's memory is named in the message, whole.
+    const fs::path state = folder.Path / L"\u0446\u0435\u043b\u044c.bin";
+    std::ofstream(state, std::ios::binary) << std::string(100, 'x');
+    const std::string stateText = Utf8(state);
+    const char* const argv[] = {"lptremote-cli", "--demo", "--no-pauses", "--demo-state", stateText.c_str(), "ping"};
+    const TCliLine line(static_cast<int>(std::size(argv)), argv);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli(line, TPortGrant{}, TCliStreams{out, err}), 2);
+    EXPECT_EQ(err.str(), "lptremote-cli: --demo-state: " + stateText + ": the file holds 100 bytes, not the target's "
+                         "65536\n");
+}
+#endif
 
 // A failure of the program's own, outside the link, is no failure of the target: a script that
 // sees status 1 looks at the cable.

@@ -15,7 +15,12 @@
 #include <utility>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+// The 16-bit pointer words that windows.h still defines away, which would take a test's names.
+#undef far
+#undef near
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <grp.h>
@@ -508,6 +513,23 @@ TEST_F(CliTest, AnOutputFileThatIsTheDemoStateIsRefusedBeforeAnythingRuns)
 }
 
 #if defined(_WIN32)
+// The program reads its command line as UTF-16: a file's name keeps each character, and a message
+// names it in UTF-8 on a pipe. The test's arguments pass through code page 1252, in which the euro
+// sign is 0x80, so that the child's command line holds U+20AC.
+TEST_F(CliTest, AFileNameIsTakenAsTheWideCommandLineHoldsIt)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the test's arguments pass through code page 1252, not " << GetACP();
+    // The folder's name is ASCII; a path would take the byte for a character of its own.
+    const TRun run = Cli(Demo({"read", "0", "8", "-o", Folder.string() + "\\5\x80.bin"}));
+    EXPECT_EQ(run.Exit(), 0) << run.Err;
+    EXPECT_TRUE(fs::exists(Folder / L"5\u20ac.bin"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
+    const TRun missing = Cli(Demo({"read", "0", "8", "-o", Folder.string() + "\\\x80\\block.bin"}));
+    EXPECT_EQ(missing.Exit(), 2);
+    EXPECT_NE(missing.Err.find("\\\xE2\x82\xAC\\block.bin: "), std::string::npos) << missing.Err;
+}
+
 TEST_F(CliTest, AnOutputIsWrittenIntoTheNullDeviceAndAFolderIsRefused)
 {
     TRun run = Cli(Demo({"read", "0x1000", "40", "-o", "NUL"}));
