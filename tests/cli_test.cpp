@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -528,6 +529,64 @@ TEST_F(CliTest, AFileNameIsTakenAsTheWideCommandLineHoldsIt)
     const TRun missing = Cli(Demo({"read", "0", "8", "-o", Folder.string() + "\\\x80\\block.bin"}));
     EXPECT_EQ(missing.Exit(), 2);
     EXPECT_NE(missing.Err.find("\\\xE2\x82\xAC\\block.bin: "), std::string::npos) << missing.Err;
+}
+
+// A console's Ctrl+C interrupts a command as SIGINT does on Linux: a read or a ping whose target
+// never answers, and a watch of the lines, end with 130 and keep their trace, which tells what the
+// program said on its console. The program gets a console of its own, to which the test attaches
+// to send the event, and which ignores the event itself meanwhile.
+TEST_F(CliTest, CtrlCOnItsConsoleEndsACommandWith130AndKeepsItsTrace)
+{
+    const std::string trace = File("trace.vcd");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"read", "0", "8", "--demo-silent-at-step", "3", "--tries", "0"},
+          std::vector<std::string>{"ping", "--demo-silent-at-step", "6", "--tries", "0"},
+          std::vector<std::string>{"lines", "--watch"}}) {
+        fs::remove(trace);
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {"--trace", trace});
+        // No argument holds a quote or ends in a backslash.
+        std::wstring commandLine = L"\"" + std::wstring(CliPath, CliPath + std::strlen(CliPath)) + L"\"";
+        for (const std::string& argument : Demo(arguments))
+            commandLine += L" \"" + std::wstring(argument.begin(), argument.end()) + L"\"";
+        // Its output goes to the null device: a new console of Wine's on no display takes none.
+        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        const HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inherited, OPEN_EXISTING, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = null;
+        startup.hStdOutput = null;
+        startup.hStdError = null;
+        PROCESS_INFORMATION process{};
+        const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE,
+                                            nullptr, nullptr, &startup, &process);
+        CloseHandle(null);
+        ASSERT_TRUE(started) << GetLastError();
+        EXPECT_EQ(WaitForSingleObject(process.hProcess, 1000), static_cast<DWORD>(WAIT_TIMEOUT))
+            << command[0] << " ended by itself: " << ReadFile(trace).substr(0, 400);
+        FreeConsole();
+        if (!AttachConsole(process.dwProcessId)) {
+            TerminateProcess(process.hProcess, 1);
+            GTEST_SKIP() << "cannot attach to the program's console: error " << GetLastError();
+        }
+        SetConsoleCtrlHandler(nullptr, TRUE);
+        EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+        const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+        FreeConsole();
+        SetConsoleCtrlHandler(nullptr, FALSE);
+        if (!ended)
+            TerminateProcess(process.hProcess, 1);
+        DWORD status = 0;
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        ASSERT_TRUE(ended) << command[0] << ": Ctrl+C did not end it";
+        EXPECT_EQ(status, 130u) << command[0];
+        EXPECT_NE(ReadFile(trace).find("\n  exit status 130\n  lptremote-cli: interrupted\n"), std::string::npos)
+            << command[0];
+    }
 }
 
 TEST_F(CliTest, AnOutputIsWrittenIntoTheNullDeviceAndAFolderIsRefused)
