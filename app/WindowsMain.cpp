@@ -9,6 +9,7 @@
 
 #include "link/HardwarePort.h"
 #include "link/ParallelPorts.h"
+#include "link/ProgramQuestions.h"
 #include "remote/Remote64.h"
 #include "win32/ComApartment.h"
 #include "win32/ErrorDisplay.h"
@@ -46,11 +47,22 @@ std::optional<std::uint16_t> ChosenPortBase()
     }
 }
 
+constexpr const char* Help =
+    "Usage: lptremote.exe\n"
+    "The lptremote window, which controls the target computer on the parallel port: reads its memory,\n"
+    "prints on its screen. It takes the port's base from the variable LPTREMOTE_PORT_BASE (0x378\n"
+    "where it is not set), and no arguments.\n"
+    "  --help     Print this help and exit\n"
+    "  --version  Print the version and exit\n";
+
 } // namespace
 
 // The tool on the machine's own parallel port, on Windows.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
 {
+    // The help and the version, before anything else: no window, no port.
+    if (const TProgramQuestion question = ProcessProgramQuestion(); question != TProgramQuestion::None)
+        return AnswerProgramQuestion(question, "lptremote", Help);
     InstallPortFaultHandler();
     const std::optional<std::uint16_t> base = ChosenPortBase();
     if (!base)

@@ -9,6 +9,7 @@
 #include "link/HardwarePort.h"
 #include "link/ParallelPorts.h"
 #include "link/ProcessGuard.h"
+#include "link/ProgramQuestions.h"
 #include "remote/Remote64.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
@@ -33,11 +34,22 @@ std::optional<std::uint16_t> GrantedPortBase()
     }
 }
 
+constexpr const char* Help =
+    "Usage: lptremote-launch [--port BASE]\n"
+    "The lptremote window, which controls the target computer on the parallel port: reads its memory,\n"
+    "prints on its screen. lptremote-launch starts it with the port granted; it takes the port's base\n"
+    "from the variable LPTREMOTE_PORT_BASE, and no arguments.\n"
+    "  --help     Print this help and exit\n"
+    "  --version  Print the version and exit\n";
+
 } // namespace
 
 // The tool on the machine's own parallel port.
-int main()
+int main(int, char** argv)
 {
+    // The help and the version, before anything else: no window, no port.
+    if (const TProgramQuestion question = ProgramQuestion(argv); question != TProgramQuestion::None)
+        return AnswerProgramQuestion(question, WindowName, Help);
     try {
         // Before anything else: the launcher has granted this process the ports, and no process
         // of the same user may trace it and run code of its own in it.
@@ -52,7 +64,8 @@ int main()
     }
     // Next, so that nothing installed later takes the port instructions' fault.
     InstallPortFaultHandler();
-    // The port comes from the launcher alone; the window has no command line or settings of its own.
+    // The port comes from the launcher alone; the window has no command line or settings of its
+    // own beyond its help and its version.
     const std::optional<std::uint16_t> base = GrantedPortBase();
     if (!base)
         return EXIT_FAILURE;

@@ -17,6 +17,9 @@ enum class TExitStatus : int {
     // The program itself failed (out of memory, say), with the reason: neither the target nor an
     // argument is to blame.
     InternalFailure = 5,
+    // The user interrupted the command (Ctrl+C, or SIGTERM), as a shell tells a program that
+    // SIGINT ended: 128 + 2. What a failure keeps is kept.
+    Interrupted = 130,
 };
 
 // A bad argument, number, range or file named on the command line.

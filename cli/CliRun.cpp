@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <memory>
@@ -23,6 +24,9 @@
 #include "cli/PingCommand.h"
 #include "cli/ProgressBar.h"
 #include "cli/TraceFile.h"
+#if defined(_WIN32)
+#include "cli/WindowsText.h"
+#endif
 #include "emulator/EmulatedPort.h"
 #include "files/WholeFile.h"
 #include "link/HardwarePort.h"
@@ -75,12 +79,12 @@ public:
             Deadline = DeadlineAfter(CliSeconds(options.Timeout, "--timeout"), std::chrono::steady_clock::now());
         if (options.Demo) {
             if (!options.DemoState.empty() && !options.Output.empty())
-                CheckOutputBesideState(options.Output, options.DemoState);
+                CheckOutputBesideState(CliPath(options.Output), CliPath(options.DemoState));
             Emulated = std::make_unique<TEmulatedPort>(grant.Base);
             Emulated->Tracing = false;
             Emulated->Target().LogBytes = false;
             if (!options.DemoState.empty())
-                LoadTargetMemory(Emulated->Target(), options.DemoState);
+                LoadTargetMemory(Emulated->Target(), CliPath(options.DemoState));
             SetFaults(options, Emulated->Target().Faults);
         }
         if (trace != nullptr)
@@ -100,6 +104,7 @@ public:
             remote->Talk.Tries = Tries;
             remote->Talk.Deadline = Deadline;
             remote->Talk.OnReceiveProgress = OnReceiveProgress;
+            remote->Talk.Interrupt = Interrupt;
             Account.Listen(*remote);
             return remote;
         };
@@ -109,10 +114,12 @@ public:
     void Keep() const
     {
         if (Emulated && !Options.DemoState.empty())
-            SaveTargetMemory(Emulated->Target(), Options.DemoState);
+            SaveTargetMemory(Emulated->Target(), CliPath(Options.DemoState));
     }
 
     std::function<void(std::int32_t, std::int32_t)> OnReceiveProgress;
+    // The flag of the user's interrupt, which the link's waits look at.
+    const std::atomic<bool>* Interrupt = nullptr;
     // What the connections told of their failures.
     TFailureAccount Account;
 
@@ -206,7 +213,7 @@ void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& con
 
     const TBlockImage image = block.GetImage();
     if (!options.Output.empty()) {
-        WriteNamedFile(options.Output, WriteBlockFile(image, format));
+        WriteNamedFile(CliPath(options.Output), WriteBlockFile(image, format));
         return;
     }
     // Raw bytes never go to a terminal: it gets the hex dump.
@@ -214,15 +221,27 @@ void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& con
     FinishOutput(streams.Out, "standard output");
 }
 
+// The text to print, byte for byte as the command line gives it; on Windows, whose arguments come
+// as UTF-8, in the system's 8-bit text, Latin-1, as the window takes it.
+std::string PrintText(const std::string& text)
+{
+#if defined(_WIN32)
+    return Latin1FromUtf8(text);
+#else
+    return text;
+#endif
+}
+
 void RunPrint(const TOptions& options, TConnections& connections)
 {
     const std::int32_t x = CliNumber(options.X, "X");
     const std::int32_t y = CliNumber(options.Y, "Y");
-    CheckPrintText(options.Text);
+    const std::string text = PrintText(options.Text);
+    CheckPrintText(text);
     const auto remote = connections.Factory()();
     remote->OpenPortDriver();
     remote->Connect();
-    remote->PrintAt(options.Text, static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF));
+    remote->PrintAt(text, static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF));
 }
 
 void RunFill(const TOptions& options, TConnections& connections)
@@ -248,21 +267,22 @@ void RunPorts(const TCliStreams& streams)
     FinishOutput(streams.Out, "standard output");
 }
 
-void RunLinesCommand(const TOptions& options, TConnections& connections, const TCliStreams& streams)
+void RunLinesCommand(const TOptions& options, TConnections& connections, const TCliStreams& streams,
+                     const TInterruptCatch& interrupt)
 {
     const auto remote = connections.Factory()();
     if (!options.Watch) {
         RunLines(*remote, TLinesMode::Once, streams.Out, streams.OutIsTerminal, {});
         return;
     }
-    // The watch ends with Ctrl+C, as a success: the user asked for it to end.
-    const TInterruptCatch interrupt;
+    // The watch ends with Ctrl+C alone, which interrupts it as it does every command.
     const auto start = std::chrono::steady_clock::now();
     const TLinesWatch watch{[&interrupt] { return !interrupt.Raised(); }, [] { SleepMilliseconds(1); },
                             [start] {
                                 return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                             }};
     RunLines(*remote, TLinesMode::Watch, streams.Out, streams.OutIsTerminal, watch);
+    throw EInterrupted();
 }
 
 // Tells one line on standard error, and keeps what it told for the command's trace.
@@ -353,7 +373,7 @@ void CheckTraceFile(const TOptions& options)
         return;
     for (const auto& [other, name] :
          {std::pair{&options.Output, "--output"}, std::pair{&options.DemoState, "--demo-state"}}) {
-        if (!other->empty() && NameTheSameFile(options.Trace, *other))
+        if (!other->empty() && NameTheSameFile(CliPath(options.Trace), CliPath(*other)))
             throw EBadArgument("--trace " + options.Trace + " is the " + name + " file too");
     }
 }
@@ -363,6 +383,8 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
                        const TCliStreams& streams, TPortTrace* trace, TTeller& tell)
 {
     std::optional<TConnections> connections;
+    // Ctrl+C ends a command in order, as a failure: what a failure keeps is kept.
+    const TInterruptCatch interrupt;
     try {
         if (command == "ports") {
             RunPorts(streams);
@@ -370,6 +392,7 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
         }
         const TBlockFileFormat format = FormatNamed(options.Format);
         connections.emplace(options, grant, trace);
+        connections->Interrupt = &interrupt.Flag();
         if (command == "read") {
             RunRead(options, format, *connections, streams);
         } else if (command == "print") {
@@ -379,8 +402,11 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
         } else if (command == "ping") {
             RunPing(*connections->Factory()(), streams.Out);
         } else if (command == "lines") {
-            RunLinesCommand(options, *connections, streams);
+            RunLinesCommand(options, *connections, streams, interrupt);
         }
+        // A command that the user interrupted never tells success, though it got to its end.
+        if (interrupt.Raised())
+            throw EInterrupted();
         return KeepState(connections, TExitStatus::Success, tell);
     } catch (const EBadArgument& error) {
         tell.Failure(error);
@@ -394,6 +420,9 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
     } catch (const EEndMarkInText& error) {
         tell.Failure(error);
         return TExitStatus::BadArgument;
+    } catch (const EInterrupted& error) {
+        tell.Failure(error);
+        return KeepState(connections, TExitStatus::Interrupted, tell);
     } catch (const EPrivilege& error) {
         tell(ErrorText(error.what()) + (grant.Refusal.empty() ? "" : " " + grant.Refusal));
         return KeepState(connections, TExitStatus::PortRefused, tell);
@@ -412,18 +441,35 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
     }
 }
 
-// A file named on the command line: an empty name would be taken for none.
+// A file named on the command line: an empty name would be taken for none. It has no name of its
+// own, which the help would show after the option's FILE.
 const CLI::Validator NamedFile(
-    [](const std::string& name) { return name.empty() ? std::string("the file name is empty") : std::string(); }, "FILE");
+    [](const std::string& name) { return name.empty() ? std::string("the file name is empty") : std::string(); }, "");
 
 } // namespace
 
-int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCliStreams& streams)
-{
-    TOptions options;
-    CLI::App app{"Controls the target computer on the parallel port: reads its memory, prints on its screen.",
+// The command line as CLI11 reads it: the options and the app that holds their definitions.
+struct TCliLine::TParsed {
+    TOptions Options;
+    CLI::App App{"Controls the target computer on the parallel port: reads its memory, prints on its screen.",
                  "lptremote-cli"};
+    // What the reading found: the help or the version asked for, or the error that ended it.
+    std::optional<CLI::Success> Asked;
+    std::optional<CLI::ParseError> Error;
+    std::string Command;
+    int Argc = 0;
+    const char* const* Argv = nullptr;
+};
+
+TCliLine::TCliLine(int argc, const char* const* argv) : Parsed(std::make_unique<TParsed>())
+{
+    TOptions& options = Parsed->Options;
+    CLI::App& app = Parsed->App;
+    Parsed->Argc = argc;
+    Parsed->Argv = argv;
     app.set_version_flag("--version", std::string("lptremote-cli ") + LPT_VERSION);
+    // The manual page is made from this help, which holds the commands' own options too.
+    app.set_help_all_flag("--help-all", "Print this help with every command's options and exit");
     app.add_option("--port", options.Port, PortHelp)->type_name("BASE");
     auto* demo = app.add_flag("--demo", options.Demo, "Run against the emulated target instead of a port");
     app.add_option("--demo-state", options.DemoState,
@@ -488,25 +534,88 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     auto* lines = app.add_subcommand(
         "lines", "Show every line of the connector by name and pin, its level and its use; only reads the port");
     lines->add_flag("--watch", options.Watch,
-                    "Go on until Ctrl+C: on a terminal the table is drawn again at every change, elsewhere one line "
+                    "Go on until Ctrl+C (status 130): on a terminal the table is drawn again at every change, elsewhere one line "
                     "tells each change");
 
-    TTeller tell(streams.Err);
     try {
         app.parse(argc, argv);
-        CheckTraceFile(options);
+        Parsed->Command = app.get_subcommands().front()->get_name();
     } catch (const CLI::Success& asked) {
-        // The help or the version, which CLI11 writes as each asks.
-        return Told(app.exit(asked, streams.Out, streams.Err), streams, tell);
+        Parsed->Asked = asked;
     } catch (const CLI::ParseError& error) {
-        tell.Failure(error);
+        Parsed->Error = error;
+    }
+}
+
+TCliLine::~TCliLine() = default;
+
+bool TCliLine::IsCommand() const
+{
+    return !Parsed->Command.empty();
+}
+
+bool TCliLine::Demo() const
+{
+    return IsCommand() && Parsed->Options.Demo;
+}
+
+std::uint16_t TCliLine::PortBase() const
+{
+    if (!IsCommand())
+        return DefaultPortBase;
+    try {
+        return ParsePortBase(Parsed->Options.Port);
+    } catch (const EPortChoice& error) {
+        throw EBadArgument(std::string("--port: ") + error.what());
+    }
+}
+
+// CLI11's error in the words of the command line, which say what to give in its place: the
+// commands where none or an unknown one is given, and how to give a text that starts with "-".
+std::string ErrorWords(const TCliLine::TParsed& parsed)
+{
+    const std::string words = parsed.Error->what();
+    if (words == "A subcommand is required") {
+        std::string commands;
+        const std::vector<const CLI::App*> all = parsed.App.get_subcommands([](const CLI::App*) { return true; });
+        for (std::size_t i = 0; i < all.size(); ++i)
+            commands += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + all[i]->get_name();
+        const std::vector<std::string> rest = parsed.App.remaining();
+        const auto unknown = std::ranges::find_if(rest, [](const std::string& argument) {
+            return !argument.empty() && argument.front() != '-';
+        });
+        const std::string start = unknown == rest.end() ? std::string("no command given")
+                                                        : "'" + *unknown + "' is no command";
+        return start + ": say " + commands + " (lptremote-cli --help tells what each does)";
+    }
+    if (words == "TEXT is required")
+        return words + " (a text that starts with '-' goes after --, as in: print 5 5 -- -x)";
+    return words;
+}
+
+int RunCli(const TCliLine& line, const TPortGrant& grant, const TCliStreams& streams)
+{
+    const TCliLine::TParsed& parsed = *line.Parsed;
+    const TOptions& options = parsed.Options;
+    TTeller tell(streams.Err);
+    if (parsed.Asked) {
+        // The help or the version, which CLI11 writes as each asks.
+        return Told(parsed.App.exit(*parsed.Asked, streams.Out, streams.Err), streams, tell);
+    }
+    if (parsed.Error) {
+        tell("lptremote-cli: " + ErrorWords(parsed));
         return static_cast<int>(TExitStatus::BadArgument);
+    }
+    try {
+        CheckTraceFile(options);
+        if (!options.Trace.empty())
+            CheckTraceFolder(CliPath(options.Trace));
     } catch (const EBadArgument& error) {
         tell.Failure(error);
         return static_cast<int>(TExitStatus::BadArgument);
     }
 
-    const std::string command = app.get_subcommands().front()->get_name();
+    const std::string& command = parsed.Command;
     // The trace starts with the command, and its room is taken before the first access.
     std::optional<TPortTrace> trace;
     if (!options.Trace.empty())
@@ -514,7 +623,7 @@ int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCl
     TExitStatus status = RunCommand(command, options, grant, streams, trace ? &*trace : nullptr, tell);
     if (trace) {
         try {
-            WriteTraceFile(options.Trace, *trace, argc, argv, static_cast<int>(status), tell.Text());
+            WriteTraceFile(CliPath(options.Trace), *trace, parsed.Argc, parsed.Argv, static_cast<int>(status), tell.Text());
         } catch (const EBadArgument& error) {
             status = FailedAfterwards(error, status, tell);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -25,6 +26,37 @@ struct TCliStreams {
     TTerminal ErrTerminal = StandardErrorTerminal();
 };
 
-// lptremote-cli after its privileged start: parses the command line and runs its one command.
-// Returns the exit status (TExitStatus); every failure has been told on Err in one line.
-int RunCli(int argc, const char* const* argv, const TPortGrant& grant, const TCliStreams& streams);
+// lptremote-cli's command line, read once: the privileged start takes from it the port's base and
+// whether the command runs on the emulated target, and RunCli runs the same reading's command,
+// so that the two never disagree. Reading it looks at the arguments alone: it opens no file and
+// writes nothing; the help, the version and a bad argument are told by RunCli. `argv` must
+// outlive it.
+class TCliLine {
+public:
+    TCliLine(int argc, const char* const* argv);
+    ~TCliLine();
+
+    TCliLine(const TCliLine&) = delete;
+    TCliLine& operator=(const TCliLine&) = delete;
+
+    // Whether the arguments name a command to run: neither the help nor the version, and no
+    // error. A line that names none asks for no port.
+    bool IsCommand() const;
+    // Whether the command runs on the emulated target ("--demo", "--demo=true" and the like),
+    // which needs no port.
+    bool Demo() const;
+    // The base of "--port", read as the launcher reads it (ParsePortBase); the default base where
+    // none is given or the line names no command. EBadArgument where it is no base.
+    std::uint16_t PortBase() const;
+
+    struct TParsed;
+
+private:
+    friend int RunCli(const TCliLine& line, const TPortGrant& grant, const TCliStreams& streams);
+    std::unique_ptr<TParsed> Parsed;
+};
+
+// lptremote-cli after its privileged start: runs the line's one command, or tells its help, its
+// version or its error. Returns the exit status (TExitStatus); every failure has been told on Err
+// in one line.
+int RunCli(const TCliLine& line, const TPortGrant& grant, const TCliStreams& streams);

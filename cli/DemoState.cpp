@@ -22,10 +22,10 @@ void LoadTargetMemory(TTargetServer& target, const fs::path& file)
     try {
         bytes = ReadWholeFile(file, size);
     } catch (const EFileAccess& refusal) {
-        throw EBadArgument("--demo-state: " + file.string() + ": " + refusal.what());
+        throw EBadArgument("--demo-state: " + PathText(file) + ": " + refusal.what());
     }
     if (bytes.size() != size)
-        throw EBadArgument("--demo-state: " + file.string() + ": the file holds " + std::to_string(bytes.size())
+        throw EBadArgument("--demo-state: " + PathText(file) + ": the file holds " + std::to_string(bytes.size())
                            + " bytes, not the target's " + std::to_string(size));
     std::copy(bytes.begin(), bytes.end(), target.Memory.begin());
 }
@@ -38,6 +38,6 @@ void SaveTargetMemory(const TTargetServer& target, const fs::path& file)
 void CheckOutputBesideState(const fs::path& output, const fs::path& state)
 {
     if (NameTheSameFile(output, state))
-        throw EBadArgument("-o " + output.string() + " names the --demo-state file " + state.string()
+        throw EBadArgument("-o " + PathText(output) + " names the --demo-state file " + PathText(state)
                            + ", which keeps the target's memory");
 }

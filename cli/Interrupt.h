@@ -1,7 +1,12 @@
 #pragma once
 
-// Catches Ctrl+C (SIGINT) and SIGTERM while it lives, so that a command that runs until the
-// user ends it can end in order; the handlers before it come back afterwards.
+#include <atomic>
+
+// Catches Ctrl+C (SIGINT; on Windows the console's Ctrl+C and Ctrl+Break, which the C runtime
+// gives as SIGINT) and SIGTERM while it lives, so that a command that the user ends can end in
+// order: its trace and the emulated target's memory kept, one line told, status 130. Each signal
+// is caught once: a second one ends the program as it would without the catch. The handlers
+// before it come back afterwards.
 class TInterruptCatch {
 public:
     TInterruptCatch();
@@ -12,4 +17,10 @@ public:
 
     // Whether one of the signals came.
     bool Raised() const;
+    // The flag that a signal sets, for the link's waits (TTalk64::Interrupt).
+    const std::atomic<bool>& Flag() const;
 };
+
+// Sets the flag as a signal would: for the tests, which cannot send a console's Ctrl+C to one
+// program alone.
+void RaiseInterrupt();

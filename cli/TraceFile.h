@@ -15,3 +15,8 @@ std::size_t TraceRoom(std::size_t bytes);
 // what the command told on standard error.
 void WriteTraceFile(const std::filesystem::path& file, TPortTrace& trace, int argc, const char* const* argv,
                     int status, const std::string& told);
+
+// Refuses (EBadArgument, in the words that the trace's write would use) a trace file whose folder
+// is not there or is no folder: checked before the command's first access of the port, so that a
+// bad path never lets the command run on the target and then lose its trace.
+void CheckTraceFolder(const std::filesystem::path& file);

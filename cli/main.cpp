@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "cli/CliRun.h"
-#include "cli/PortOption.h"
 #include "cli/ProgramStart.h"
 #include "launcher/PortGrant.h"
 #include "link/HardwarePort.h"
@@ -13,30 +12,35 @@
 #error "LPT_PORT_GROUP names the group whose members may use the port; the build fixes it"
 #endif
 
-// lptremote-cli: the tool's commands for scripts. Its privileged start looks at nothing but the
-// port's base and whether the command runs on the emulated target: it makes itself
-// non-dumpable, checks that the base is a parallel port's and who asks, asks for the port's three
-// registers (none at all on the emulated target) and drops every capability, and only then reads
-// the rest of the command line or opens a file. Root may run it: it loads no plugins and holds
+// lptremote-cli: the tool's commands for scripts. Its privileged start reads nothing but the
+// arguments, once, and takes from them the port's base and whether the command runs on the
+// emulated target: it makes itself non-dumpable, checks that the base is a parallel port's and
+// who asks, asks for the port's three registers (none at all on the emulated target, or for the
+// help) and drops every capability, and only then opens a file or writes a word. Root may run it: it loads no plugins and holds
 // nothing that root lacks.
 int main(int argc, char** argv)
 {
     InstallPortFaultHandler();
     TPortGrant grant;
+    std::optional<TCliLine> line;
     const std::optional<int> failed = FailedStart([&] {
         // Before the ports are asked for: no process of the same user may trace the process
         // that holds them.
         ForbidTracing();
+        // One reading of the arguments decides the port and the command alike.
+        line.emplace(argc, argv);
         TPortRequest request;
-        request.Base = PortOption(argc, argv);
+        request.Base = line->PortBase();
         request.PortGroup = LPT_PORT_GROUP;
         request.Root = TPortRequest::TRoot::Allow;
         request.Program = "lptremote-cli";
-        const TPortGrantOutcome outcome = DemoOption(argc, argv) ? ForgoPort(request) : TakePort(request);
+        // The help, the version and a bad argument need no port either.
+        const bool needsPort = line->IsCommand() && !line->Demo();
+        const TPortGrantOutcome outcome = needsPort ? TakePort(request) : ForgoPort(request);
         grant = TPortGrant{outcome.Base, outcome.Refusal};
     });
     if (failed)
         return *failed;
     const TCliStreams streams{std::cout, std::cerr, isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
-    return RunCli(argc, argv, grant, streams);
+    return RunCli(*line, grant, streams);
 }

@@ -1,8 +1,12 @@
 #include <windows.h>
 
+#include <string>
+
+#include "demo/DemoHelp.h"
 #include "demo/TargetWindowWin.h"
 #include "emulator/EmulatedPort.h"
 #include "link/HardwarePort.h"
+#include "link/ProgramQuestions.h"
 #include "remote/Remote64.h"
 #include "win32/ComApartment.h"
 #include "win32/ErrorDisplay.h"
@@ -14,6 +18,10 @@
 // one connection to the next; its trace and byte log are off, so memory does not grow with use.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
 {
+    // The help and the version, before anything else: no window.
+    if (const TProgramQuestion question = ProcessProgramQuestion(); question != TProgramQuestion::None)
+        return AnswerProgramQuestion(question, "lptremote-demo",
+                                     std::string("Usage: lptremote-demo.exe\n") + DemoDescription);
     // The demo never touches the machine's port, but it starts as every program of the tool does.
     InstallPortFaultHandler();
     TEmulatedPort port;

@@ -1,10 +1,14 @@
 #include <QRect>
 #include <QScreen>
 
+#include <string>
+
+#include "demo/DemoHelp.h"
 #include "demo/TargetPlace.h"
 #include "demo/TargetWindow.h"
 #include "emulator/EmulatedPort.h"
 #include "link/HardwarePort.h"
+#include "link/ProgramQuestions.h"
 #include "remote/Remote64.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
@@ -14,6 +18,10 @@
 // connection to the next; its trace and byte log are off, so memory does not grow with use.
 int main(int argc, char** argv)
 {
+    // The help and the version, before Qt reads the arguments: no window.
+    if (const TProgramQuestion question = ProgramQuestion(argv); question != TProgramQuestion::None)
+        return AnswerProgramQuestion(question, "lptremote-demo",
+                                     std::string("Usage: lptremote-demo [Qt's options]\n") + DemoDescription);
     // The demo never touches the machine's port, but it starts as every program of the tool does.
     InstallPortFaultHandler();
     TApplication application(argc, argv);

@@ -22,7 +22,7 @@ void TTargetServer::OnWrite(TRegister reg)
 {
     // A silent target wakes at the PC's next write: after a timeout that is a new connection.
     // After a command the next Sync starts at its first handshake too, so that a target silent
-    // there (it keeps its answer line high) is so after any command.
+    // there (it keeps its answer bit set, the line low) is so after any command.
     if (Phase == TPhase::Silent || (reg == TRegister::Control && StartsSync()))
         StartSync(TPhase::SyncAwaitHigh);
     Run();

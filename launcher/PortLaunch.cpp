@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "link/ParallelPorts.h"
+#include "link/ProgramQuestions.h"
 #include "link/Talk64.h"
 
 namespace {
@@ -34,17 +35,26 @@ std::optional<std::uint16_t> ReadOptions(const char* const* arguments)
     const std::string_view first(*rest);
     constexpr std::string_view Joined = "--port=";
     std::optional<std::uint16_t> base;
+    // A base that is no number is a bad argument; one that is no parallel port's is refused
+    // with the grant (TakePort).
+    const auto parse = [](std::string_view text) {
+        try {
+            return ParsePortBase(text);
+        } catch (const EPortChoice& error) {
+            throw ELaunchArgument(error.what());
+        }
+    };
     if (first == "--port") {
         if (rest[1] == nullptr)
-            throw ELaunchRefused("--port needs the port's base, as in --port 0x378");
-        base = ParsePortBase(rest[1]);
+            throw ELaunchArgument("--port needs the port's base, as in --port 0x378");
+        base = parse(rest[1]);
         rest += 2;
     } else if (first.starts_with(Joined)) {
-        base = ParsePortBase(first.substr(Joined.size()));
+        base = parse(first.substr(Joined.size()));
         rest += 1;
     }
     if (*rest != nullptr)
-        throw ELaunchRefused("'" + std::string(*rest) + "' is no option of the launcher's: it takes --port BASE "
+        throw ELaunchArgument("'" + std::string(*rest) + "' is no option of the launcher's: it takes --port BASE "
                              "alone, and the window takes no arguments");
     return base;
 }
@@ -277,4 +287,30 @@ void LaunchWindow(const TLaunch& launch, const char* const* arguments, const cha
         launch.AfterWindowChecked();
     execveat(window.Descriptor, "", windowArguments, windowEnvironment.data(), AT_EMPTY_PATH);
     throw std::system_error(errno, std::generic_category(), "cannot start " + launch.Program);
+}
+
+int RunLauncher(const TLaunch& launch, const char* const* arguments, const char* const* environment)
+{
+    // The help and the version are answered before anything is asked for or granted.
+    if (const TProgramQuestion question = ProgramQuestion(arguments); question != TProgramQuestion::None) {
+        const std::string help =
+            "Usage: lptremote-launch [--port BASE]\n"
+            "Starts the lptremote window with the parallel port granted and no capability, for a member of\n"
+            "the group " + launch.PortGroup + " who is not root.\n"
+            "  --port BASE  The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that\n"
+            "               the kernel lists\n"
+            "  --help       Print this help and exit\n"
+            "  --version    Print the version and exit\n";
+        return AnswerProgramQuestion(question, LauncherName, help);
+    }
+    TLaunchStatus status = TLaunchStatus::PortRefused;
+    try {
+        LaunchWindow(launch, arguments, environment);
+    } catch (const ELaunchArgument& error) {
+        std::fprintf(stderr, "%s: %s\n", LauncherName, error.what());
+        status = TLaunchStatus::BadArgument;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", LauncherName, error.what());
+    }
+    return static_cast<int>(status);
 }

@@ -32,6 +32,23 @@ struct TLaunch {
     std::function<void()> AfterWindowChecked = {};
 };
 
+// An argument that the launcher does not take, or a base that is no number: refused before
+// anything is granted.
+class ELaunchArgument : public ELaunchRefused {
+public:
+    using ELaunchRefused::ELaunchRefused;
+};
+
+// How the launcher ends where it starts no window: the command line's statuses, so that a script
+// tells a bad argument from a port that may not be used.
+enum class TLaunchStatus : int {
+    // An argument that the launcher does not take, or a base that is no number.
+    BadArgument = 2,
+    // Any other refusal or failure: the base is no parallel port, the caller may not use it, or
+    // the window cannot be started with the port.
+    PortRefused = 3,
+};
+
 // The part of `environment` that reaches the window, as "NAME=value" texts: the display, the
 // session bus where its address is a local socket's, the runtime folder, the home folder, the
 // locale and a desktop platform of Qt's (xcb, wayland, offscreen), each at its first occurrence;
@@ -41,7 +58,7 @@ std::vector<std::string> WindowEnvironment(const char* const* environment);
 // The launch:
 // 1. reads the launcher's arguments: none, or its one option, "--port BASE" or "--port=BASE",
 //    BASE as ParsePortBase reads it. Any other argument, a missing or a malformed base is refused
-//    (ELaunchRefused, EPortChoice); without the option the base is DefaultPortBase;
+//    (ELaunchArgument); without the option the base is DefaultPortBase;
 // 2. takes the port at that base for a caller who is not root (TakePort with Root Refuse): a base
 //    that is no parallel port, root and callers outside PortGroup are refused before anything is
 //    granted; where the kernel refuses the ports, writes the outcome's line to standard error
@@ -56,3 +73,8 @@ std::vector<std::string> WindowEnvironment(const char* const* environment);
 //    and with that environment, keeping the standard streams.
 // Returns only by an exception: a refusal, or std::system_error when a step fails.
 [[noreturn]] void LaunchWindow(const TLaunch& launch, const char* const* arguments, const char* const* environment);
+
+// The launcher program: LaunchWindow, and where that returns by an exception, its one line on
+// standard error ("lptremote-launch: REASON") and the status that tells what failed
+// (TLaunchStatus).
+int RunLauncher(const TLaunch& launch, const char* const* arguments, const char* const* environment);

@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <exception>
 #include <unistd.h>
 
 #include "launcher/PortLaunch.h"
@@ -18,10 +16,5 @@
 // another program or another group.
 int main(int, char** argv)
 {
-    try {
-        LaunchWindow(TLaunch{.Program = LPT_WINDOW_PROGRAM, .PortGroup = LPT_PORT_GROUP}, argv, environ);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", LauncherName, error.what());
-    }
-    return 127;
+    return RunLauncher(TLaunch{.Program = LPT_WINDOW_PROGRAM, .PortGroup = LPT_PORT_GROUP}, argv, environ);
 }

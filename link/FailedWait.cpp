@@ -94,16 +94,34 @@ std::string Silence(const TFailedWait& wait)
     return "the port never showed the level waited for";
 }
 
+// Where the wait stood, numbering a byte as Silence does: over the whole connection, from 1, with
+// its place in the call of the transfer where that numbers it otherwise.
 std::string Place(const TFailedWait& wait)
 {
     const TWaitSite& site = wait.Site;
+    // "byte 6, the 1st of a transfer of 8", or "byte 3 of 5" where the transfer began the
+    // connection's bytes.
+    const auto byteOf = [&wait, &site](std::int64_t number, std::int32_t inCall) {
+        if (wait.BytesBefore == 0)
+            return "byte " + std::to_string(number) + " of " + std::to_string(site.Count);
+        return "byte " + std::to_string(number) + ", the " + Ordinal(inCall) + " of a transfer of "
+               + std::to_string(site.Count);
+    };
     switch (site.Place) {
     case TWaitPlace::Sync:
         return "handshake step " + std::to_string(site.Step);
-    case TWaitPlace::Send:
-        return "sending byte " + std::to_string(site.Byte + 1) + " of " + std::to_string(site.Count);
+    case TWaitPlace::Send: {
+        // The wait before a byte is for the acknowledgement of the byte before it.
+        const std::int64_t acknowledged = wait.BytesBefore + site.Byte;
+        if (acknowledged == 0)
+            return "before sending byte 1 of " + std::to_string(site.Count);
+        if (site.Byte == 0)
+            return "after sending byte " + std::to_string(acknowledged) + ", before a transfer of "
+                   + std::to_string(site.Count);
+        return "after sending " + byteOf(acknowledged, site.Byte);
+    }
     case TWaitPlace::Receive:
-        return "receiving byte " + std::to_string(site.Byte + 1) + " of " + std::to_string(site.Count) + ", its "
+        return "receiving " + byteOf(wait.BytesBefore + site.Byte + 1, site.Byte + 1) + ", its "
                + (site.Half == THalf::Low ? "low" : "high") + " half";
     case TWaitPlace::Wait:
         break;
@@ -118,13 +136,12 @@ std::string Reads(std::uint64_t reads)
     return "waited " + std::to_string(reads) + (reads == 1 ? " read" : " reads");
 }
 
-// What the wait waited for and what it saw instead.
+// What the wait waited for and what it saw instead. A line of the connector is told in one
+// frame: its level on the pin, with the register's bit and value in brackets.
 std::string Awaited(const TFailedWait& wait)
 {
     const bool wantSet = wait.Test == TWaitTest::AnyBitSet;
     const std::string registerName = RegisterName(wait);
-    const std::string lastRead =
-        wait.Reads == 0 ? std::string() : ": " + RegisterPhrase(wait) + " last read " + ByteText(wait.LastRead);
     std::vector<int> bits;
     for (int bit = 0; bit < 8; ++bit) {
         if ((wait.Mask >> bit & 1) != 0)
@@ -135,13 +152,20 @@ std::string Awaited(const TFailedWait& wait)
             registerName + " bit " + std::to_string(bits[0]) + " to read " + (wantSet ? "1" : "0");
         TRegister reg{};
         const TConnectorLine* line = RegisterOfWait(wait, reg) ? LineOf(reg, wait.Mask) : nullptr;
-        if (line == nullptr)
-            return bitWanted + (wait.Reads == 0 ? "" : std::string("; it stayed ") + (wantSet ? "0" : "1") + lastRead);
+        if (line == nullptr) {
+            return bitWanted + (wait.Reads == 0 ? std::string()
+                                                : std::string("; it stayed ") + (wantSet ? "0" : "1") + ": "
+                                                      + RegisterPhrase(wait) + " last read " + ByteText(wait.LastRead));
+        }
         const bool wantHigh = LineHigh(*line, wantSet ? line->Bit : 0);
         return std::string(line->Name) + " (pin " + std::to_string(line->Pin) + ") to go " + (wantHigh ? "high" : "low")
-               + ", " + bitWanted
-               + (wait.Reads == 0 ? "" : std::string("; it stayed ") + (wantHigh ? "low" : "high") + lastRead);
+               + " [" + bitWanted + "]"
+               + (wait.Reads == 0 ? std::string()
+                                  : std::string("; it stayed ") + (wantHigh ? "low" : "high") + " [" + RegisterPhrase(wait)
+                                        + " last read " + ByteText(wait.LastRead) + "]");
     }
+    const std::string lastRead =
+        wait.Reads == 0 ? std::string() : ": " + RegisterPhrase(wait) + " last read " + ByteText(wait.LastRead);
     std::string list;
     for (std::size_t i = 0; i < bits.size(); ++i)
         list += (i == 0 ? "" : ", ") + std::to_string(bits[i]);

@@ -54,10 +54,11 @@ struct TFailedWait {
 };
 
 // The record in plain words, one line: what the target did not do, then where the link waited,
-// for which line of the connector (its name, pin and level, and the register bit behind it),
-// how many reads it made and what it last read. For example: "the target takes 0xAA but never
-// lowers its answer (handshake step 8: waited 800000 reads for SelectIn (pin 17) to go high,
-// control bit 3 to read 0; it stayed low: the control register last read 0x0C)".
+// for which line of the connector (its name, pin and level on the pin, with the register bit
+// behind it in brackets), how many reads it made and what it last read. A byte of a transfer is
+// numbered over the whole connection in both parts. For example: "the target takes 0xAA but
+// never raises its answer line again (handshake step 8: waited 800000 reads for SelectIn (pin 17)
+// to go high [control bit 3 to read 0]; it stayed low [the control register last read 0x0C])".
 std::string DescribeFailedWait(const TFailedWait& wait);
 
 // A byte as these accounts write it: "0x0C".

@@ -16,6 +16,12 @@ public:
     EPortDeadline() : EPortTimeout("The command did not end before its deadline") {}
 };
 
+// The user interrupted the command (Ctrl+C): a wait of the link saw the interrupt's flag.
+class EInterrupted : public std::runtime_error {
+public:
+    EInterrupted() : std::runtime_error("interrupted") {}
+};
+
 // The process may not use the port: its first access faulted.
 class EPrivilege : public std::runtime_error {
 public:

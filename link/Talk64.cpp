@@ -71,9 +71,11 @@ inline void TTalk64::WaitFor(std::uint16_t port, std::uint8_t mask, std::int32_t
     const std::uint64_t first = polls;
     std::uint8_t value = 0;
     while (remaining > 0) {
-        if ((++polls % ClockCheckPolls) == 0 && Deadline) [[unlikely]] {
+        if ((++polls % ClockCheckPolls) == 0 && (Deadline || Interrupt != nullptr)) [[unlikely]] {
             Polls = polls;
-            if (DeadlinePassed())
+            if (Interrupt != nullptr)
+                CheckInterrupt();
+            if (Deadline && DeadlinePassed())
                 WaitFailed(site(), port, mask, TTest::Test, value, polls - 1 - first, TWaitEnd::Deadline);
         }
         value = PortIn(port);
@@ -91,6 +93,12 @@ inline void TTalk64::WaitFor(std::uint16_t port, std::uint8_t mask, std::int32_t
 bool TTalk64::DeadlinePassed() const
 {
     return std::chrono::steady_clock::now() >= *Deadline;
+}
+
+void TTalk64::CheckInterrupt() const
+{
+    if (Interrupt->load(std::memory_order_relaxed))
+        throw EInterrupted();
 }
 
 void TTalk64::WaitFailed(TWaitSite site, std::uint16_t port, std::uint8_t mask, TWaitTest test,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,9 @@ public:
     // ClockCheckPolls reads, and a wait past it raises EPortDeadline. None by default.
     std::optional<std::chrono::steady_clock::time_point> Deadline;
     static constexpr std::uint32_t ClockCheckPolls = 1024;
+    // A flag that the user's interrupt sets (Ctrl+C): the waits look at it as often as at the
+    // clock, and a wait that finds it set raises EInterrupted. None by default.
+    const std::atomic<bool>* Interrupt = nullptr;
     // Told how many bytes of the current ReceiveBytes have arrived: every ProgressBytes bytes and
     // after the last one. None by default.
     std::function<void(std::int32_t received, std::int32_t count)> OnReceiveProgress;
@@ -75,6 +79,8 @@ private:
     template <typename TTest, typename TSite>
     void WaitFor(std::uint16_t port, std::uint8_t mask, std::int32_t tries, TTest test, TSite site);
     [[gnu::cold, gnu::noinline]] bool DeadlinePassed() const;
+    // Raises EInterrupted where the interrupt's flag is set.
+    [[gnu::cold, gnu::noinline]] void CheckInterrupt() const;
     [[noreturn, gnu::cold, gnu::noinline]] void WaitFailed(TWaitSite site, std::uint16_t port, std::uint8_t mask,
                                                            TWaitTest test, std::uint8_t lastRead, std::uint64_t reads,
                                                            TWaitEnd end);

@@ -50,8 +50,8 @@ function(lpt_compress)
   set(LPT_COMPRESSED "${LPT_COMPRESSED}" PARENT_SCOPE)
 endfunction()
 
-# The command line's manual page, made from its --help and --version with help2man, and the
-# sections of it that its help does not hold.
+# The command line's manual page, made from its --help-all (its help with every command's own
+# options) and --version with help2man, and the sections of it that its help does not hold.
 find_program(LPT_HELP2MAN help2man)
 if(NOT LPT_HELP2MAN)
   message(FATAL_ERROR "The command line's manual page is made with help2man (Debian: help2man)")
@@ -62,7 +62,7 @@ configure_file(lptremote-cli.h2m.in lptremote-cli.h2m @ONLY)
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/lptremote-cli.1
   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${LPT_RELEASE_EPOCH}
-          ${LPT_HELP2MAN} --no-info --include=${CMAKE_CURRENT_BINARY_DIR}/lptremote-cli.h2m
+          ${LPT_HELP2MAN} --no-info --help-option=--help-all --include=${CMAKE_CURRENT_BINARY_DIR}/lptremote-cli.h2m
           --output=${CMAKE_CURRENT_BINARY_DIR}/lptremote-cli.1 $<TARGET_FILE:lptremote-cli>
   DEPENDS lptremote-cli ${CMAKE_CURRENT_BINARY_DIR}/lptremote-cli.h2m
   VERBATIM)

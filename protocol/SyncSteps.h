@@ -3,7 +3,8 @@
 #include <array>
 
 // The steps of Sync (of its thirteen) at which the PC waits for the target, each with what a
-// target does in plain words when that wait is never answered. The demo's switches offer these
+// target does in plain words when that wait is never answered. A level is the answer line's on
+// the connector (SelectIn, pin 17, the inverse of control bit 3), as a meter shows it. The demo's switches offer these
 // silences and the command line tells a failed wait of Sync with them, so the two say the same.
 struct TSyncWait {
     int Step;
@@ -11,16 +12,16 @@ struct TSyncWait {
 };
 
 inline constexpr std::array<TSyncWait, 5> SyncWaits{{
-    {3, "keeps its answer line high before the handshake"},
+    {3, "keeps its answer line low before the handshake"},
     {6, "never answers the first pattern, 0xAA"},
-    {8, "takes 0xAA but never lowers its answer"},
+    {8, "takes 0xAA but never raises its answer line again"},
     {11, "never answers the second pattern, 0x55"},
-    {13, "takes 0x55 but never lowers its answer"},
+    {13, "takes 0x55 but never raises its answer line again"},
 }};
 
-// The step of Sync's first wait, for the answer to be low before the handshake; then the steps
-// of each pattern's handshake: the PC waits for the answer to rise at the first and to fall at
-// the second. The first pattern's are steps 6 and 8, the second's 5 steps later.
+// The step of Sync's first wait, for the answer bit to be clear before the handshake; then the
+// steps of each pattern's handshake: the PC waits for the answer bit to be set at the first and
+// clear again at the second. The first pattern's are steps 6 and 8, the second's 5 steps later.
 inline constexpr int FirstSyncStep = 3;
 inline constexpr int PatternAnswerStep = 6;
 inline constexpr int PatternReleaseStep = 8;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -29,9 +31,12 @@
 #include "cli/CliNumbers.h"
 #include "cli/CliRun.h"
 #include "cli/Deadline.h"
+#include "cli/Interrupt.h"
 #include "cli/LinesCommand.h"
-#include "cli/PortOption.h"
 #include "cli/ProgressBar.h"
+#if defined(_WIN32)
+#include "cli/WindowsText.h"
+#endif
 #include "support/SystemWords.h"
 #include "support/ScriptedPort.h"
 #include "support/TempFolder.h"
@@ -102,35 +107,62 @@ TEST(DeadlineAfter, IsNoneWherePastTheClocksLastTime)
     EXPECT_NE(DeadlineAfter(std::nextafter(lastWhole, 0.0), start), std::nullopt);
 }
 
+// The command line read as the program reads it, with its name before `arguments`, which the
+// line keeps pointers into.
+struct TReadLine {
+    explicit TReadLine(std::vector<const char*> arguments) : Arguments(std::move(arguments))
+    {
+        Arguments.insert(Arguments.begin(), "lptremote-cli");
+        Line.emplace(static_cast<int>(Arguments.size()), Arguments.data());
+    }
+    std::vector<const char*> Arguments;
+    std::optional<TCliLine> Line;
+};
+
 std::uint16_t Scan(std::vector<const char*> arguments)
 {
-    arguments.insert(arguments.begin(), "lptremote-cli");
-    return PortOption(static_cast<int>(arguments.size()), arguments.data());
+    return TReadLine(std::move(arguments)).Line->PortBase();
 }
 
-TEST(PortOption, FindsTheBaseWhereverItStandsBeforeADoubleDash)
+TEST(CliLine, FindsTheBaseWhereverItStandsBeforeADoubleDash)
 {
     EXPECT_EQ(Scan({"read", "0", "8"}), 0x378);
     EXPECT_EQ(Scan({"--port", "0xD000", "read", "0", "8"}), 0xD000);
     EXPECT_EQ(Scan({"read", "0", "8", "--port=$278"}), 0x278);
     EXPECT_EQ(Scan({"print", "0", "0", "--", "--port", "1"}), 0x378);
-    EXPECT_THROW(Scan({"--port", "0x378", "--port", "0x278"}), EBadArgument);
-    EXPECT_THROW(Scan({"read", "--port"}), EBadArgument);
-    EXPECT_THROW(Scan({"--port", "0xFFFE"}), EBadArgument) << "three registers must fit below 0x10000";
-    EXPECT_THROW(Scan({"--port", " 888"}), EBadArgument) << "nothing may stand before the number";
+    EXPECT_THROW(Scan({"--port", "0xFFFE", "ping"}), EBadArgument) << "three registers must fit below 0x10000";
+    EXPECT_THROW(Scan({"--port", " 888", "ping"}), EBadArgument) << "nothing may stand before the number";
+    // Given twice, or without its value, it is no command, which asks for no port.
+    EXPECT_FALSE(TReadLine({"--port", "0x378", "--port", "0x278", "ping"}).Line->IsCommand());
+    EXPECT_FALSE(TReadLine({"read", "--port"}).Line->IsCommand());
 }
 
-TEST(DemoOption, CountsOnlyTheFlagItselfBeforeADoubleDash)
+// The privileged start and the command read the same flag: each way of writing it that the
+// command takes counts for the port too.
+TEST(CliLine, TakesTheDemoFlagAsTheCommandDoes)
 {
-    const auto demo = [](std::vector<const char*> arguments) {
-        arguments.insert(arguments.begin(), "lptremote-cli");
-        return DemoOption(static_cast<int>(arguments.size()), arguments.data());
+    struct TCase {
+        std::vector<const char*> Arguments;
+        bool Demo;
     };
-    EXPECT_TRUE(demo({"--demo", "read", "0", "8"}));
-    EXPECT_TRUE(demo({"read", "0", "8", "--demo"}));
-    EXPECT_FALSE(demo({"read", "0", "8"}));
-    EXPECT_FALSE(demo({"print", "0", "0", "--", "--demo"}));
-    EXPECT_FALSE(demo({"read", "0", "8", "--demo-state", "target.bin", "--demo-silent-at-step=3"}));
+    const TCase cases[] = {
+        {{"--demo", "read", "0", "8"}, true},
+        {{"read", "0", "8", "--demo"}, true},
+        {{"--demo=1", "read", "0", "8"}, true},
+        {{"read", "0", "8", "--demo=true"}, true},
+        {{"--demo=0", "read", "0", "8"}, false},
+        {{"--demo=false", "ping"}, false},
+        {{"read", "0", "8"}, false},
+        {{"print", "0", "0", "--", "--demo"}, false},
+        {{"--demo", "--help"}, false},
+    };
+    for (const TCase& c : cases) {
+        const TReadLine read(c.Arguments);
+        EXPECT_EQ(read.Line->Demo(), c.Demo) << c.Arguments.front() << " " << c.Arguments.back();
+    }
+    EXPECT_TRUE(TReadLine({"--demo=yes", "ping"}).Line->IsCommand());
+    EXPECT_FALSE(TReadLine({"--help"}).Line->IsCommand());
+    EXPECT_FALSE(TReadLine({"--version"}).Line->IsCommand());
 }
 
 TEST(ProgressBar, TellsBytesRateAndTimeLeft)
@@ -460,6 +492,95 @@ TEST(RunLines, OnceShowsTheTable)
 
 } // namespace
 
+// Ctrl+C (the interrupt's flag, as the signal handler sets it) ends a command that would never
+// end by itself as a failure: one line, status 130, and what a failure keeps, the trace and the
+// emulated target's memory. On Windows, where a console's Ctrl+C comes to the same handler.
+TEST(RunCli, AnInterruptedCommandKeepsWhatAFailureKeepsAndEndsWith130)
+{
+    const TTempFolder folder("lpt-interrupt");
+    const std::string trace = (folder.Path / "trace.vcd").string();
+    const std::string state = (folder.Path / "state").string();
+    // Each waits for a target that never answers, or watches its lines, until the interrupt.
+    const std::vector<std::vector<const char*>> commands{
+        {"read", "0", "8", "--demo-silent-at-step", "3", "--tries", "0"},
+        {"ping", "--demo-silent-at-step", "6", "--tries", "0"},
+        {"lines", "--watch"},
+    };
+    for (const std::vector<const char*>& command : commands) {
+        std::vector<const char*> argv{"lptremote-cli", "--demo", "--no-pauses", "--trace", trace.c_str(),
+                                      "--demo-state", state.c_str()};
+        argv.insert(argv.end(), command.begin(), command.end());
+        fs::remove(trace);
+        fs::remove(state);
+        const TCliLine line(static_cast<int>(argv.size()), argv.data());
+        std::ostringstream out, err;
+        std::atomic<bool> done{false};
+        // Again and again, since the command's catch clears the flag as it starts.
+        std::thread user([&done] {
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                RaiseInterrupt();
+            }
+        });
+        const int status = RunCli(line, TPortGrant{}, TCliStreams{out, err});
+        done = true;
+        user.join();
+        EXPECT_EQ(status, static_cast<int>(TExitStatus::Interrupted)) << command[0];
+        EXPECT_EQ(err.str(), "lptremote-cli: interrupted\n") << command[0];
+        std::ifstream written(trace, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find("exit status 130\n  lptremote-cli: interrupted\n"), std::string::npos) << command[0];
+        EXPECT_EQ(fs::exists(state) ? fs::file_size(state) : 0u, 65536u) << command[0] << ": the state was not kept";
+    }
+}
+
+#if defined(_WIN32)
+// The text of a path as the command line's arguments and messages hold it on Windows: UTF-8.
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// On Windows the program takes its arguments as UTF-16 and gives them on as UTF-8: a file's name
+// that the code page lacks is opened by its wide name, and told back in UTF-8.
+TEST(WindowsText, AFileNameOutsideTheCodePageIsOpenedAndToldWhole)
+{
+    const std::vector<std::string> split =
+        Utf8Arguments(L"lptremote-cli.exe read 0 8 -o \"\u041f\u0440\u0438\u0432\u0435\u0442 1.bin\" 5\u20ac.bin");
+    EXPECT_EQ(split, (std::vector<std::string>{"lptremote-cli.exe", "read", "0", "8", "-o",
+                                               "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 1.bin",
+                                               "5\xE2\x82\xAC.bin"}));
+    EXPECT_EQ(WideFromUtf8(split[5]), L"\u041f\u0440\u0438\u0432\u0435\u0442 1.bin");
+    // A text to print is Latin-1, as the window's: U+00FF stays the byte that ends a text.
+    EXPECT_EQ(Latin1FromUtf8("AB\xC3\xBF \xE2\x82\xAC \xF0\x9F\x98\x80."), "AB\xFF ? ?.");
+
+    const TTempFolder folder("lpt-wide");
+    for (const wchar_t* name : {L"\u041f\u0440\u0438\u0432\u0435\u0442.bin", L"5\u20ac.bin"}) {
+        const fs::path file = folder.Path / name;
+        const std::string text = Utf8(file);
+        const char* const argv[] = {"lptremote-cli", "--demo", "--no-pauses", "read", "0", "8", "-o", text.c_str()};
+        const TCliLine line(static_cast<int>(std::size(argv)), argv);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCli(line, TPortGrant{}, TCliStreams{out, err}), 0) << err.str();
+        EXPECT_TRUE(fs::exists(file)) << text;
+        EXPECT_EQ(fs::exists(file) ? fs::file_size(file) : 0u, 8u) << text;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path), fs::directory_iterator()), 2);
+
+    // A state that is no target's memory is named in the message, whole.
+    const fs::path state = folder.Path / L"\u0446\u0435\u043b\u044c.bin";
+    std::ofstream(state, std::ios::binary) << std::string(100, 'x');
+    const std::string stateText = Utf8(state);
+    const char* const argv[] = {"lptremote-cli", "--demo", "--no-pauses", "--demo-state", stateText.c_str(), "ping"};
+    const TCliLine line(static_cast<int>(std::size(argv)), argv);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli(line, TPortGrant{}, TCliStreams{out, err}), 2);
+    EXPECT_EQ(err.str(), "lptremote-cli: --demo-state: " + stateText + ": the file holds 100 bytes, not the target's "
+                         "65536\n");
+}
+#endif
+
 // A failure of the program's own, outside the link, is no failure of the target: a script that
 // sees status 1 looks at the cable.
 TEST(RunCli, AFailureThatIsNotTheLinksIsNotTheTargetsStatus)
@@ -471,7 +592,8 @@ TEST(RunCli, AFailureThatIsNotTheLinksIsNotTheTargetsStatus)
     out.exceptions(std::ios::badbit);
     std::ostringstream err;
     const char* const argv[] = {"lptremote-cli", "--demo", "--no-pauses", "read", "0", "16", "--format", "dump"};
-    const int status = RunCli(static_cast<int>(std::size(argv)), argv, TPortGrant{}, TCliStreams{out, err});
+    const TCliLine line(static_cast<int>(std::size(argv)), argv);
+    const int status = RunCli(line, TPortGrant{}, TCliStreams{out, err});
     EXPECT_EQ(status, static_cast<int>(TExitStatus::InternalFailure));
     EXPECT_EQ(err.str(), "lptremote-cli: the buffer broke\n");
 }

@@ -101,6 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TDemoCase{"TheDemoFirst", {"--demo", "--no-pauses", "read", "0", "1"}, false, 0},
                       TDemoCase{"TheDemoAfterTheCommand", {"read", "0", "1", "--demo", "--no-pauses"}, false, 0},
                       TDemoCase{"TheDemoWithAPort", {"--demo", "--port", "0x278", "fill", "65"}, false, 0},
+                      // The flag with a value, as the command reads it.
+                      TDemoCase{"TheDemoAsOne", {"--demo=1", "--no-pauses", "read", "0", "1"}, false, 0},
+                      TDemoCase{"TheDemoAsTrue", {"read", "0", "1", "--demo=true"}, false, 0},
+                      TDemoCase{"TheDemoTurnedOff", {"--demo=0", "read", "0", "1"}, true, PortRefused},
+                      // The help and a bad argument need no port.
+                      TDemoCase{"TheHelp", {"--help"}, false, 0},
+                      TDemoCase{"ABadArgument", {"reda", "0", "1"}, false, BadArgument},
                       TDemoCase{"ThePort", {"read", "0", "1"}, true, PortRefused},
                       // After "--", "--demo" is the text to print.
                       TDemoCase{"ATextAfterTheEndOfOptions", {"print", "0", "0", "--", "--demo"}, true, PortRefused}),

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +16,12 @@
 #include <utility>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+// The 16-bit pointer words that windows.h still defines away, which would take a test's names.
+#undef far
+#undef near
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <grp.h>
@@ -230,8 +236,9 @@ const std::string NoSeconds = " is not a number of seconds above 0 (finite, such
 // What a handshake step's wait for SelectIn (control bit 3) says, when it failed after `reads`.
 std::string SelectInWait(int step, bool high, int reads = PortTries)
 {
-    const std::string level = high ? "high, control bit 3 to read 0; it stayed low: the control register last read 0x0C)"
-                                   : "low, control bit 3 to read 1; it stayed high: the control register last read 0x00)";
+    const std::string level = high
+                                  ? "high [control bit 3 to read 0]; it stayed low [the control register last read 0x0C])"
+                                  : "low [control bit 3 to read 1]; it stayed high [the control register last read 0x00])";
     return "(handshake step " + std::to_string(step) + ": waited " + std::to_string(reads)
            + " reads for SelectIn (pin 17) to go " + level;
 }
@@ -250,37 +257,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliTargetFailure,
     ::testing::Values(
         TFailureCase{"SilentAtStep3", Demo({"print", "0", "0", "X", "--demo-silent-at-step", "3"}), 1,
-                     Timeout + "\nthe target keeps its answer line high before the handshake " + SelectInWait(3, true)},
+                     Timeout + "\nthe target keeps its answer line low before the handshake " + SelectInWait(3, true)},
         TFailureCase{"SilentAtStep6", Demo({"ping", "--demo-silent-at-step", "6"}), 1,
                      Timeout + "\nthe target never answers the first pattern, 0xAA " + SelectInWait(6, false)},
         TFailureCase{"SilentAtStep8", Demo({"read", "0", "8", "--demo-silent-at-step", "8"}), 1,
-                     Timeout + "\nthe target takes 0xAA but never lowers its answer " + SelectInWait(8, true)},
+                     Timeout + "\nthe target takes 0xAA but never raises its answer line again " + SelectInWait(8, true)},
         TFailureCase{"SilentAtStep11", Demo({"read", "0", "8", "--demo-silent-at-step", "11"}), 1,
                      Timeout + "\nthe target never answers the second pattern, 0x55 " + SelectInWait(11, false)},
         TFailureCase{"SilentAtStep13", Demo({"fill", "65", "--demo-silent-at-step", "13"}), 1,
-                     Timeout + "\nthe target takes 0x55 but never lowers its answer " + SelectInWait(13, true)},
+                     Timeout + "\nthe target takes 0x55 but never raises its answer line again " + SelectInWait(13, true)},
         // The header's 3rd byte goes out with the strobe high (control bit 0 set, 0x05): the wait
         // for the 4th wants AutoFeed to follow it. The 6th byte, a read's first parameter, is
         // the second send's first; its strobe is low, and so is the awaited level's bit.
         TFailureCase{"SilentAtTheHeadersThirdByte", Demo({"read", "0", "8", "--demo-silent-at-byte-sent", "3"}), 1,
-                     Timeout + "\nthe target never acknowledged the 3rd byte sent to it (sending byte 4 of 5: waited "
-                               "800000 reads for AutoFeed (pin 14) to go low, control bit 1 to read 1; it stayed high: "
-                               "the control register last read 0x05)"},
+                     Timeout + "\nthe target never acknowledged the 3rd byte sent to it (after sending byte 3 of 5: "
+                               "waited 800000 reads for AutoFeed (pin 14) to go low [control bit 1 to read 1]; it stayed "
+                               "high [the control register last read 0x05])"},
         TFailureCase{"SilentAtAReadsFirstParameter", Demo({"read", "0", "8", "--demo-silent-at-byte-sent", "6"}), 1,
-                     Timeout + "\nthe target never acknowledged the 6th byte sent to it (sending byte 2 of 8: waited "
-                               "800000 reads for AutoFeed (pin 14) to go high, control bit 1 to read 0; it stayed low: "
-                               "the control register last read 0x06)"},
+                     Timeout + "\nthe target never acknowledged the 6th byte sent to it (after sending byte 6, the 1st of "
+                               "a transfer of 8: waited 800000 reads for AutoFeed (pin 14) to go high [control bit 1 to "
+                               "read 0]; it stayed low [the control register last read 0x06])"},
         // The acknowledgement is the 1st byte received; memory byte 3 ('U', 0x55) the 4th.
         TFailureCase{"SilentBeforeALowHalf", Demo({"read", "0", "8", "--demo-silent-at-byte-received", "5"}), 1,
-                     Timeout + "\nthe target never presented the low half of its 5th byte (receiving byte 4 of 8, its "
-                               "low half: waited 800000 reads for Busy (pin 11) to go low, status bit 7 to read 1; it "
-                               "stayed high: the status register last read 0x2F)"},
+                     Timeout + "\nthe target never presented the low half of its 5th byte (receiving byte 5, the 4th "
+                               "of a transfer of 8, its low half: waited 800000 reads for Busy (pin 11) to go low [status "
+                               "bit 7 to read 1]; it stayed high [the status register last read 0x2F])"},
         TFailureCase{"SilentBeforeAHighHalf",
                      Demo({"print", "0", "0", "X", "--demo-silent-at-byte-received", "1", "--demo-silent-half", "high"}),
                      1,
                      Timeout + "\nthe target presented the low half of its 1st byte but never the high half (receiving "
-                               "byte 1 of 1, its high half: waited 800000 reads for Busy (pin 11) to go high, status bit "
-                               "7 to read 0; it stayed low: the status register last read 0x9F)"},
+                               "byte 1 of 1, its high half: waited 800000 reads for Busy (pin 11) to go high [status bit "
+                               "7 to read 0]; it stayed low [the status register last read 0x9F])"},
         TFailureCase{"RefusedRead", Demo({"read", "0", "8", "--demo-refuse-reads", "163"}), 1,
                      "(163) Error waiting for port response.\nthe target refused the read: it answered 163 (0xA3) where "
                      "its acknowledgement 160 (0xA0) was due"},
@@ -340,6 +347,16 @@ std::vector<TFailureCase> FailureCases()
                      "lptremote-cli: --output: the file name is empty"},
         TFailureCase{"EmptyStateName", Demo({"read", "0", "8", "--demo-state", ""}), 2,
                      "lptremote-cli: --demo-state: the file name is empty"},
+        // The words say what to give in place of a wrong one.
+        TFailureCase{"AnUnknownCommand", Demo({"reda", "0", "1"}), 2,
+                     "lptremote-cli: 'reda' is no command: say read, print, fill, ports, ping or lines "
+                     "(lptremote-cli --help tells what each does)"},
+        TFailureCase{"NoCommand", {}, 2,
+                     "lptremote-cli: no command given: say read, print, fill, ports, ping or lines "
+                     "(lptremote-cli --help tells what each does)"},
+        TFailureCase{"ATextThatStartsWithADash", Demo({"print", "5", "5", "-x"}), 2,
+                     "lptremote-cli: TEXT is required (a text that starts with '-' goes after --, as in: print 5 5 "
+                     "-- -x)"},
     };
 #if defined(_WIN32)
     // Under Wine neither the port driver's device opens nor stands an InpOut library beside the
@@ -497,6 +514,81 @@ TEST_F(CliTest, AnOutputFileThatIsTheDemoStateIsRefusedBeforeAnythingRuns)
 }
 
 #if defined(_WIN32)
+// The program reads its command line as UTF-16: a file's name keeps each character, and a message
+// names it in UTF-8 on a pipe. The test's arguments pass through code page 1252, in which the euro
+// sign is 0x80, so that the child's command line holds U+20AC.
+TEST_F(CliTest, AFileNameIsTakenAsTheWideCommandLineHoldsIt)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the test's arguments pass through code page 1252, not " << GetACP();
+    // The folder's name is ASCII; a path would take the byte for a character of its own.
+    const TRun run = Cli(Demo({"read", "0", "8", "-o", Folder.string() + "\\5\x80.bin"}));
+    EXPECT_EQ(run.Exit(), 0) << run.Err;
+    EXPECT_TRUE(fs::exists(Folder / L"5\u20ac.bin"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
+    const TRun missing = Cli(Demo({"read", "0", "8", "-o", Folder.string() + "\\\x80\\block.bin"}));
+    EXPECT_EQ(missing.Exit(), 2);
+    EXPECT_NE(missing.Err.find("\\\xE2\x82\xAC\\block.bin: "), std::string::npos) << missing.Err;
+}
+
+// A console's Ctrl+C interrupts a command as SIGINT does on Linux: a read or a ping whose target
+// never answers, and a watch of the lines, end with 130 and keep their trace, which tells what the
+// program said on its console. The program gets a console of its own, to which the test attaches
+// to send the event, and which ignores the event itself meanwhile.
+TEST_F(CliTest, CtrlCOnItsConsoleEndsACommandWith130AndKeepsItsTrace)
+{
+    const std::string trace = File("trace.vcd");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"read", "0", "8", "--demo-silent-at-step", "3", "--tries", "0"},
+          std::vector<std::string>{"ping", "--demo-silent-at-step", "6", "--tries", "0"},
+          std::vector<std::string>{"lines", "--watch"}}) {
+        fs::remove(trace);
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {"--trace", trace});
+        // No argument holds a quote or ends in a backslash.
+        std::wstring commandLine = L"\"" + std::wstring(CliPath, CliPath + std::strlen(CliPath)) + L"\"";
+        for (const std::string& argument : Demo(arguments))
+            commandLine += L" \"" + std::wstring(argument.begin(), argument.end()) + L"\"";
+        // Its output goes to the null device: a new console of Wine's on no display takes none.
+        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        const HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inherited, OPEN_EXISTING, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = null;
+        startup.hStdOutput = null;
+        startup.hStdError = null;
+        PROCESS_INFORMATION process{};
+        const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE,
+                                            nullptr, nullptr, &startup, &process);
+        CloseHandle(null);
+        ASSERT_TRUE(started) << GetLastError();
+        EXPECT_EQ(WaitForSingleObject(process.hProcess, 1000), static_cast<DWORD>(WAIT_TIMEOUT))
+            << command[0] << " ended by itself: " << ReadFile(trace).substr(0, 400);
+        FreeConsole();
+        if (!AttachConsole(process.dwProcessId)) {
+            TerminateProcess(process.hProcess, 1);
+            GTEST_SKIP() << "cannot attach to the program's console: error " << GetLastError();
+        }
+        SetConsoleCtrlHandler(nullptr, TRUE);
+        EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+        const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+        FreeConsole();
+        SetConsoleCtrlHandler(nullptr, FALSE);
+        if (!ended)
+            TerminateProcess(process.hProcess, 1);
+        DWORD status = 0;
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        ASSERT_TRUE(ended) << command[0] << ": Ctrl+C did not end it";
+        EXPECT_EQ(status, 130u) << command[0];
+        EXPECT_NE(ReadFile(trace).find("\n  exit status 130\n  lptremote-cli: interrupted\n"), std::string::npos)
+            << command[0];
+    }
+}
+
 TEST_F(CliTest, AnOutputIsWrittenIntoTheNullDeviceAndAFolderIsRefused)
 {
     TRun run = Cli(Demo({"read", "0x1000", "40", "-o", "NUL"}));
@@ -587,7 +679,7 @@ TEST_F(CliTest, ARefusedCommandLeavesTheDemoStateAloneAndAFailureToKeepItHidesNo
         "lptremote-cli: cannot write " + unkept + ": " + MissingWords(TMissing::Folder) + "\n";
     const TRun failed = Cli(Demo({"print", "0", "0", "X", "--demo-silent-at-step", "3", "--demo-state", unkept}));
     EXPECT_EQ(failed.Exit(), 1);
-    EXPECT_EQ(failed.Err, Timeout + "\nthe target keeps its answer line high before the handshake " + SelectInWait(3, true)
+    EXPECT_EQ(failed.Err, Timeout + "\nthe target keeps its answer line low before the handshake " + SelectInWait(3, true)
                               + "\n" + keepFailure);
     const TRun done = Cli(Demo({"print", "0", "0", "X", "--demo-state", unkept}));
     EXPECT_EQ(done.Exit(), 2);
@@ -657,8 +749,8 @@ std::string ReadUntil(int descriptor, const std::string& text)
     return read;
 }
 
-// A watch runs until Ctrl+C and then ends well: on a pipe it has told the lines once, since
-// nothing changes on a target at rest; on a terminal it has drawn the table.
+// A watch runs until Ctrl+C, which interrupts it as every command: on a pipe it has told the
+// lines once, since nothing changes on a target at rest; on a terminal it has drawn the table.
 TEST_F(CliTest, LinesWatchRunsUntilCtrlC)
 {
     for (const TStream out : {TStream::Pipe, TStream::Terminal}) {
@@ -668,8 +760,8 @@ TEST_F(CliTest, LinesWatchRunsUntilCtrlC)
         kill(child.Pid, SIGINT);
         const TRun run = Finish(child);
         shown += run.Out;
-        EXPECT_EQ(run.Exit(), 0) << run.Err;
-        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Exit(), 130) << run.Err;
+        EXPECT_EQ(run.Err, "lptremote-cli: interrupted\n");
         if (out == TStream::Pipe) {
             EXPECT_EQ(shown.rfind("0.", 0), 0u) << shown;
             EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
@@ -678,6 +770,30 @@ TEST_F(CliTest, LinesWatchRunsUntilCtrlC)
         } else {
             EXPECT_NE(shown.find(" 11  Busy         high"), std::string::npos) << shown;
         }
+    }
+}
+
+// A command whose target never answers and whose waits have no bound ends at Ctrl+C as a failure
+// does: its trace and the emulated target's memory are kept, one line says so, status 130.
+TEST_F(CliTest, CtrlCEndsACommandWithItsTraceAndItsStateAndStatus130)
+{
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"read", "0", "8", "--demo-silent-at-step", "3"},
+          std::vector<std::string>{"ping", "--demo-silent-at-step", "8"}}) {
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {"--tries", "0", "--trace", File("trace.vcd"), "--demo-state", File("state")});
+        fs::remove(File("trace.vcd"));
+        fs::remove(File("state"));
+        const TChild child = Start(CliPath, Demo(arguments), OpenEnd(TStream::Pipe), OpenEnd(TStream::Pipe));
+        EXPECT_FALSE(EndsWithin(child.Pid, std::chrono::seconds(1))) << command[0] << " ended by itself";
+        kill(child.Pid, SIGINT);
+        const TRun run = Finish(child);
+        EXPECT_EQ(run.Exit(), 130) << command[0] << ": " << run.Err;
+        EXPECT_EQ(run.Err, "lptremote-cli: interrupted\n") << command[0];
+        EXPECT_EQ(run.Out, "") << command[0];
+        EXPECT_NE(ReadFile(File("trace.vcd")).find("\n  exit status 130\n  lptremote-cli: interrupted\n"),
+                  std::string::npos) << command[0];
+        EXPECT_EQ(fs::exists(File("state")) ? fs::file_size(File("state")) : 0u, 65536u) << command[0];
     }
 }
 
@@ -754,10 +870,23 @@ TEST_F(CliTest, ATraceThatCannotBeWrittenIsToldAndNeverOverwritesTheOutput)
     const TRun done = Cli(Demo({"ping", "--trace", missing}));
     EXPECT_EQ(done.Exit(), 2);
     EXPECT_EQ(done.Err, "lptremote-cli: cannot write " + missing + ": " + MissingWords(TMissing::Folder) + "\n");
-    // A failed command keeps its own status, and both are told.
+    // Refused before the command's first access of the port: the emulated target never ran, and
+    // kept no state.
+    const std::string state = File("state");
+    const TRun print = Cli(Demo({"print", "0", "0", "X", "--demo-state", state, "--trace", missing}));
+    EXPECT_EQ(print.Exit(), 2);
+    EXPECT_EQ(print.Err, "lptremote-cli: cannot write " + missing + ": " + MissingWords(TMissing::Folder) + "\n");
+    EXPECT_FALSE(fs::exists(state)) << "the command ran";
     const TRun failed = Cli(Demo({"ping", "--demo-silent-at-step", "3", "--tries", "10", "--trace", missing}));
-    EXPECT_EQ(failed.Exit(), 1);
-    EXPECT_EQ(std::count(failed.Err.begin(), failed.Err.end(), '\n'), 3) << failed.Err;
+    EXPECT_EQ(failed.Exit(), 2);
+    EXPECT_EQ(failed.Err, done.Err);
+    // A file where the folder should be.
+    std::ofstream(File("plain")) << "a file";
+    const std::string underAFile = File("plain") + "/trace.vcd";
+    const TRun under = Cli(Demo({"print", "0", "0", "X", "--demo-state", state, "--trace", underAFile}));
+    EXPECT_EQ(under.Exit(), 2);
+    EXPECT_EQ(under.Err.rfind("lptremote-cli: cannot write " + underAFile + ": ", 0), 0u) << under.Err;
+    EXPECT_FALSE(fs::exists(state)) << "the command ran";
 }
 
 // ---- The privileged start -------------------------------------------------------------------------
@@ -828,15 +957,39 @@ TEST_F(CliTest, HelpAndVersionSayWhatItIs)
     for (const char* word : {"read", "print", "fill", "ports", "ping", "lines", "--port", "--demo", "--timeout",
                              "--tries", "--trace"})
         EXPECT_NE(help.Out.find(word), std::string::npos) << word;
+    // A file option takes one FILE.
+    EXPECT_NE(help.Out.find("--demo-state FILE "), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("--trace FILE "), std::string::npos) << help.Out;
+    EXPECT_EQ(help.Out.find("FILE:"), std::string::npos) << help.Out;
     const TRun readHelp = Cli({"read", "--help"});
     EXPECT_EQ(readHelp.Exit(), 0);
     EXPECT_NE(readHelp.Out.find("--format"), std::string::npos);
+    // The help of every command at once, which the manual page is made from.
+    const TRun all = Cli({"--help-all"});
+    EXPECT_EQ(all.Exit(), 0);
+    EXPECT_NE(all.Out.find("-o,--output FILE"), std::string::npos) << all.Out;
+    EXPECT_NE(all.Out.find("--format raw|dump|ihex"), std::string::npos) << all.Out;
+    EXPECT_NE(all.Out.find("--watch"), std::string::npos) << all.Out;
     const TRun version = Cli({"--version"});
     EXPECT_EQ(version.Exit(), 0);
     EXPECT_EQ(version.Out.rfind("lptremote-cli ", 0), 0u) << version.Out;
     const TRun none = Cli({});
     EXPECT_EQ(none.Exit(), 2);
 }
+
+#if !defined(_WIN32)
+// The manual page tells read's options among the options, not only in an example.
+TEST_F(CliTest, TheManualPageTellsEachCommandsOptions)
+{
+    const std::string page = ReadFile(LPT_CLI_MANUAL);
+    const std::size_t examples = page.find(".SH EXAMPLES");
+    ASSERT_NE(examples, std::string::npos);
+    for (const char* option : {"\\fB\\-o\\fR,\\-\\-output FILE", "\\fB\\-\\-format\\fR raw|dump|ihex",
+                               "\\fB\\-\\-trace\\fR FILE\n", "\\fB\\-\\-watch\\fR"})
+        EXPECT_LT(page.find(option), examples) << option;
+    EXPECT_EQ(page.find("FILE:FILE"), std::string::npos);
+}
+#endif
 
 TEST_F(CliTest, PortsListsTheLegacyBasesAndWhatTheKernelHas)
 {

@@ -204,10 +204,10 @@ TEST(DescribeFailedWait, NamesTheLineOrTheBitsAndSaysWhatItSaw)
     const TCase cases[] = {
         {Wait(Status, ReceiveHandshake, TWaitTest::AnyBitSet, 0x07, 1),
          "the port never showed the level waited for (a wait on the status register: waited 1 read for Busy (pin 11) "
-         "to go low, status bit 7 to read 1; it stayed high: the status register last read 0x07)"},
+         "to go low [status bit 7 to read 1]; it stayed high [the status register last read 0x07])"},
         {deadline, "the port never showed the level waited for (a wait on the status register: waited 2047 reads, up to "
-                   "the command's deadline, for Busy (pin 11) to go high, status bit 7 to read 0; it stayed low: the "
-                   "status register last read 0x80)"},
+                   "the command's deadline, for Busy (pin 11) to go high [status bit 7 to read 0]; it stayed low [the "
+                   "status register last read 0x80])"},
         // Status bits 0 to 2 have no pin.
         {Wait(Status, 0x02, TWaitTest::AnyBitSet, 0x05, 4),
          "the port never showed the level waited for (a wait on the status register: waited 4 reads for status bit 1 "
@@ -224,12 +224,42 @@ TEST(DescribeFailedWait, NamesTheLineOrTheBitsAndSaysWhatItSaw)
         {Wait(0x3F8, 0x01, TWaitTest::AnyBitSet, 0x00, 0),
          "the port never showed the level waited for (a wait on port 0x3F8: made no read for port 0x3F8 bit 0 to read "
          "1)"},
-        {Sent(0, 0), "the target's acknowledgement was not ready for the first byte after the handshake (sending byte 1 "
-                     "of 9: waited 10 reads for AutoFeed (pin 14) to go low, control bit 1 to read 1; it stayed high: the "
-                     "control register last read 0x05)"},
+        {Sent(0, 0), "the target's acknowledgement was not ready for the first byte after the handshake (before "
+                     "sending byte 1 of 9: waited 10 reads for AutoFeed (pin 14) to go low [control bit 1 to read 1]; it "
+                     "stayed high [the control register last read 0x05])"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(DescribeFailedWait(c.Wait), c.Words);
+}
+
+// Both parts of the line number a byte over the whole connection, and name the same byte: the
+// acknowledgement that a send waits for is the byte sent before the wait's own.
+TEST(DescribeFailedWait, NumbersAByteTheSameWayInBothParts)
+{
+    TFailedWait received = Wait(Status, ReceiveHandshake, TWaitTest::AnyBitSet, 0x2F, 10);
+    received.Site = Site(TWaitPlace::Receive, 0, THalf::Low, 3, 8);
+    received.BytesBefore = 1;
+    TFailedWait firstReceived = Wait(Status, ReceiveHandshake, TWaitTest::AllBitsClear, 0x9F, 10);
+    firstReceived.Site = Site(TWaitPlace::Receive, 0, THalf::High, 0, 1);
+    struct TCase {
+        TFailedWait Wait;
+        std::string Start;
+    };
+    const TCase cases[] = {
+        {Sent(0, 3), "the target never acknowledged the 3rd byte sent to it (after sending byte 3 of 9: "},
+        {Sent(5, 1), "the target never acknowledged the 6th byte sent to it (after sending byte 6, the 1st of a "
+                     "transfer of 9: "},
+        {Sent(5, 0), "the target never acknowledged the 5th byte sent to it (after sending byte 5, before a transfer "
+                     "of 9: "},
+        {received, "the target never presented the low half of its 5th byte (receiving byte 5, the 4th of a transfer "
+                   "of 8, its low half: "},
+        {firstReceived, "the target presented the low half of its 1st byte but never the high half (receiving byte 1 "
+                        "of 1, its high half: "},
+    };
+    for (const TCase& c : cases) {
+        const std::string words = DescribeFailedWait(c.Wait);
+        EXPECT_EQ(words.substr(0, c.Start.size()), c.Start) << words;
+    }
 }
 
 TEST(DescribeFailedWait, CountsTheConnectionsBytesInOrdinals)

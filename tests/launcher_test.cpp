@@ -115,11 +115,20 @@ void ExpectNoCapabilityLeft(const TChildRun& run, bool boundingEmptied)
     EXPECT_EQ(report.Field("NoNewPrivs"), "1");
 }
 
+// The launcher program's statuses, the command line's: a bad argument, and a port that may not be
+// used.
+constexpr int BadArgument = 2;
+constexpr int PortRefused = 3;
+
 // The launcher refused before it asked for the ports: nothing granted, nothing started, one line
-// on standard error and a failing exit.
-void ExpectRefusedBeforeTheGrant(const TChildRun& run, const std::string& line)
+// on standard error and a failing exit; the launcher program's own status where `status` names
+// one.
+void ExpectRefusedBeforeTheGrant(const TChildRun& run, const std::string& line, std::optional<int> status = {})
 {
     EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) != 0) << "status " << run.Status;
+    if (status) {
+        EXPECT_EQ(WIFEXITED(run.Status) ? WEXITSTATUS(run.Status) : -1, *status) << line;
+    }
     EXPECT_EQ(run.Output, "");
     EXPECT_EQ(run.Errors, line + "\n");
 }
@@ -982,9 +991,12 @@ TEST_F(LauncherProgram, AsksForTheBaseOfItsOptionAndTellsItToTheWindow)
 TEST_F(LauncherProgram, RefusesABaseThatIsNoParallelPortAndABadNumberWithOneLine)
 {
     const TChildRun serial = Run({"--port", "0x3F8"});
-    ExpectRefusedBeforeTheGrant(serial, std::string(LauncherName) + ": " + MachinesPortChoice(0x3F8));
+    ExpectRefusedBeforeTheGrant(serial, std::string(LauncherName) + ": " + MachinesPortChoice(0x3F8), PortRefused);
     const TChildRun number = Run({"--port=3F8"});
-    ExpectRefusedBeforeTheGrant(number, std::string(LauncherName) + ": " + NoPortBase("3F8"));
+    ExpectRefusedBeforeTheGrant(number, std::string(LauncherName) + ": " + NoPortBase("3F8"), BadArgument);
+    const TChildRun missing = Run({"--port"});
+    ExpectRefusedBeforeTheGrant(missing, std::string(LauncherName) + ": --port needs the port's base, as in --port 0x378",
+                                BadArgument);
 }
 
 // The launcher program watched: the test sees each request for the ports while it waits, and so
@@ -1012,7 +1024,7 @@ TEST_F(WatchedLauncherProgram, RefusesAPluginFolderAndAPlatformBeforeItAsksForTh
     for (const auto& [arguments, refused] : cases) {
         TPortRequestWatch watch;
         const TChildRun run = Run(arguments, {}, &watch);
-        ExpectRefusedBeforeTheGrant(run, std::string(LauncherName) + ": " + NoLauncherOption(refused));
+        ExpectRefusedBeforeTheGrant(run, std::string(LauncherName) + ": " + NoLauncherOption(refused), BadArgument);
         EXPECT_TRUE(watch.Requests().empty()) << refused;
     }
 }
@@ -1034,7 +1046,7 @@ TEST_F(WatchedLauncherProgram, RefusesTheBaseThatTheKernelListsForAUsbAdapterBef
         GTEST_SKIP() << why;
     TPortRequestWatch watch;
     const TChildRun run = Run({"--port", "0"}, {}, &watch, TList::Tests);
-    ExpectRefusedBeforeTheGrant(run, std::string(LauncherName) + ": " + SystemBoardsPorts("0x0"));
+    ExpectRefusedBeforeTheGrant(run, std::string(LauncherName) + ": " + SystemBoardsPorts("0x0"), PortRefused);
     EXPECT_TRUE(watch.Requests().empty());
     // In the same list the card's base is taken.
     TPortRequestWatch cardsWatch;
@@ -1060,7 +1072,7 @@ TEST_P(LauncherProgramFailing, EndsWithOneLineAndStartsNothing)
 {
     TPortRequestWatch watch({GetParam().Refused});
     const TChildRun run = Run({}, {}, &watch);
-    EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) != 0) << "status " << run.Status;
+    EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == PortRefused) << "status " << run.Status;
     EXPECT_EQ(run.Output, "");
     EXPECT_EQ(run.Errors, std::string(LauncherName) + ": " + GetParam().Line + "\n");
     EXPECT_EQ(watch.Requests().size(), GetParam().Asked ? 1u : 0u);
@@ -1074,13 +1086,33 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "cannot drop the capabilities: Operation not permitted"}),
     CaseName);
 
+// The help and the version are answered before anything is asked for, to whoever asks.
+TEST_F(WatchedLauncherProgram, AnswersItsHelpAndVersionAndAsksForNoPort)
+{
+    for (const char* question : {"--help", "--version"}) {
+        TPortRequestWatch watch;
+        const TChildRun run = Run({question}, {}, &watch);
+        EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << question << ": " << run.Errors;
+        EXPECT_EQ(run.Output.rfind(question == std::string("--help") ? "Usage: lptremote-launch [--port BASE]\n"
+                                                                     : "lptremote-launch ",
+                                   0),
+                  0u)
+            << run.Output;
+        EXPECT_EQ(run.Errors, "") << question;
+        EXPECT_TRUE(watch.Requests().empty()) << question;
+    }
+    // Beside another argument, it is no question but an argument that the launcher does not take.
+    const TChildRun both = Run({"--port", "0x378", "--help"});
+    ExpectRefusedBeforeTheGrant(both, std::string(LauncherName) + ": " + NoLauncherOption("--help"), BadArgument);
+}
+
 TEST_F(LauncherProgram, RefusesRootAndCallersOutsideItsGroupWithOneLine)
 {
     const TChildRun outsider = ExecuteAs(TCaller{.Groups = {NoGroup}}, ProbeLauncherPath, {ProbeLauncherPath});
-    ExpectRefusedBeforeTheGrant(outsider, std::string(LauncherName) + ": " + GroupRefusal(BuiltPortGroup));
+    ExpectRefusedBeforeTheGrant(outsider, std::string(LauncherName) + ": " + GroupRefusal(BuiltPortGroup), PortRefused);
     const TChildRun root = ExecuteAs(TCaller{.RealUser = 0, .EffectiveUser = 0, .Group = 0}, ProbeLauncherPath,
                                      {ProbeLauncherPath});
-    ExpectRefusedBeforeTheGrant(root, std::string(LauncherName) + ": " + RootRefusal);
+    ExpectRefusedBeforeTheGrant(root, std::string(LauncherName) + ": " + RootRefusal, PortRefused);
 }
 
 std::string FindSetcap()

@@ -49,11 +49,11 @@ TEST_F(TargetWindowTest, TheHandshakesSwitchSaysWhatTheTargetDoesAtEachStep)
     QStringList texts;
     for (int i = 0; i < Window.SilentAtSync->count(); ++i)
         texts << Window.SilentAtSync->itemText(i);
-    EXPECT_EQ(texts, (QStringList{"answers every handshake", "keeps its answer line high before the handshake (step 3)",
+    EXPECT_EQ(texts, (QStringList{"answers every handshake", "keeps its answer line low before the handshake (step 3)",
                                   "never answers the first pattern, 0xAA (step 6)",
-                                  "takes 0xAA but never lowers its answer (step 8)",
+                                  "takes 0xAA but never raises its answer line again (step 8)",
                                   "never answers the second pattern, 0x55 (step 11)",
-                                  "takes 0x55 but never lowers its answer (step 13)"}));
+                                  "takes 0x55 but never raises its answer line again (step 13)"}));
 }
 
 TEST_F(TargetWindowTest, TheControlsSetTheTargetsFaultsAndClearThemAgain)

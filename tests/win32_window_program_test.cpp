@@ -21,6 +21,7 @@
 #include "support/CaseTables.h"
 #include "support/NextDialog.h"
 #include "support/PortChoiceTexts.h"
+#include "support/ProgramRun.h"
 
 namespace {
 
@@ -181,6 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 // A legacy base, or none, opens the tool's window and no box; closed, it ends well.
+// The help and the version go to standard output (a pipe here), with no window and no box: a box
+// would hold the program until the test's bound.
+TEST(Win32WindowProgram, AnswersItsHelpAndVersionWithoutAWindow)
+{
+    const TRun help = RunProgram(WindowProgramPath, {"--help"});
+    EXPECT_EQ(help.Exit(), 0) << help.Err;
+    EXPECT_EQ(help.Out.rfind("Usage: lptremote.exe\n", 0), 0u) << help.Out;
+    const TRun version = RunProgram(WindowProgramPath, {"--version"});
+    EXPECT_EQ(version.Exit(), 0) << version.Err;
+    EXPECT_EQ(version.Out.rfind("lptremote ", 0), 0u) << version.Out;
+}
+
 TEST(Win32WindowProgram, OpensItsWindowOnALegacyBaseOrWithoutTheVariable)
 {
     for (const std::optional<std::string>& base : {std::optional<std::string>("0x278"), std::optional<std::string>()}) {

@@ -28,6 +28,7 @@
 #include "support/Caller.h"
 #include "support/FileOwners.h"
 #include "support/PortChoiceTexts.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 // The window program as built (app/main.cpp), started as an ordinary caller: looked at from /proc
@@ -40,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* WindowProgramPath = LPT_WINDOW_BINARY;
+constexpr const char* DemoProgramPath = LPT_DEMO_BINARY;
 // A platform plugin of a caller's own, which leaves a file beside itself when it is loaded.
 constexpr const char* MarkerPluginPath = LPT_MARKER_PLUGIN;
 
@@ -365,6 +367,27 @@ TEST_F(WindowOnADisplay, TheAccessibilityBusIsReachedThroughItsSocket)
     const int connected = poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(Patience).count()));
     close(listener);
     EXPECT_EQ(connected, 1) << "the window did not connect to the accessibility bus; its output:\n" << Output();
+}
+
+// The window and the demo answer --help and --version on standard output and end with 0, before
+// they open a window: with no display to open one on, Qt would end them with a failure.
+TEST(WindowPrograms, AnswerTheirHelpAndVersionWithoutAWindow)
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        unsetenv(variable);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    for (const auto& [program, name] : {std::pair{WindowProgramPath, "lptremote"}, std::pair{DemoProgramPath,
+                                                                                            "lptremote-demo"}}) {
+        const TRun help = RunProgram(program, {"--help"});
+        EXPECT_EQ(help.Exit(), 0) << name << ": " << help.Err;
+        EXPECT_EQ(help.Out.rfind("Usage: ", 0), 0u) << name << ": " << help.Out;
+        EXPECT_NE(help.Out.find("--version"), std::string::npos) << name;
+        const TRun version = RunProgram(program, {"--version"});
+        EXPECT_EQ(version.Exit(), 0) << name << ": " << version.Err;
+        EXPECT_EQ(version.Out.rfind(std::string(name) + " ", 0), 0u) << name << ": " << version.Out;
+        EXPECT_EQ(version.Err, "") << name;
+    }
+    unsetenv("QT_QPA_PLATFORM");
 }
 
 } // namespace
