@@ -9,11 +9,7 @@ check=${1:-"$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/scripts/check-layer
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $1" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/support/ShellChecks.sh"
 
 # A fresh tree in which every folder includes what it may.
 make_good_tree() {
@@ -155,8 +151,4 @@ output=$("$check" "$scratch/tree" 2>&1) && fail "two wrong includes passed"
 [[ $output == *"link/Talk64.cpp:4 "* && $output == *"link/Talk64.cpp:5 "* && $output == *"2 wrong include(s)"* ]] ||
   fail "two wrong includes: not both named:"$'\n'"$output"
 
-if ((failures > 0)); then
-  echo "$failures case(s) failed" >&2
-  exit 1
-fi
-echo "check-layers: every case as expected"
+end_checks "check-layers: every case as expected"

@@ -19,11 +19,7 @@ printf '#!/bin/sh\necho "setup $*" >>"%s/ran"\n' "$scratch" >"$scratch/tree/scri
 printf '#!/bin/sh\necho "cmake $*" >>"%s/ran"\nexit 1\n' "$scratch" >"$scratch/tools/cmake"
 chmod 0755 "$scratch/tree/scripts/demo" "$scratch/tree/scripts/setup" "$scratch/tools/cmake"
 
-failures=0
-fail() {
-  echo "FAIL: $1" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/support/ShellChecks.sh"
 
 # An X display number with no server on this machine: no socket file, no abstract socket, and
 # nothing on its TCP port.
@@ -101,8 +97,4 @@ else
   echo "xvfb-run is missing (Debian: xvfb): the demo under a virtual display is not tried"
 fi
 
-if ((failures > 0)); then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "scripts/demo refuses in one line where no display opens, and goes on where one does"
+end_checks "scripts/demo refuses in one line where no display opens, and goes on where one does"

@@ -62,11 +62,7 @@ EOF
 printf '#!/bin/sh\nexit 0\n' >"$scratch/tools/setcap"
 chmod 0755 "$scratch/tools/dpkg-statoverride" "$scratch/tools/setcap"
 
-failures=0
-fail() {
-  echo "FAIL: $1" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/support/ShellChecks.sh"
 
 # run_case NAME EXPECTED STEP...
 #   Runs the steps in a new root, then checks that dpkg-statoverride lists EXPECTED there (one
@@ -146,8 +142,4 @@ if [[ -e $own_state ]]; then
   rm -rf "$own_state"
 fi
 
-if ((failures > 0)); then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "The maintainer scripts leave no statoverride of their own after a purge, however a configure ended"
+end_checks "The maintainer scripts leave no statoverride of their own after a purge, however a configure ended"

@@ -12,11 +12,7 @@ runner=${1:-"$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/wine-run"}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $1" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/support/ShellChecks.sh"
 
 # A stand-in loader: fails without a word for its first FAILS starts (counted in a file of its
 # own), then runs BODY, a line of shell with the program's arguments as "$@".
@@ -95,8 +91,4 @@ pkill -f "sleep 31" 2>/dev/null
 "$runner" "$scratch/runs" >/dev/null 2>&1
 [[ $? == 2 ]] || fail "the runner without a program does not answer status 2"
 
-if ((failures > 0)); then
-  echo "$failures failed"
-  exit 1
-fi
-echo "every case passed"
+end_checks "wine-run: every case as expected"
