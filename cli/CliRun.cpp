@@ -528,14 +528,16 @@ TCliLine::TCliLine(int argc, const char* const* argv) : Parsed(std::make_unique<
     print->add_option("Y", options.Y, "The row; its low 8 bits count")->type_name("NUMBER")->required();
     print->add_option("TEXT", options.Text, "The text, byte for byte")->required();
     auto* fill = app.add_subcommand("fill", "Fill the target's screen with the character of code CODE");
-    fill->add_option("CODE", options.Code, "The character's code; its low 8 bits count")->type_name("NUMBER")->required();
+    fill->add_option("CODE", options.Code, "The character's code; its low 8 bits count")
+        ->type_name("NUMBER")
+        ->required();
     app.add_subcommand("ports", PortsHelp);
     app.add_subcommand("ping", "Run the opening handshake alone and tell how long the target took to answer it");
     auto* lines = app.add_subcommand(
         "lines", "Show every line of the connector by name and pin, its level and its use; only reads the port");
     lines->add_flag("--watch", options.Watch,
-                    "Go on until Ctrl+C (status 130): on a terminal the table is drawn again at every change, elsewhere one line "
-                    "tells each change");
+                    "Go on until Ctrl+C (status 130): on a terminal the table is drawn again at every change, "
+                    "elsewhere one line tells each change");
 
     try {
         app.parse(argc, argv);
@@ -623,7 +625,8 @@ int RunCli(const TCliLine& line, const TPortGrant& grant, const TCliStreams& str
     TExitStatus status = RunCommand(command, options, grant, streams, trace ? &*trace : nullptr, tell);
     if (trace) {
         try {
-            WriteTraceFile(CliPath(options.Trace), *trace, parsed.Argc, parsed.Argv, static_cast<int>(status), tell.Text());
+            WriteTraceFile(CliPath(options.Trace), *trace, parsed.Argc, parsed.Argv, static_cast<int>(status),
+                           tell.Text());
         } catch (const EBadArgument& error) {
             status = FailedAfterwards(error, status, tell);
         }

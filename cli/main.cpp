@@ -16,8 +16,8 @@
 // arguments, once, and takes from them the port's base and whether the command runs on the
 // emulated target: it makes itself non-dumpable, checks that the base is a parallel port's and
 // who asks, asks for the port's three registers (none at all on the emulated target, or for the
-// help) and drops every capability, and only then opens a file or writes a word. Root may run it: it loads no plugins and holds
-// nothing that root lacks.
+// help) and drops every capability, and only then opens a file or writes a word. Root may run
+// it: it loads no plugins and holds nothing that root lacks.
 int main(int argc, char** argv)
 {
     InstallPortFaultHandler();
