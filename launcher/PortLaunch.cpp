@@ -54,8 +54,8 @@ std::optional<std::uint16_t> ReadOptions(const char* const* arguments)
         rest += 1;
     }
     if (*rest != nullptr)
-        throw ELaunchArgument("'" + std::string(*rest) + "' is no option of the launcher's: it takes --port BASE "
-                             "alone, and the window takes no arguments");
+        throw ELaunchArgument("'" + std::string(*rest) + "' is no option of the launcher's: it takes --port BASE, "
+                             "or --help or --version alone, and the window takes no arguments");
     return base;
 }
 

@@ -90,8 +90,8 @@ std::string NoParallelPort(const std::string& base, const std::string& ports = T
 
 std::string NoLauncherOption(const std::string& argument)
 {
-    return "'" + argument + "' is no option of the launcher's: it takes --port BASE alone, and the window takes no "
-           "arguments";
+    return "'" + argument + "' is no option of the launcher's: it takes --port BASE, or --help or --version alone, "
+           "and the window takes no arguments";
 }
 
 using ::PrintTo;
