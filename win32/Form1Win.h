@@ -182,6 +182,8 @@ private:
     TControlSubclass MemoSubclass;
     // The control that had the focus when the window was last left.
     HWND FocusBeforeLeaving = nullptr;
+    int BusyDepth = 0;
+    HCURSOR CursorBeforeBusy = nullptr;
 
     // Lets go of the window and destroys it, so that no message reaches this object, and then
     // frees the accelerator table and the font, whether the object ends or its constructor fails
@@ -197,6 +199,4 @@ private:
         TForm1Win& Form;
     };
     THandleKeeper Handles{*this};
-    int BusyDepth = 0;
-    HCURSOR CursorBeforeBusy = nullptr;
 };
