@@ -1,5 +1,7 @@
 #include "cli/WindowsText.h"
 
+#include "grid/Latin1Text.h"
+
 #include <algorithm>
 #include <windows.h>
 #include <shellapi.h>
@@ -29,16 +31,8 @@ std::string Utf8FromWide(std::wstring_view text)
 std::string Latin1FromUtf8(std::string_view text)
 {
     const std::wstring wide = WideFromUtf8(text);
-    std::string latin1;
-    latin1.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        const wchar_t c = wide[i];
-        // A character past the first plane is two UTF-16 units: one "?".
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
-            ++i;
-        latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
-    }
-    return latin1;
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 code units");
+    return Latin1FromUtf16({reinterpret_cast<const char16_t*>(wide.data()), wide.size()});
 }
 
 std::vector<std::string> Utf8Arguments(const wchar_t* commandLine)

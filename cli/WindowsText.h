@@ -19,9 +19,9 @@ std::vector<std::string> Utf8Arguments(const wchar_t* commandLine);
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
-// A text of the command line (UTF-8) as the system's 8-bit text, which is Latin-1 as in the Win32
-// window: one byte per character, and "?" for a character that Latin-1 cannot hold, so that the
-// text keeps its length. So a text prints on Windows as the window prints it, and the byte 0xFF
+// A text of the command line (UTF-8) as the system's 8-bit text, by the windows' own rule
+// (grid/Latin1Text): one byte per character, and "?" for a character that Latin-1 cannot hold,
+// so that the text keeps its length. So a text prints on Windows as the window prints it, and the byte 0xFF
 // (U+00FF) stays the byte that ends a text on the link.
 std::string Latin1FromUtf8(std::string_view text);
 
