@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "link/HardwarePort.h"
-#include "link/ParallelPorts.h"
-#include "link/ProgramQuestions.h"
+#include "port/HardwarePort.h"
+#include "port/ParallelPorts.h"
+#include "program/ProgramQuestions.h"
 #include "remote/Remote64.h"
 #include "win32/ComApartment.h"
 #include "win32/ErrorDisplay.h"

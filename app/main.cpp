@@ -6,10 +6,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "link/HardwarePort.h"
-#include "link/ParallelPorts.h"
-#include "link/ProcessGuard.h"
-#include "link/ProgramQuestions.h"
+#include "port/HardwarePort.h"
+#include "port/ParallelPorts.h"
+#include "launcher/ProcessGuard.h"
+#include "program/ProgramQuestions.h"
 #include "remote/Remote64.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "emulator/EmulatedPort.h"
-#include "link/PortTrace.h"
-#include "link/ValueChangeDump.h"
+#include "trace/PortTrace.h"
+#include "trace/ValueChangeDump.h"
 #include "memblock/MemBlock.h"
 #include "remote/Remote64.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/CliErrors.h"
-#include "form/StrToInt.h"
+#include "numbers/StrToInt.h"
 
 std::int32_t CliNumber(std::string_view text, std::string_view what)
 {

@@ -29,16 +29,16 @@
 #endif
 #include "emulator/EmulatedPort.h"
 #include "files/WholeFile.h"
-#include "link/HardwarePort.h"
+#include "port/HardwarePort.h"
 #include "link/LinkErrors.h"
-#include "link/ParallelPorts.h"
-#include "link/PortTrace.h"
+#include "port/ParallelPorts.h"
+#include "trace/PortTrace.h"
 #include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
 #include "protocol/SyncSteps.h"
 #include "remote/Pause.h"
 #include "remote/Remote64.h"
-#include "form/ErrorText.h"
+#include "errors/ErrorText.h"
 
 #ifndef LPT_VERSION
 #define LPT_VERSION "0"

@@ -4,7 +4,7 @@
 
 #include "cli/CliErrors.h"
 #include "cli/CliFiles.h"
-#include "link/ValueChangeDump.h"
+#include "trace/ValueChangeDump.h"
 
 std::size_t TraceRoom(std::size_t bytes)
 {

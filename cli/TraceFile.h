@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "link/PortTrace.h"
+#include "trace/PortTrace.h"
 
 // The room that the trace of a command takes before its first access: four changes for each
 // byte that the command moves, and room for the handshake and the command around them.

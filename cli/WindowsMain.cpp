@@ -12,8 +12,8 @@
 #include "cli/CliRun.h"
 #include "cli/ProgramStart.h"
 #include "cli/WindowsText.h"
-#include "link/HardwarePort.h"
-#include "link/ParallelPorts.h"
+#include "port/HardwarePort.h"
+#include "port/ParallelPorts.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string PortRefusal(std::uint16_t base)
 
 // lptremote-cli on Windows: the tool's commands for scripts. Windows has no step that grants a
 // program the port at its start: its first access opens the port driver, or the InpOut library
-// beside the program (link/HardwarePortWindows.cpp). So the start checks only that the base is a
+// beside the program (port/HardwarePortWindows.cpp). So the start checks only that the base is a
 // parallel port's, as the Linux program does before anything else, and then runs the command.
 int main()
 {

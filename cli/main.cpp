@@ -5,8 +5,8 @@
 #include "cli/CliRun.h"
 #include "cli/ProgramStart.h"
 #include "launcher/PortGrant.h"
-#include "link/HardwarePort.h"
-#include "link/ProcessGuard.h"
+#include "port/HardwarePort.h"
+#include "launcher/ProcessGuard.h"
 
 #ifndef LPT_PORT_GROUP
 #error "LPT_PORT_GROUP names the group whose members may use the port; the build fixes it"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "link/PortIo.h"
+#include "port/PortIo.h"
 #include "link/Talk64.h"
 #include "protocol/WireProtocol.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "emulator/TargetServer.h"
-#include "link/PortIo.h"
+#include "port/PortIo.h"
 #include "link/Talk64.h"
 #include "protocol/WireProtocol.h"
 

@@ -17,7 +17,7 @@
 // are made on the handle itself.
 
 // Each of the system's file calls that this file makes itself goes through LPT_SYSTEM_CALL, so
-// that a test which builds it with stand-ins of its own (tests/files_calls_test.cpp) sees and
+// that a test which builds it with stand-ins of its own (tests/files/files_calls_test.cpp) sees and
 // steers every one of them.
 #ifndef LPT_SYSTEM_CALL
 #define LPT_SYSTEM_CALL(call) ::call

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "form/ErrorText.h"
+#include "errors/ErrorText.h"
 
 void TErrorQueue::Add(std::string text)
 {

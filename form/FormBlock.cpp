@@ -6,7 +6,7 @@
 #include "form/FormLogic.h"
 #include "form/GoToText.h"
 #include "form/HexEditState.h"
-#include "form/StrToInt.h"
+#include "numbers/StrToInt.h"
 #include "memblock/HexText.h"
 
 // The block's own actions, beside the tabs' commands: saving it to a file and loading it from

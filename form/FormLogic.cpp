@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "form/StrToInt.h"
+#include "numbers/StrToInt.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "link/ParallelPorts.h"
+#include "port/ParallelPorts.h"
 #include "protocol/WireProtocol.h"
 
 namespace {

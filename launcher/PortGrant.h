@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "link/Talk64.h"
+#include "port/ParallelPorts.h"
 
 // The privileged start that every program of the tool which reaches the machine's port makes: it
 // checks the base it is asked for and who asks, takes the parallel port's three registers, and

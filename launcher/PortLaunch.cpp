@@ -15,9 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "link/ParallelPorts.h"
-#include "link/ProgramQuestions.h"
-#include "link/Talk64.h"
+#include "port/ParallelPorts.h"
+#include "program/ProgramQuestions.h"
 
 namespace {
 

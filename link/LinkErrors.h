@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "port/PortErrors.h"
+
 // The link's one failure: a bounded wait ran out of reads, or the target answered a command
 // with an unexpected byte. It carries its message only.
 class EPortTimeout : public std::runtime_error {
@@ -20,12 +22,6 @@ public:
 class EInterrupted : public std::runtime_error {
 public:
     EInterrupted() : std::runtime_error("interrupted") {}
-};
-
-// The process may not use the port: its first access faulted.
-class EPrivilege : public std::runtime_error {
-public:
-    EPrivilege() : std::runtime_error("Privileged instruction") {}
 };
 
 // A transfer was asked to move more bytes than the caller's array holds. Nothing was accessed.

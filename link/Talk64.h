@@ -8,10 +8,9 @@
 #include <span>
 
 #include "link/FailedWait.h"
-#include "link/PortIo.h"
+#include "port/ParallelPorts.h"
+#include "port/PortIo.h"
 #include "protocol/WireProtocol.h"
-
-inline constexpr std::uint16_t DefaultPortBase = 0x378;
 
 // Every wait on the port is bounded by this number of reads, never by a time.
 inline constexpr std::int32_t PortTries = 800000;

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "form/ErrorText.h"
+#include "errors/ErrorText.h"
 #include "ui/Latin1.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "form/ErrorText.h"
+#include "errors/ErrorText.h"
 #include "win32/Latin1.h"
 #include "win32/MessageBoxOver.h"
 

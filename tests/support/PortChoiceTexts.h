@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link/ParallelPorts.h"
+#include "port/ParallelPorts.h"
 
 // The lines in which the programs refuse a choice of port, without the program's name.
 

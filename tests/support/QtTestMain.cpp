@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "link/HardwarePort.h"
+#include "port/HardwarePort.h"
 #include "support/ErrorRecorder.h"
 #include "ui/Application.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "form/ErrorText.h"
+#include "errors/ErrorText.h"
 #include "form/FormSeat.h"
 
 // A seat for the window's logic without any window: the edits are texts of the test's, and

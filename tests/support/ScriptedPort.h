@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "emulator/EmulatedPort.h"
-#include "link/PortIo.h"
+#include "port/PortIo.h"
 #include "link/Talk64.h"
 
 // A port that records every access and answers reads from a script: each register has a queue
