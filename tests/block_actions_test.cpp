@@ -843,6 +843,43 @@ TEST_F(BlockActionsShown, TheContextMenusHoldTheActions)
     EXPECT_GT(memoMenu.size(), 3u) << "after the memo's own entries";
 }
 
+// The memo's menu is the one that the Win32 window's memo opens, from the same table: its own
+// editing, Redo among it, without the keys that are the memo's own, each greyed as the memo
+// offers it, then the block's files; and its entries act on the memo.
+TEST_F(BlockActionsShown, TheMemosMenuHasItsEditingAsTheWin32MemosAndEachEntryActsOnTheMemo)
+{
+    Form.PageControl1->setCurrentWidget(Form.TabSheetText);
+    QWidget* memo = Form.MemoAsc->viewport();
+    EXPECT_EQ(ContextMenuOf(memo), (TTexts{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-",
+                                           "Select &All", "-", "Save block...", "Load block..."}));
+    QGuiApplication::clipboard()->setText("pasted");
+    Focus(Form.MemoAsc);
+    QTest::keyClicks(Form.MemoAsc, "abc");
+    EXPECT_EQ(GreyedIn(memo), (TTexts{"&Redo", "Cu&t", "&Copy", "&Delete"}));
+
+    auto choose = [memo](const char* caption) {
+        QTimer::singleShot(0, [caption] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                if (action->text() == caption)
+                    action->trigger();
+            menu->close();
+        });
+        const QPoint at{20, 20};
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, memo->mapToGlobal(at));
+        QApplication::sendEvent(memo, &event);
+    };
+    choose("&Undo");
+    EXPECT_EQ(Form.MemoAsc->toPlainText().toStdString(), "");
+    EXPECT_EQ(GreyedIn(memo), (TTexts{"&Undo", "Cu&t", "&Copy", "&Delete", "Select &All"}));
+    choose("&Redo");
+    EXPECT_EQ(Form.MemoAsc->toPlainText().toStdString(), "abc");
+    choose("Select &All");
+    choose("&Delete");
+    EXPECT_EQ(Form.MemoAsc->toPlainText().toStdString(), "");
+}
+
 // A right click as hex editors take it: on a cell outside the range the cursor moves there
 // first, through the grid's own moves (so the character grid follows), and the menu's copy takes
 // that cell; inside the range the range stays for the menu.
