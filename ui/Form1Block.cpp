@@ -41,7 +41,7 @@ const TBlockFileKind& KindOfFilter(const QString& filter)
 class TBlockFileDialog : public QFileDialog {
 public:
     TBlockFileDialog(QWidget* parent, TFileDialogMode mode)
-        : QFileDialog(parent, mode == TFileDialogMode::Save ? "Save block" : "Load block"), Mode(mode)
+        : QFileDialog(parent, mode == TFileDialogMode::Save ? SaveBlockTitle : LoadBlockTitle), Mode(mode)
     {
         QStringList filters;
         for (const TBlockFileKind& kind : WindowBlockFileKinds)

@@ -43,7 +43,8 @@ std::optional<TChosenFile> ChooseBlockFile(HWND owner, TFileDialogMode mode)
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrTitle = save ? L"Save block" : L"Load block";
+    const std::wstring title = WideFromLatin1(save ? SaveBlockTitle : LoadBlockTitle);
+    dialog.lpstrTitle = title.c_str();
     // Saving, a name without a suffix gets the chosen type's: the dialog puts the suffix of the
     // chosen type's first pattern in place of this default.
     dialog.lpstrDefExt = suffix.c_str();
