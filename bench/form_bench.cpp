@@ -192,7 +192,7 @@ struct TBlockFileBench {
         const TBlockFileChoice choice{Folder.filePath("block.hex"), TBlockFileFormat::IntelHex};
         Form.ChooseSaveFile = [choice] { return choice; };
         Form.ChooseLoadFile = [choice] { return choice; };
-        Form.ActionSave->trigger();
+        Form.Action(TWindowAction::Save)->trigger();
     }
 
     QTemporaryDir Folder;
@@ -204,7 +204,7 @@ void BM_SaveFullBlockAsIntelHex(benchmark::State& state)
 {
     TBlockFileBench bench;
     for (auto _ : state)
-        bench.Form.ActionSave->trigger();
+        bench.Form.Action(TWindowAction::Save)->trigger();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 34001);
 }
 BENCHMARK(BM_SaveFullBlockAsIntelHex)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -213,7 +213,7 @@ void BM_LoadFullBlockFromIntelHex(benchmark::State& state)
 {
     TBlockFileBench bench;
     for (auto _ : state)
-        bench.Form.ActionLoad->trigger();
+        bench.Form.Action(TWindowAction::Load)->trigger();
     if (bench.Form.MemBlock->BlockSize != 34001)
         state.SkipWithError("the block did not load");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 34001);

@@ -18,3 +18,7 @@ inline constexpr std::array<TBlockFileKind, 2> WindowBlockFileKinds{{
     // Raw bytes are found under any name.
     {TBlockFileFormat::RawBytes, "Raw bytes (*.bin *)", "bin"},
 }};
+
+// The titles of the file dialogs that save the block and load it.
+inline constexpr const char* SaveBlockTitle = "Save block";
+inline constexpr const char* LoadBlockTitle = "Load block";

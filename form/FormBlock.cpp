@@ -146,3 +146,26 @@ void TFormLogic::CopyRange(const TStringGrid& grid, TCopyForm form)
     const std::string text = form == TCopyForm::Hex ? BytesHex(bytes) : std::string(bytes.begin(), bytes.end());
     Seat.PutOnClipboard(text);
 }
+
+void TFormLogic::RunAction(TWindowAction action)
+{
+    switch (action) {
+    case TWindowAction::HexCopyHex: CopyRange(HexGrid, TCopyForm::Hex); break;
+    case TWindowAction::HexCopyText: CopyRange(HexGrid, TCopyForm::Text); break;
+    case TWindowAction::ASCCopyHex: CopyRange(CharGrid, TCopyForm::Hex); break;
+    case TWindowAction::ASCCopyText: CopyRange(CharGrid, TCopyForm::Text); break;
+    case TWindowAction::GoTo: GoToAddress(); break;
+    case TWindowAction::Undo: UndoEdit(); break;
+    case TWindowAction::Redo: RedoEdit(); break;
+    case TWindowAction::Save: SaveBlock(); break;
+    case TWindowAction::Load: LoadBlock(); break;
+    // A text edit's own editing is its control's, which the skin runs.
+    case TWindowAction::TextUndo:
+    case TWindowAction::TextRedo:
+    case TWindowAction::TextCut:
+    case TWindowAction::TextCopy:
+    case TWindowAction::TextPaste:
+    case TWindowAction::TextDelete:
+    case TWindowAction::TextSelectAll: break;
+    }
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "form/FormSeat.h"
+#include "form/WindowActions.h"
 #include "grid/StringGrid.h"
 #include "memblock/MemBlock.h"
 #include "remote/Remote64.h"
@@ -94,6 +95,9 @@ public:
     // Puts the bytes of the grid's range (or of its current cell) on the clipboard; `grid` is one
     // of the two grids above.
     void CopyRange(const TStringGrid& grid, TCopyForm form);
+    // Runs one of the window's actions (WindowActions) on the block, as its menu entry or its
+    // shortcut does; a text edit's own editing is the skin's and does nothing here.
+    void RunAction(TWindowAction action);
 
 private:
     void SetUpGrids();

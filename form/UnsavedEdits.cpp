@@ -2,12 +2,10 @@
 
 const char* SaveAnswerWord(TSaveAnswer answer)
 {
-    switch (answer) {
-    case TSaveAnswer::Save: return "Save";
-    case TSaveAnswer::Discard: return "Discard";
-    case TSaveAnswer::Cancel: return "Cancel";
-    }
-    return "Cancel";
+    for (const TQuestionAnswer& entry : SaveChangesBox.Answers)
+        if (entry.Answer == answer)
+            return entry.Word;
+    return SaveAnswerWord(SaveChangesBox.OnClose);
 }
 
 bool MayGiveUpBlock(const TEditHistory& history, const std::function<TSaveAnswer()>& ask,

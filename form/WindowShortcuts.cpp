@@ -1,20 +1,41 @@
 #include "form/WindowShortcuts.h"
 
 #include <algorithm>
-#include <iterator>
+
+namespace {
+
+bool HasKey(const TWindowActionEntry& entry, TControlKey key)
+{
+    return std::ranges::find(ShortcutsOf(entry), key) != ShortcutsOf(entry).end();
+}
+
+bool ActsAt(TActionPlace place, TShortcutFocus focus)
+{
+    switch (place) {
+    case TActionPlace::Window: return true;
+    case TActionPlace::HexEditTab: return focus.OnHexEditTab;
+    case TActionPlace::HexGrid: return focus.Grid == TFocusGrid::Hex;
+    case TActionPlace::CharGrid: return focus.Grid == TFocusGrid::Char;
+    case TActionPlace::TextEdit: return false;
+    }
+    return false;
+}
+
+} // namespace
 
 bool TextEditKeepsKey(TControlKey key)
 {
-    constexpr TControlKey kept[] = {{'Z'}, {'Z', true}, {'Y'}, {'X'}, {'C'}, {'V'}, {'A'}};
-    return std::ranges::find(kept, key) != std::end(kept);
+    return std::ranges::any_of(WindowActions, [key](const TWindowActionEntry& entry) {
+        return !WindowBindsKeys(entry) && HasKey(entry, key);
+    });
 }
 
 std::optional<TBlockShortcut> ShortcutAction(TControlKey key, TShortcutFocus focus)
 {
     if (focus.InTextEdit && TextEditKeepsKey(key))
         return std::nullopt;
-    for (const TWindowShortcut& shortcut : WindowShortcuts)
-        if (shortcut.Key == key && (shortcut.Scope == TShortcutScope::Window || focus.OnHexEditTab))
-            return shortcut.Action;
+    for (const TWindowActionEntry& entry : WindowActions)
+        if (WindowBindsKeys(entry) && HasKey(entry, key) && ActsAt(entry.Place, focus))
+            return entry.Action;
     return std::nullopt;
 }

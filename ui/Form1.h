@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "form/FormLogic.h"
 #include "form/UnsavedEdits.h"
+#include "form/WindowActions.h"
 #include "grid/StringGrid.h"
 #include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
@@ -104,21 +106,13 @@ public:
     // before a read or a load replaces it.
     std::function<TSaveAnswer()> AskSaveChanges;
 
-    // ---- The block's actions: the grids' context menus and the window's shortcuts ----
-    // Save (Ctrl+S) and Load (Ctrl+O) act anywhere in the window and stand in the memo's context
-    // menu too; Go to address (Ctrl+G), Undo (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) on the Hex
-    // Edit tab. Each grid has its own pair of copies; Ctrl+C copies hex in the hex grid and text
-    // in the character grid. The copies, Go to, Undo and Redo are greyed while they have nothing
-    // to act on, and while the grids show an earlier block (THexEditState).
-    QAction* ActionSave = nullptr;
-    QAction* ActionLoad = nullptr;
-    QAction* ActionGoTo = nullptr;
-    QAction* ActionUndo = nullptr;
-    QAction* ActionRedo = nullptr;
-    QAction* ActionHexCopyHex = nullptr;
-    QAction* ActionHexCopyText = nullptr;
-    QAction* ActionASCCopyHex = nullptr;
-    QAction* ActionASCCopyText = nullptr;
+    // ---- The window's actions: the grids' context menus and the window's shortcuts ----
+    // One QAction for each action of the table (WindowActions) that the window binds, under the
+    // object name "Action" and the action's name, on the widget where it acts: Save and Load on
+    // the window, Go to, Undo and Redo on the Hex Edit tab, each grid's copies on its view. Each
+    // is greyed as the table says, from what the Hex Edit tab offers (THexEditState). A text
+    // edit's own editing has none: the memo's menu makes its entries as it opens.
+    QAction* Action(TWindowAction action) const;
     // Each grid view's context menu, made once and kept for the window's life: assistive
     // technology holds on to a menu's items. Its entries are its own (each stands for one of the
     // actions above), since an entry can belong to one menu only.
@@ -132,8 +126,8 @@ public:
     void UndoEdit() { Logic.UndoEdit(); }
     void RedoEdit() { Logic.RedoEdit(); }
     void CopyRange(const TStringGrid& grid, TCopyForm form) { Logic.CopyRange(grid, form); }
-    // The memo's own context menu with Save and Load after it, as entries of its own; the caller
-    // owns it.
+    // The memo's context menu as it opens now, from the table: the memo's editing, then Save and
+    // Load; the caller owns it.
     QMenu* MemoAscContextMenu();
 
     // ---- Handlers, the logic's: each runs as it is, without the busy pointer or the end notice
@@ -183,7 +177,13 @@ private:
     void SetTabOrder();
     void ConnectCommand(QPushButton* button, TFormCommand command);
     void BuildActions();
-    QAction* AddAction(QWidget* owner, const char* name, const char* caption, std::function<void()> handler);
-    QMenu* BuildGridMenu(TStringGridView* view, QAction* copyHex, QAction* copyText);
+    // The widget on which an action of a place acts, and how far its shortcut reaches.
+    QWidget* OwnerOf(TActionPlace place) const;
+    QMenu* BuildGridMenu(TStringGridView* view, TActionMenu items);
+    // The memo's own editing, as one of its menu's entries asks for it.
+    void RunTextAction(TWindowAction action);
+
+    // The window's actions by their place in the table; null for a text edit's.
+    std::array<QAction*, std::size(WindowActions)> Actions{};
     void FitOuterSize();
 };

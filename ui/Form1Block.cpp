@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <string>
 #include <utility>
@@ -40,7 +41,7 @@ const TBlockFileKind& KindOfFilter(const QString& filter)
 class TBlockFileDialog : public QFileDialog {
 public:
     TBlockFileDialog(QWidget* parent, TFileDialogMode mode)
-        : QFileDialog(parent, mode == TFileDialogMode::Save ? "Save block" : "Load block"), Mode(mode)
+        : QFileDialog(parent, mode == TFileDialogMode::Save ? SaveBlockTitle : LoadBlockTitle), Mode(mode)
     {
         QStringList filters;
         for (const TBlockFileKind& kind : WindowBlockFileKinds)
@@ -90,6 +91,34 @@ void AddEntryFor(QMenu* menu, QAction* action)
     QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
 }
 
+QKeySequence SequenceOf(TControlKey key)
+{
+    return QKeySequence(QKeyCombination(Qt::ControlModifier | (key.Shift ? Qt::ShiftModifier : Qt::NoModifier),
+                                        static_cast<Qt::Key>(key.Letter)));
+}
+
+// The answer's standard button: its role, and its look where the platform draws one.
+QMessageBox::StandardButton ButtonOf(TSaveAnswer answer)
+{
+    switch (answer) {
+    case TSaveAnswer::Save: return QMessageBox::Save;
+    case TSaveAnswer::Discard: return QMessageBox::Discard;
+    case TSaveAnswer::Cancel: return QMessageBox::Cancel;
+    }
+    return QMessageBox::Cancel;
+}
+
+// What the memo offers now for its own editing.
+TTextEditState TextEditStateOf(const QPlainTextEdit& memo)
+{
+    return {!memo.isReadOnly(),
+            memo.document()->isUndoAvailable(),
+            memo.document()->isRedoAvailable(),
+            memo.textCursor().hasSelection(),
+            memo.canPaste(),
+            !memo.document()->isEmpty()};
+}
+
 } // namespace
 
 void TForm1::BuildActions()
@@ -104,53 +133,46 @@ void TForm1::BuildActions()
     AskSaveChanges = [this] {
         // Titled as the error display's boxes: with the program's name. The buttons bear the
         // answers' own words, which a platform's theme would word otherwise ("Don't Save").
-        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), SaveChangesQuestion,
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-        box.setDefaultButton(QMessageBox::Save);
-        const std::pair<QMessageBox::StandardButton, TSaveAnswer> answers[] = {
-            {QMessageBox::Save, TSaveAnswer::Save},
-            {QMessageBox::Discard, TSaveAnswer::Discard},
-            {QMessageBox::Cancel, TSaveAnswer::Cancel},
-        };
-        for (const auto& [button, answer] : answers)
-            box.button(button)->setText(SaveAnswerWord(answer));
+        const TWindowQuestion& question = SaveChangesBox;
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question.Text,
+                        QMessageBox::NoButton, this);
+        for (const TQuestionAnswer& answer : question.Answers)
+            box.addButton(ButtonOf(answer.Answer))->setText(answer.Word);
+        box.setDefaultButton(ButtonOf(question.Answers.front().Answer));
+        box.setEscapeButton(ButtonOf(question.OnClose));
         const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
-        for (const auto& [button, answer] : answers)
-            if (chosen == button)
-                return answer;
-        return TSaveAnswer::Cancel;
+        for (const TQuestionAnswer& answer : question.Answers)
+            if (chosen == ButtonOf(answer.Answer))
+                return answer.Answer;
+        return question.OnClose;
     };
 
-    // Save and Load for the whole window, the rest for the Hex Edit tab.
-    ActionSave = AddAction(this, "ActionSave", "Save block...", [this] { SaveBlock(); });
-    ActionSave->setShortcut(QKeySequence::Save);
-    ActionLoad = AddAction(this, "ActionLoad", "Load block...", [this] { LoadBlock(); });
-    ActionLoad->setShortcut(QKeySequence("Ctrl+O"));
-    ActionGoTo = AddAction(TabSheetEdit, "ActionGoTo", "Go to address...", [this] { GoToAddress(); });
-    ActionGoTo->setShortcut(QKeySequence("Ctrl+G"));
-    ActionUndo = AddAction(TabSheetEdit, "ActionUndo", "Undo", [this] { UndoEdit(); });
-    ActionUndo->setShortcut(QKeySequence("Ctrl+Z"));
-    ActionRedo = AddAction(TabSheetEdit, "ActionRedo", "Redo", [this] { RedoEdit(); });
-    ActionRedo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
-    for (QAction* action : {ActionGoTo, ActionUndo, ActionRedo})
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-
-    // Each grid copies its own range; Ctrl+C only while the grid has the focus.
-    auto addCopies = [this](TStringGridView* view, QAction*& copyHex, QAction*& copyText, TCopyForm shortcutForm) {
-        const std::string name = view->objectName().mid(QString("StringGrid").size()).toStdString();
-        const TStringGrid& grid = view->Grid();
-        copyHex = AddAction(view, ("Action" + name + "CopyHex").c_str(), "Copy as hex",
-                            [this, &grid] { CopyRange(grid, TCopyForm::Hex); });
-        copyText = AddAction(view, ("Action" + name + "CopyText").c_str(), "Copy as text",
-                             [this, &grid] { CopyRange(grid, TCopyForm::Text); });
-        QAction* withShortcut = shortcutForm == TCopyForm::Hex ? copyHex : copyText;
-        withShortcut->setShortcut(QKeySequence::Copy);
-        withShortcut->setShortcutContext(Qt::WidgetShortcut);
-    };
-    addCopies(StringGridHex, ActionHexCopyHex, ActionHexCopyText, TCopyForm::Hex);
-    addCopies(StringGridASC, ActionASCCopyHex, ActionASCCopyText, TCopyForm::Text);
-    StringGridHexMenu = BuildGridMenu(StringGridHex, ActionHexCopyHex, ActionHexCopyText);
-    StringGridASCMenu = BuildGridMenu(StringGridASC, ActionASCCopyHex, ActionASCCopyText);
+    // One action for each of the table's that the window binds, on the widget where it acts.
+    for (std::size_t i = 0; i < std::size(WindowActions); ++i) {
+        const TWindowActionEntry& entry = WindowActions[i];
+        if (!WindowBindsKeys(entry))
+            continue;
+        QWidget* owner = OwnerOf(entry.Place);
+        auto* action = new QAction(entry.Caption, owner);
+        action->setObjectName(QString("Action") + entry.Name);
+        QList<QKeySequence> keys;
+        for (const TControlKey key : ShortcutsOf(entry))
+            keys.append(SequenceOf(key));
+        action->setShortcuts(keys);
+        switch (entry.Place) {
+        case TActionPlace::HexEditTab: action->setShortcutContext(Qt::WidgetWithChildrenShortcut); break;
+        case TActionPlace::HexGrid:
+        case TActionPlace::CharGrid: action->setShortcutContext(Qt::WidgetShortcut); break;
+        default: break;
+        }
+        owner->addAction(action);
+        connect(action, &QAction::triggered, this, [this, which = entry.Action] {
+            TApplication::RunHandler([this, which] { Logic.RunAction(which); });
+        });
+        Actions[i] = action;
+    }
+    StringGridHexMenu = BuildGridMenu(StringGridHex, HexGridMenu);
+    StringGridASCMenu = BuildGridMenu(StringGridASC, CharGridMenu);
 
     MemoAsc->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MemoAsc, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -160,28 +182,42 @@ void TForm1::BuildActions()
     });
 }
 
-QAction* TForm1::AddAction(QWidget* owner, const char* name, const char* caption, std::function<void()> handler)
+QWidget* TForm1::OwnerOf(TActionPlace place) const
 {
-    auto* action = new QAction(caption, owner);
-    action->setObjectName(name);
-    owner->addAction(action);
-    connect(action, &QAction::triggered, this,
-            [handler = std::move(handler)] { TApplication::RunHandler(handler); });
-    return action;
+    switch (place) {
+    case TActionPlace::HexEditTab: return TabSheetEdit;
+    case TActionPlace::HexGrid: return StringGridHex;
+    case TActionPlace::CharGrid: return StringGridASC;
+    case TActionPlace::TextEdit: return MemoAsc;
+    case TActionPlace::Window: break;
+    }
+    return const_cast<TForm1*>(this);
 }
 
-QMenu* TForm1::BuildGridMenu(TStringGridView* view, QAction* copyHex, QAction* copyText)
+QAction* TForm1::Action(TWindowAction action) const
+{
+    for (std::size_t i = 0; i < std::size(WindowActions); ++i)
+        if (WindowActions[i].Action == action)
+            return Actions[i];
+    return nullptr;
+}
+
+QMenu* TForm1::BuildGridMenu(TStringGridView* view, TActionMenu items)
 {
     auto* menu = new QMenu(view);
     menu->setObjectName(view->objectName() + "Menu");
-    menu->addAction(copyHex);
-    menu->addAction(copyText);
-    menu->addSeparator();
-    for (QAction* action : {ActionGoTo, ActionUndo, ActionRedo})
-        AddEntryFor(menu, action);
-    menu->addSeparator();
-    for (QAction* action : {ActionSave, ActionLoad})
-        AddEntryFor(menu, action);
+    for (const TMenuItem& item : MenuItems(items)) {
+        if (item.Entry == nullptr) {
+            menu->addSeparator();
+            continue;
+        }
+        // The grid's own actions stand in its menu themselves; the others as entries of its own.
+        QAction* action = Action(item.Entry->Action);
+        if (action->parent() == view)
+            menu->addAction(action);
+        else
+            AddEntryFor(menu, action);
+    }
     // A right click has moved the cursor already where it fell outside the range (the view
     // does that): the menu acts on the range, or on the cell clicked.
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -192,11 +228,36 @@ QMenu* TForm1::BuildGridMenu(TStringGridView* view, QAction* copyHex, QAction* c
 
 QMenu* TForm1::MemoAscContextMenu()
 {
-    QMenu* menu = MemoAsc->createStandardContextMenu();
-    menu->addSeparator();
-    AddEntryFor(menu, ActionSave);
-    AddEntryFor(menu, ActionLoad);
+    auto* menu = new QMenu(MemoAsc);
+    const TTextEditState memo = TextEditStateOf(*MemoAsc);
+    for (const TMenuItem& item : MenuItems(MemoMenu)) {
+        if (item.Entry == nullptr) {
+            menu->addSeparator();
+        } else if (QAction* action = Action(item.Entry->Action)) {
+            AddEntryFor(menu, action);
+        } else {
+            // The memo's own editing, greyed as the memo offers it now.
+            QAction* entry = menu->addAction(item.Entry->Caption);
+            entry->setObjectName(QString("Memo") + item.Entry->Name + "Entry");
+            entry->setEnabled(ActionEnabled(*item.Entry, {}, memo));
+            connect(entry, &QAction::triggered, this, [this, which = item.Entry->Action] { RunTextAction(which); });
+        }
+    }
     return menu;
+}
+
+void TForm1::RunTextAction(TWindowAction action)
+{
+    switch (action) {
+    case TWindowAction::TextUndo: MemoAsc->undo(); break;
+    case TWindowAction::TextRedo: MemoAsc->redo(); break;
+    case TWindowAction::TextCut: MemoAsc->cut(); break;
+    case TWindowAction::TextCopy: MemoAsc->copy(); break;
+    case TWindowAction::TextPaste: MemoAsc->paste(); break;
+    case TWindowAction::TextDelete: MemoAsc->textCursor().removeSelectedText(); break;
+    case TWindowAction::TextSelectAll: MemoAsc->selectAll(); break;
+    default: break;
+    }
 }
 
 // ---- Closing ------------------------------------------------------------------------------------

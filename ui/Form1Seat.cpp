@@ -96,11 +96,9 @@ void TForm1Seat::CommandEnded()
 
 void TForm1Seat::ShowHexEditState(const THexEditState& state)
 {
-    for (QAction* copy : {Form.ActionHexCopyHex, Form.ActionHexCopyText, Form.ActionASCCopyHex, Form.ActionASCCopyText})
-        copy->setEnabled(state.Copy);
-    Form.ActionGoTo->setEnabled(state.GoTo);
-    Form.ActionUndo->setEnabled(state.Undo);
-    Form.ActionRedo->setEnabled(state.Redo);
+    for (const TWindowActionEntry& entry : WindowActions)
+        if (QAction* action = Form.Action(entry.Action))
+            action->setEnabled(ActionEnabled(entry, state));
     for (TStringGridView* view : {Form.StringGridHex, Form.StringGridASC}) {
         view->SetShade(state.GridsDimmed ? TGridShade::Dimmed : TGridShade::Normal);
         // Why, for whom the dimming does not show.

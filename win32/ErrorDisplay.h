@@ -24,9 +24,11 @@ public:
 
     // Runs a handler; its failure is shown when the outermost handler ends.
     void Run(const std::function<void()>& handler) { Failures.Run(handler); }
-    // Shows a failure that another way into the handlers took (TWindowHandlers, in the grids'
-    // windows), as one of its own.
+    // Shows a failure that another way into the handlers took, as one of its own.
     void Report(const std::string& message) { Failures.Report(message); }
+    // The display's way into the handlers, for the window's own controls (the grids' windows)
+    // that run handlers from their own messages: their failures wait and show as the window's.
+    THandlerFailures& Handlers() { return Failures; }
 
     // The window that the boxes stand over.
     HWND Owner = nullptr;

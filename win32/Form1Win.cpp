@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "win32/Controls.h"
-#include "win32/WindowHandlers.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ void RegisterFormClass(WNDPROC procedure)
 } // namespace
 
 TForm1Win::TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Win&)>& built)
-    : Logic(Seat, std::move(newRemote))
+    : Logic(*this, std::move(newRemote))
 {
     RegisterFormClass(ObjectWindowProcedure<TForm1Win, &TForm1Win::Handle>);
     // The layout was made for "MS Sans Serif" at 11 pixels.
@@ -50,15 +49,12 @@ TForm1Win::TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Wi
     if (Form1 == nullptr)
         throw std::runtime_error("The window could not be made");
     Errors.Owner = Form1;
-    // The grids' windows run the grids' events, the Hex Edit tab's handlers, through
-    // TWindowHandlers: their failures show in this window's display, as every other handler's.
-    TWindowHandlers::SetFailureDisplay([this](const std::string& message) { Errors.Report(message); });
 
     PageControl1 = CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 8, 16, 625,
                                    449, Form1, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdPageControl1)),
                                    GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+    SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Get()), FALSE);
     TabSheetPrint = AddTabSheet(TPage::Print, L"Print");
     TabSheetRead = AddTabSheet(TPage::Read, L"Read");
     TabSheetEdit = AddTabSheet(TPage::Edit, L"Hex Edit");
@@ -76,27 +72,12 @@ TForm1Win::TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Wi
     BuildReadTab();
     BuildEditTab();
     BuildTextTab();
-    BuildQuestions();
     BuildAccelerators();
     ShowPage(TPage::Text);
     if (built)
         built(*this);
 
     Logic.FormCreate();
-}
-
-TForm1Win::THandleKeeper::~THandleKeeper()
-{
-    if (Form.Form1 != nullptr) {
-        SetWindowLongPtrW(Form.Form1, GWLP_USERDATA, 0);
-        DestroyWindow(Form.Form1);
-        Form.Form1 = nullptr;
-    }
-    TWindowHandlers::SetFailureDisplay(nullptr);
-    if (Form.Accelerators != nullptr)
-        DestroyAcceleratorTable(Form.Accelerators);
-    if (Form.Font != nullptr)
-        DeleteObject(Form.Font);
 }
 
 HWND TForm1Win::AddTabSheet(TPage page, const wchar_t* caption)
@@ -141,15 +122,16 @@ void TForm1Win::BuildEditTab()
     PanelEditHex = PlacePanel(TabSheetEdit, TPanelBorder::None, 0, 56, 617, 313);
     // The grids' windows over the logic's grids, which hold the grids' settings and events; Tab
     // walks them before the button. Ctrl+C copies the hex grid's range as hex and the character
-    // grid's as text.
-    StringGridHexWindow = std::make_unique<TStringGridWindow>(Logic.HexGrid, PanelEditHex, RECT{8, 16, 8 + 417, 16 + 273});
+    // grid's as text. Their failures show in this window's error display.
+    StringGridHexWindow = std::make_unique<TStringGridWindow>(Logic.HexGrid, PanelEditHex, RECT{8, 16, 8 + 417, 16 + 273},
+                                                              Errors.Handlers());
     StringGridHexWindow->SetScrollBars(TScrollStyle::ssBoth);
-    StringGridHexWindow->OnCopyKey = [this] { Command(IdHexCopyHex); };
+    StringGridHexWindow->OnCopyKey = [this] { CopyKey(TFocusGrid::Hex); };
     StringGridHex = StringGridHexWindow->Handle();
-    StringGridASCWindow =
-        std::make_unique<TStringGridWindow>(Logic.CharGrid, PanelEditHex, RECT{424, 16, 424 + 193, 16 + 273});
+    StringGridASCWindow = std::make_unique<TStringGridWindow>(Logic.CharGrid, PanelEditHex,
+                                                              RECT{424, 16, 424 + 193, 16 + 273}, Errors.Handlers());
     StringGridASCWindow->SetScrollBars(TScrollStyle::ssNone);
-    StringGridASCWindow->OnCopyKey = [this] { Command(IdASCCopyText); };
+    StringGridASCWindow->OnCopyKey = [this] { CopyKey(TFocusGrid::Char); };
     StringGridASC = StringGridASCWindow->Handle();
     // Row 0 of both grids holds the offsets, which label the columns.
     StringGridHexWindow->SetHeaderRows(1);
@@ -267,7 +249,7 @@ LRESULT TForm1Win::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     case WM_DESTROY:
-        Form1 = nullptr;
+        Form1.Release();
         if (OnDestroyed)
             OnDestroyed();
         return 0;
@@ -281,18 +263,15 @@ void TForm1Win::Command(int id)
 {
     switch (id) {
     // The logic runs each command with the wait cursor and the end notice, each part inside
-    // the error display (TForm1WinSeat::RunGuarded).
+    // the error display (TForm1Win::RunGuarded).
     case IdButtonPrintPrint: Errors.Run([this] { Logic.RunCommand(TFormCommand::Print); }); break;
     case IdButtonPrintFill: Errors.Run([this] { Logic.RunCommand(TFormCommand::FillScreen); }); break;
     case IdButtonReadRead: Errors.Run([this] { Logic.RunCommand(TFormCommand::Read); }); break;
     case IdButtonAscAsc: Errors.Run([this] { Logic.RunCommand(TFormCommand::Asc); }); break;
     case IdButton2: Errors.Run([this] { Logic.Button2Click(); }); break;
-    case IdMemoUndo:
-    case IdMemoCut:
-    case IdMemoCopy:
-    case IdMemoPaste:
-    case IdMemoDelete:
-    case IdMemoSelectAll: Errors.Run([this, id] { MemoAction(id); }); break;
-    default: Errors.Run([this, id] { BlockAction(id); }); break;
+    default:
+        if (const auto action = ActionOf(id))
+            Errors.Run([this, action] { RunAction(*action); });
+        break;
     }
 }

@@ -10,10 +10,13 @@
 #include "form/FormLogic.h"
 #include "form/HexEditState.h"
 #include "form/UnsavedEdits.h"
+#include "form/WindowActions.h"
+#include "form/WindowShortcuts.h"
 #include "remote/Remote64.h"
 #include "win32/Controls.h"
 #include "win32/ErrorDisplay.h"
-#include "win32/Form1WinSeat.h"
+#include "win32/FormDialogs.h"
+#include "win32/OwnedHandles.h"
 #include "win32/StringGridWindow.h"
 
 // The tool's one window on Windows, a Win32 window of the common controls: a tab control with
@@ -23,13 +26,14 @@
 // the window is given.
 //
 // The Win32 skin over the window's logic (TFormLogic): this class builds the controls, turns the
-// window's messages into the logic's calls and shows what the logic sets through its seat
-// (TForm1WinSeat). The wide API throughout; texts cross to Latin-1 in win32/Latin1 alone.
-class TForm1Win {
-    // First, so that the seat and the error display outlive the logic that uses them.
-    TForm1WinSeat Seat{*this};
-
+// window's messages into the logic's calls, and is the logic's seat itself (TFormSeat): the
+// logic reaches its controls, its dialogs (TFormDialogs), the clipboard, the wait cursor and the
+// error display through it. The wide API throughout; texts cross to Latin-1 in win32/Latin1
+// alone.
+class TForm1Win final : public TFormSeat {
 public:
+    // The window's one error display, for its own handlers and its grids' windows alike. Before
+    // the logic, so that it outlives the logic and the grids' windows that use it.
     TErrorDisplay Errors;
 
 private:
@@ -44,24 +48,13 @@ public:
         IdButton2,
         IdButtonAscAsc,
         IdPageControl1,
-        // The block's actions, from the shortcuts and the grids' context menus.
-        IdSaveBlock = 1101,
-        IdLoadBlock,
-        IdGoToAddress,
-        IdUndoEdit,
-        IdRedoEdit,
-        IdHexCopyHex,
-        IdHexCopyText,
-        IdASCCopyHex,
-        IdASCCopyText,
-        // The memo's own editing, from its context menu.
-        IdMemoUndo = 1201,
-        IdMemoCut,
-        IdMemoCopy,
-        IdMemoPaste,
-        IdMemoDelete,
-        IdMemoSelectAll,
+        // The window's actions (WindowActions), from the shortcuts and the context menus, from
+        // here on in the table's order.
+        IdFirstAction = 1101,
     };
+    // The command of one of the window's actions, and the action of a command.
+    static int CommandOf(TWindowAction action);
+    static std::optional<TWindowAction> ActionOf(int id);
     // The tabs in their order.
     enum class TPage { Print, Read, Edit, Text };
 
@@ -69,12 +62,12 @@ public:
     // tests make the construction fail there, after the window exists. A constructor that fails
     // leaves nothing behind: the window is destroyed, its handles freed.
     explicit TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Win&)>& built = nullptr);
-    ~TForm1Win() = default;
+    ~TForm1Win() override = default;
     TForm1Win(const TForm1Win&) = delete;
     TForm1Win& operator=(const TForm1Win&) = delete;
 
     // ---- The window and its controls, under the Qt window's names ----
-    HWND Form1 = nullptr;
+    // The window itself (Form1) is the last member: it goes first.
     HWND PageControl1 = nullptr;
     HWND TabSheetPrint = nullptr;
     HWND TabSheetRead = nullptr;
@@ -127,35 +120,43 @@ public:
     // Called once the window is gone (a program ends its message loop there).
     std::function<void()> OnDestroyed;
 
-    // ---- The questions that the block's actions ask: the system's dialogs, replaced in tests ----
-    // Each gives nothing when the user cancels.
-    std::function<std::optional<TChosenFile>()> ChooseSaveFile;
-    std::function<std::optional<TChosenFile>()> ChooseLoadFile;
-    std::function<std::optional<std::wstring>(const std::wstring& title, const std::wstring& prompt)> AskNumber;
-    std::function<TSaveAnswer()> AskSaveChanges;
+    // ---- The dialogs that the block's actions open: the system's, or those that a test gives,
+    // which must outlive the window ----
+    void SetDialogs(TFormDialogs& dialogs) { Dialogs = &dialogs; }
+
+    // ---- The seat (TFormSeat) ----
+    std::string EditText(TFormEdit edit) override;
+    void SetMemoText(std::string_view text) override;
+    void PutOnClipboard(std::string_view text) override;
+    std::optional<TChosenFile> ChooseSaveFile() override;
+    std::optional<TChosenFile> ChooseLoadFile() override;
+    std::optional<std::string> AskNumber(std::string_view title, std::string_view prompt) override;
+    TSaveAnswer AskSaveChanges() override;
+    void RunGuarded(const std::function<void()>& part) override;
+    // The wait cursor from BeginBusy to EndBusy, nested.
+    void BeginBusy() override;
+    void EndBusy() override;
+    void CommandEnded() override;
+    void ShowHexEditState(const THexEditState& state) override;
 
     // What the Hex Edit tab offers now, as the logic last showed it.
     THexEditState HexEditState;
 
-    // ---- The block's actions: the grids' context menus and the window's shortcuts ----
-    // Save (Ctrl+S) and Load (Ctrl+O) act anywhere in the window; Go to address (Ctrl+G), Undo
-    // (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) while the focus is on the Hex Edit tab; an edit
-    // with the focus keeps its own editing keys (WindowShortcuts). The message loop translates
-    // them (RunMessageLoop), each key that ShortcutMayAct lets through.
-    HACCEL Accelerators = nullptr;
+    // ---- The window's actions: the context menus and the window's shortcuts, from the table of
+    // the window's actions (WindowActions) ----
+    // The shortcuts of the actions that the window binds, each acting where its action belongs
+    // (WindowShortcuts): an edit with the focus keeps its own editing keys. The message loop
+    // translates them (RunMessageLoop), each key that ShortcutMayAct lets through.
+    TOwnedAccelerators Accelerators;
     // Whether a message may go to the shortcuts: a key where its shortcut acts, or any other.
     bool ShortcutMayAct(const MSG& message) const;
-    // A grid's context menu as it opens now: its pair of copies, Go to, Undo and Redo, then Save
-    // and Load, each greyed while the Hex Edit tab does not offer it. The caller destroys it.
+    // A grid's context menu as it opens now, each entry greyed while the Hex Edit tab does not
+    // offer it. The caller destroys it.
     HMENU GridMenu(HWND grid) const;
-    // The memo's context menu as it opens now: its editing (Undo, Cut, Copy, Paste, Delete, Select
-    // All, each greyed while the memo has nothing for it), then Save and Load as in the grids'
-    // menus. The caller destroys it.
+    // The memo's context menu as it opens now: its editing, each entry greyed while the memo has
+    // nothing for it, then the block's entries. The caller destroys it.
     HMENU MemoMenu() const;
 
-    // The wait cursor from BeginBusy to EndBusy, nested.
-    void BeginBusy();
-    void EndBusy();
     bool Busy() const { return BusyDepth > 0; }
 
 private:
@@ -166,37 +167,36 @@ private:
     void BuildEditTab();
     void BuildTextTab();
     HWND AddTabSheet(TPage page, const wchar_t* caption);
-    void BuildQuestions();
     void BuildAccelerators();
+    // A context menu's entries, from the table, greyed as the Hex Edit tab and the memo offer them.
+    HMENU ContextMenu(TActionMenu items, const TTextEditState& text) const;
     void ShowGridMenu(HWND grid, LPARAM at);
-    void BlockAction(int id);
-    // The block's Save and Load, at the end of a context menu.
-    static void AppendFileEntries(HMENU menu);
+    // The copy key in a grid: the copy that the table gives that grid's Ctrl+C.
+    void CopyKey(TFocusGrid grid);
+    void RunAction(TWindowAction action);
     // The memo's EDIT control opens the memo's own menu and hands every other message on to the
     // control's procedure.
     void SubclassMemo();
     void ShowMemoMenu(LPARAM at);
-    void MemoAction(int id);
+    // What the memo offers for its own editing now.
+    TTextEditState MemoState() const;
+    void RunMemoAction(TWindowAction action);
 
-    HFONT Font = nullptr;
+    TSystemDialogs SystemDialogs;
+    TFormDialogs* Dialogs = &SystemDialogs;
+    TOwnedFont Font;
     TControlSubclass MemoSubclass;
+    // The EDIT control keeps one step of undo, which undoes the last undo as well: this tells
+    // which way it goes now, so that the memo's menu offers Undo or Redo.
+    bool MemoUndone = false;
     // The control that had the focus when the window was last left.
     HWND FocusBeforeLeaving = nullptr;
     int BusyDepth = 0;
     HCURSOR CursorBeforeBusy = nullptr;
 
-    // Lets go of the window and destroys it, so that no message reaches this object, and then
-    // frees the accelerator table and the font, whether the object ends or its constructor fails
-    // once they exist. Last, so that it goes first, before the grids' windows and the logic.
-    class THandleKeeper {
-    public:
-        explicit THandleKeeper(TForm1Win& form) : Form(form) {}
-        ~THandleKeeper();
-        THandleKeeper(const THandleKeeper&) = delete;
-        THandleKeeper& operator=(const THandleKeeper&) = delete;
-
-    private:
-        TForm1Win& Form;
-    };
-    THandleKeeper Handles{*this};
+public:
+    // The window: let go of and destroyed, so that no message reaches this object, whether the
+    // object ends or its constructor fails once the window exists. Last, so that it goes first,
+    // before the grids' windows, the logic, the accelerators and the font.
+    TOwnedObjectWindow Form1;
 };

@@ -1,123 +1,136 @@
 #include <windows.h>
-#include <commdlg.h>
 #include <windowsx.h>
 
-#include <iterator>
-
-#include <string>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
-#include "form/BlockFileKinds.h"
-#include "form/UnsavedEdits.h"
 #include "form/WindowShortcuts.h"
 #include "win32/Form1Win.h"
 #include "win32/Latin1.h"
-#include "win32/MessageBoxOver.h"
-#include "win32/NumberDialog.h"
+#include "win32/WindowText.h"
 
-// The block's own actions in the Win32 window, beside the tabs' commands: the logic's saving and
-// loading, going to an address, undoing and redoing byte edits, and copying bytes, as items of
-// the grids' context menus and the window's shortcuts; and the system's dialogs for the
-// questions that they ask.
+// The window as the logic's seat, and the window's actions: the logic's saving and loading,
+// going to an address, undoing and redoing byte edits and copying bytes, with the memo's own
+// editing, as the entries of the context menus and the window's shortcuts that the table of the
+// window's actions (WindowActions) lists.
 
-namespace {
+// ---- The seat -----------------------------------------------------------------------------------
 
-enum class TFileDialogMode { Save, Load };
-
-// The common dialogs' list of types: each kind's entry and its pattern, as pairs of texts ended
-// by an empty one. The patterns are those in the entry's parentheses, separated by ";".
-std::wstring FileFilter()
+std::string TForm1Win::EditText(TFormEdit edit)
 {
-    std::wstring filter;
-    for (const TBlockFileKind& kind : WindowBlockFileKinds) {
-        const std::wstring entry = WideFromLatin1(kind.Filter);
-        const std::size_t open = entry.find(L'(');
-        std::wstring patterns = entry.substr(open + 1, entry.find(L')') - open - 1);
-        for (wchar_t& character : patterns)
-            if (character == L' ')
-                character = L';';
-        filter += entry + L'\0' + patterns + L'\0';
+    HWND control = nullptr;
+    switch (edit) {
+    case TFormEdit::PrintX: control = EditPrintX; break;
+    case TFormEdit::PrintY: control = EditPrintY; break;
+    case TFormEdit::PrintString: control = EditPrintString; break;
+    case TFormEdit::Fill: control = EditFill; break;
+    case TFormEdit::ReadAddress: control = EditReadAddress; break;
+    case TFormEdit::ReadLength: control = EditReadLength; break;
     }
-    return filter + L'\0';
+    return ToLatin1(WindowText(control));
 }
 
-std::optional<TChosenFile> ChooseBlockFile(HWND owner, TFileDialogMode mode)
+void TForm1Win::SetMemoText(std::string_view text)
 {
-    const std::wstring filter = FileFilter();
-    std::wstring name(32768, L'\0');
-    const bool save = mode == TFileDialogMode::Save;
-    const std::wstring suffix = WideFromLatin1(WindowBlockFileKinds.front().Suffix);
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = name.data();
-    dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrTitle = save ? L"Save block" : L"Load block";
-    // Saving, a name without a suffix gets the chosen type's: the dialog puts the suffix of the
-    // chosen type's first pattern in place of this default.
-    dialog.lpstrDefExt = suffix.c_str();
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR
-                   | (save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
-    const BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
-    if (!chosen)
+    SetWindowTextW(MemoAsc, WideFromLatin1(text).c_str());
+}
+
+void TForm1Win::PutOnClipboard(std::string_view text)
+{
+    const std::wstring wide = WideFromLatin1(text);
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr)
+        throw std::runtime_error("Out of memory");
+    std::memcpy(GlobalLock(memory), wide.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(Form1)) {
+        GlobalFree(memory);
+        throw std::runtime_error("The clipboard is in use");
+    }
+    EmptyClipboard();
+    // The clipboard owns the memory once it has taken it.
+    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
+        GlobalFree(memory);
+    CloseClipboard();
+}
+
+std::optional<TChosenFile> TForm1Win::ChooseSaveFile()
+{
+    return Dialogs->ChooseSaveFile(Form1);
+}
+
+std::optional<TChosenFile> TForm1Win::ChooseLoadFile()
+{
+    return Dialogs->ChooseLoadFile(Form1);
+}
+
+std::optional<std::string> TForm1Win::AskNumber(std::string_view title, std::string_view prompt)
+{
+    const auto text = Dialogs->AskNumber(Form1, WideFromLatin1(title), WideFromLatin1(prompt));
+    if (!text)
         return std::nullopt;
-    const std::wstring path(name.c_str());
-    const std::size_t kind = dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= WindowBlockFileKinds.size()
-                                 ? dialog.nFilterIndex - 1
-                                 : 0;
-    return TChosenFile{path, ToLatin1(path), WindowBlockFileKinds[kind].Format};
+    return ToLatin1(*text);
 }
 
-} // namespace
-
-void TForm1Win::BuildQuestions()
+TSaveAnswer TForm1Win::AskSaveChanges()
 {
-    ChooseSaveFile = [this] { return ChooseBlockFile(Form1, TFileDialogMode::Save); };
-    ChooseLoadFile = [this] { return ChooseBlockFile(Form1, TFileDialogMode::Load); };
-    AskNumber = [this](const std::wstring& title, const std::wstring& prompt) {
-        return AskNumberDialog(Form1, title, prompt);
-    };
-    AskSaveChanges = [this] {
-        // Titled as the error display's boxes: with the program's name. The system's box with
-        // three buttons, Yes, No and Cancel, bears the answers' words, as the Qt window's: a task
-        // dialog of custom buttons would need the common controls' version 6, which these
-        // programs do not load.
-        const TBoxButton answers[] = {
-            {IDYES, L"&" + WideFromLatin1(SaveAnswerWord(TSaveAnswer::Save))},
-            {IDNO, L"&" + WideFromLatin1(SaveAnswerWord(TSaveAnswer::Discard))},
-            {IDCANCEL, WideFromLatin1(SaveAnswerWord(TSaveAnswer::Cancel))},
-        };
-        const int answer = MessageBoxOver(Form1, WideFromLatin1(SaveChangesQuestion), Errors.Caption,
-                                          MB_YESNOCANCEL | MB_ICONQUESTION, answers);
-        return answer == IDYES ? TSaveAnswer::Save : answer == IDNO ? TSaveAnswer::Discard : TSaveAnswer::Cancel;
-    };
+    // Titled as the error display's boxes: with the program's name.
+    return Dialogs->AskSaveChanges(Form1, Errors.Caption);
 }
 
-namespace {
-
-// The command of a shortcut's action.
-int CommandOf(TBlockShortcut action)
+void TForm1Win::RunGuarded(const std::function<void()>& part)
 {
-    switch (action) {
-    case TBlockShortcut::Save: return TForm1Win::IdSaveBlock;
-    case TBlockShortcut::Load: return TForm1Win::IdLoadBlock;
-    case TBlockShortcut::GoTo: return TForm1Win::IdGoToAddress;
-    case TBlockShortcut::Undo: return TForm1Win::IdUndoEdit;
-    case TBlockShortcut::Redo: return TForm1Win::IdRedoEdit;
-    }
+    Errors.Run(part);
+}
+
+void TForm1Win::CommandEnded()
+{
+    if (OnCommandEnd)
+        OnCommandEnd();
+}
+
+void TForm1Win::ShowHexEditState(const THexEditState& state)
+{
+    // The menus take their entries' states from here as they open.
+    HexEditState = state;
+    const TGridShade shade = state.GridsDimmed ? TGridShade::Dimmed : TGridShade::Normal;
+    for (TStringGridWindow* grid : {StringGridHexWindow.get(), StringGridASCWindow.get()})
+        if (grid != nullptr)
+            grid->SetShade(shade);
+}
+
+// ---- The window's actions -----------------------------------------------------------------------
+
+int TForm1Win::CommandOf(TWindowAction action)
+{
+    for (std::size_t i = 0; i < std::size(WindowActions); ++i)
+        if (WindowActions[i].Action == action)
+            return IdFirstAction + static_cast<int>(i);
     return 0;
 }
 
-} // namespace
+std::optional<TWindowAction> TForm1Win::ActionOf(int id)
+{
+    const int index = id - IdFirstAction;
+    if (index < 0 || index >= static_cast<int>(std::size(WindowActions)))
+        return std::nullopt;
+    return WindowActions[index].Action;
+}
 
 void TForm1Win::BuildAccelerators()
 {
     std::vector<ACCEL> keys;
-    for (const TWindowShortcut& shortcut : WindowShortcuts)
-        keys.push_back({static_cast<BYTE>(FVIRTKEY | FCONTROL | (shortcut.Key.Shift ? FSHIFT : 0)),
-                        static_cast<WORD>(shortcut.Key.Letter), static_cast<WORD>(CommandOf(shortcut.Action))});
+    for (const TWindowActionEntry& entry : WindowActions) {
+        // A grid's own keys reach it through the grid's window (CopyKey), and a text edit's are
+        // its own.
+        if (!WindowBindsKeys(entry) || entry.Place == TActionPlace::HexGrid || entry.Place == TActionPlace::CharGrid)
+            continue;
+        for (const TControlKey key : ShortcutsOf(entry))
+            keys.push_back({static_cast<BYTE>(FVIRTKEY | FCONTROL | (key.Shift ? FSHIFT : 0)),
+                            static_cast<WORD>(key.Letter), static_cast<WORD>(CommandOf(entry.Action))});
+    }
     Accelerators = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
 
@@ -136,29 +149,28 @@ bool TForm1Win::ShortcutMayAct(const MSG& message) const
     return ShortcutAction(key, where).has_value();
 }
 
-HMENU TForm1Win::GridMenu(HWND grid) const
+HMENU TForm1Win::ContextMenu(TActionMenu items, const TTextEditState& text) const
 {
-    const bool hex = grid == StringGridHex;
-    auto flags = [](bool offered) { return MF_STRING | (offered ? MF_ENABLED : MF_GRAYED); };
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, flags(HexEditState.Copy), hex ? IdHexCopyHex : IdASCCopyHex,
-                hex ? L"Copy as hex\tCtrl+C" : L"Copy as hex");
-    AppendMenuW(menu, flags(HexEditState.Copy), hex ? IdHexCopyText : IdASCCopyText,
-                hex ? L"Copy as text" : L"Copy as text\tCtrl+C");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, flags(HexEditState.GoTo), IdGoToAddress, L"Go to address...\tCtrl+G");
-    AppendMenuW(menu, flags(HexEditState.Undo), IdUndoEdit, L"Undo\tCtrl+Z");
-    AppendMenuW(menu, flags(HexEditState.Redo), IdRedoEdit, L"Redo\tCtrl+Shift+Z");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendFileEntries(menu);
+    for (const TMenuItem& item : MenuItems(items)) {
+        if (item.Entry == nullptr) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const TWindowActionEntry& entry = *item.Entry;
+        std::wstring caption = WideFromLatin1(entry.Caption);
+        // The key that the window binds, as its menus show it; a control's own keys go unshown.
+        if (WindowBindsKeys(entry) && !ShortcutsOf(entry).empty())
+            caption += L'\t' + WideFromLatin1(KeyText(ShortcutsOf(entry).front()).data());
+        const bool enabled = ActionEnabled(entry, HexEditState, text);
+        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), CommandOf(entry.Action), caption.c_str());
+    }
     return menu;
 }
 
-void TForm1Win::AppendFileEntries(HMENU menu)
+HMENU TForm1Win::GridMenu(HWND grid) const
 {
-    // Offered always, as Save and Load act on any tab.
-    AppendMenuW(menu, MF_STRING, IdSaveBlock, L"Save block...\tCtrl+S");
-    AppendMenuW(menu, MF_STRING, IdLoadBlock, L"Load block...\tCtrl+O");
+    return ContextMenu(grid == StringGridHex ? HexGridMenu : CharGridMenu, {});
 }
 
 void TForm1Win::ShowGridMenu(HWND grid, LPARAM at)
@@ -174,30 +186,22 @@ void TForm1Win::ShowGridMenu(HWND grid, LPARAM at)
     DestroyMenu(menu);
 }
 
-void TForm1Win::BlockAction(int id)
+void TForm1Win::CopyKey(TFocusGrid grid)
 {
-    // Go to, Undo and Redo belong to the Hex Edit tab; the logic itself ignores what the tab
-    // does not offer now.
-    const bool onEditTab = CurrentPage() == TPage::Edit;
-    switch (id) {
-    case IdSaveBlock: Logic.SaveBlock(); break;
-    case IdLoadBlock: Logic.LoadBlock(); break;
-    case IdGoToAddress:
-        if (onEditTab)
-            Logic.GoToAddress();
-        break;
-    case IdUndoEdit:
-        if (onEditTab)
-            Logic.UndoEdit();
-        break;
-    case IdRedoEdit:
-        if (onEditTab)
-            Logic.RedoEdit();
-        break;
-    case IdHexCopyHex: Logic.CopyRange(Logic.HexGrid, TCopyForm::Hex); break;
-    case IdHexCopyText: Logic.CopyRange(Logic.HexGrid, TCopyForm::Text); break;
-    case IdASCCopyHex: Logic.CopyRange(Logic.CharGrid, TCopyForm::Hex); break;
-    case IdASCCopyText: Logic.CopyRange(Logic.CharGrid, TCopyForm::Text); break;
-    default: break;
+    if (const auto action = ShortcutAction({'C'}, {true, false, grid}))
+        Command(CommandOf(*action));
+}
+
+void TForm1Win::RunAction(TWindowAction action)
+{
+    const TWindowActionEntry& entry = WindowActionEntry(action);
+    if (entry.Place == TActionPlace::TextEdit) {
+        RunMemoAction(action);
+        return;
     }
+    // The Hex Edit tab's actions act on that tab alone; the logic itself ignores what the tab
+    // does not offer now.
+    if (entry.Place == TActionPlace::HexEditTab && CurrentPage() != TPage::Edit)
+        return;
+    Logic.RunAction(action);
 }

@@ -3,9 +3,9 @@
 
 #include "win32/Form1Win.h"
 
-// The memo's context menu, our own in place of the EDIT control's: the control's editing, as
-// the control's state allows it, and the block's Save and Load, as in the grids' menus; and Tab,
-// which walks on from the memo. The control is subclassed (TControlSubclass), so that its
+// The memo's context menu, our own in place of the EDIT control's, from the table of the
+// window's actions: the control's editing, as the control's state allows it, Redo among it, and
+// the block's Save and Load, as in the grids' menus; and Tab, which walks on from the memo. The control is subclassed (TControlSubclass), so that its
 // messages find this window.
 
 void TForm1Win::SubclassMemo()
@@ -15,6 +15,17 @@ void TForm1Win::SubclassMemo()
             ShowMemoMenu(lParam);
             return 0;
         }
+        if (message == WM_CHAR && (wParam == 0x1A || wParam == 0x19)) {
+            // Ctrl+Z undoes and Ctrl+Shift+Z or Ctrl+Y redoes, as the memo's menu does: the
+            // control's own Ctrl+Z would undo its undo unseen.
+            const bool redo = wParam == 0x19 || GetKeyState(VK_SHIFT) < 0;
+            RunMemoAction(redo ? TWindowAction::TextRedo : TWindowAction::TextUndo);
+            return 0;
+        }
+        // Any other change of the text makes a new step to undo.
+        if (message == WM_CHAR || message == WM_PASTE || message == WM_CUT || message == WM_CLEAR
+            || message == WM_SETTEXT || (message == WM_KEYDOWN && wParam == VK_DELETE))
+            MemoUndone = false;
         if (message == WM_GETDLGCODE) {
             // Tab and Shift+Tab walk on from the memo, as from every other control, rather than
             // type a tab into it: the EDIT control would want all keys. Enter stays the memo's.
@@ -27,31 +38,24 @@ void TForm1Win::SubclassMemo()
     });
 }
 
-HMENU TForm1Win::MemoMenu() const
+TTextEditState TForm1Win::MemoState() const
 {
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(MemoAsc, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const bool selected = start != end;
     const bool editable = (GetWindowLongPtrW(MemoAsc, GWL_STYLE) & ES_READONLY) == 0;
-    const bool canUndo = editable && SendMessageW(MemoAsc, EM_CANUNDO, 0, 0) != 0;
-    const bool canPaste = editable && IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
-    const bool holdsText = GetWindowTextLengthW(MemoAsc) > 0;
-    auto flags = [](bool offered) { return MF_STRING | (offered ? MF_ENABLED : MF_GRAYED); };
-    // The editing entries are captioned as the control's own menu captions them: without
-    // shortcuts, as the control's keys are its own.
-    HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, flags(canUndo), IdMemoUndo, L"&Undo");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, flags(editable && selected), IdMemoCut, L"Cu&t");
-    AppendMenuW(menu, flags(selected), IdMemoCopy, L"&Copy");
-    AppendMenuW(menu, flags(canPaste), IdMemoPaste, L"&Paste");
-    AppendMenuW(menu, flags(editable && selected), IdMemoDelete, L"&Delete");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, flags(holdsText), IdMemoSelectAll, L"Select &All");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendFileEntries(menu);
-    return menu;
+    const bool step = SendMessageW(MemoAsc, EM_CANUNDO, 0, 0) != 0;
+    return {editable,
+            step && !MemoUndone,
+            step && MemoUndone,
+            start != end,
+            IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE,
+            GetWindowTextLengthW(MemoAsc) > 0};
+}
+
+HMENU TForm1Win::MemoMenu() const
+{
+    return ContextMenu(TActionMenu::MemoMenu, MemoState());
 }
 
 void TForm1Win::ShowMemoMenu(LPARAM at)
@@ -74,15 +78,22 @@ void TForm1Win::ShowMemoMenu(LPARAM at)
         Command(chosen);
 }
 
-void TForm1Win::MemoAction(int id)
+void TForm1Win::RunMemoAction(TWindowAction action)
 {
-    switch (id) {
-    case IdMemoUndo: SendMessageW(MemoAsc, EM_UNDO, 0, 0); break;
-    case IdMemoCut: SendMessageW(MemoAsc, WM_CUT, 0, 0); break;
-    case IdMemoCopy: SendMessageW(MemoAsc, WM_COPY, 0, 0); break;
-    case IdMemoPaste: SendMessageW(MemoAsc, WM_PASTE, 0, 0); break;
-    case IdMemoDelete: SendMessageW(MemoAsc, WM_CLEAR, 0, 0); break;
-    case IdMemoSelectAll: SendMessageW(MemoAsc, EM_SETSEL, 0, -1); break;
+    const TTextEditState memo = MemoState();
+    switch (action) {
+    case TWindowAction::TextUndo:
+    case TWindowAction::TextRedo:
+        // The control's one step goes back and forth; each way only where it leads.
+        if ((action == TWindowAction::TextUndo ? memo.CanUndo : memo.CanRedo)
+            && SendMessageW(MemoAsc, EM_UNDO, 0, 0) != 0)
+            MemoUndone = action == TWindowAction::TextUndo;
+        break;
+    case TWindowAction::TextCut: SendMessageW(MemoAsc, WM_CUT, 0, 0); break;
+    case TWindowAction::TextCopy: SendMessageW(MemoAsc, WM_COPY, 0, 0); break;
+    case TWindowAction::TextPaste: SendMessageW(MemoAsc, WM_PASTE, 0, 0); break;
+    case TWindowAction::TextDelete: SendMessageW(MemoAsc, WM_CLEAR, 0, 0); break;
+    case TWindowAction::TextSelectAll: SendMessageW(MemoAsc, EM_SETSEL, 0, -1); break;
     default: break;
     }
 }

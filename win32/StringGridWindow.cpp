@@ -14,7 +14,6 @@
 #include "grid/GridInput.h"
 #include "grid/Latin1Text.h"
 #include "win32/Controls.h"
-#include "win32/WindowHandlers.h"
 
 namespace {
 
@@ -134,8 +133,9 @@ private:
     COLORREF TextShown = CLR_INVALID;
 };
 
-TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT& bounds, int controlId)
-    : Model(grid), Accessibility(*this, TellAccessibilityMessage)
+TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT& bounds, THandlerFailures& failures,
+                                     int controlId)
+    : Model(grid), Failures(failures), Accessibility(*this, TellAccessibilityMessage)
 {
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
@@ -188,7 +188,7 @@ TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT&
     GetClientRect(Window, &client);
     ClientWidth = client.right;
     ClientHeight = client.bottom;
-    TWindowHandlers::Run([this] { ApplyViewSize(); });
+    Failures.Run([this] { ApplyViewSize(); });
 }
 
 TStringGridWindow::~TStringGridWindow()
@@ -209,7 +209,7 @@ void TStringGridWindow::SetScrollBars(TScrollStyle style)
         ShowScrollBar(Window, SB_HORZ, FALSE);
     VerticalShown.reset();
     HorizontalShown.reset();
-    TWindowHandlers::Run([this] { ApplyViewSize(); });
+    Failures.Run([this] { ApplyViewSize(); });
 }
 
 void TStringGridWindow::SetShade(TGridShade shade)
@@ -298,7 +298,7 @@ void TStringGridWindow::PaintWaitingCells()
         }
         SelectClipRgn(dc, clip);
         DeleteObject(clip);
-        TWindowHandlers::Run([&] { window->Paint(dc, cells); });
+        window->Failures.Run([&] { window->Paint(dc, cells); });
         ReleaseDC(window->Window, dc);
         // With nothing left for a paint message, all that was marked is painted.
         if (!window->UpdatePending)
@@ -646,15 +646,15 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     const auto handle = [this](auto&& handler) {
         {
             const TInputScope threadInput(ThreadInputDepth);
-            TWindowHandlers::Run([&] {
+            Failures.Run([&] {
                 const TInputScope input(InInput);
                 handler();
             });
-            TWindowHandlers::Run([this] { FollowEditor(); });
+            Failures.Run([this] { FollowEditor(); });
         }
         if (ThreadInputDepth == 0) {
             PaintWaitingCells();
-            TWindowHandlers::Run([] { TGridWindowAccessibility::TellWaiting(); });
+            Failures.Run([] { TGridWindowAccessibility::TellWaiting(); });
         }
     };
     switch (message) {
@@ -663,13 +663,13 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         const HDC dc = BeginPaint(Window, &paint);
         Repaint.Painted();
         UpdatePending = false;
-        TWindowHandlers::Run([&] { Paint(dc, {&paint.rcPaint, 1}); });
+        Failures.Run([&] { Paint(dc, {&paint.rcPaint, 1}); });
         EndPaint(Window, &paint);
         return 0;
     }
     case WM_PRINTCLIENT: {
         const RECT client{0, 0, ClientWidth, ClientHeight};
-        TWindowHandlers::Run([&] { Paint(reinterpret_cast<HDC>(wParam), {&client, 1}); });
+        Failures.Run([&] { Paint(reinterpret_cast<HDC>(wParam), {&client, 1}); });
         return 0;
     }
     case WM_ERASEBKGND:
@@ -680,21 +680,21 @@ LRESULT TStringGridWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
         // A scroll bar that the grid's change showed or hid resizes the window from inside the
         // change notification; the grid hears of the new size once that has returned.
         if (!InGridChange) {
-            TWindowHandlers::Run([this] { ApplyViewSize(); });
+            Failures.Run([this] { ApplyViewSize(); });
         } else if (!ViewSizePending) {
             ViewSizePending = true;
             PostMessageW(Window, ApplyViewSizeMessage, 0, 0);
         }
         return 0;
     case ApplyViewSizeMessage:
-        TWindowHandlers::Run([this] { ApplyViewSize(); });
+        Failures.Run([this] { ApplyViewSize(); });
         return 0;
     case FollowEditorMessage:
         if (EditorFollowPending)
-            TWindowHandlers::Run([this] { FollowEditor(); });
+            Failures.Run([this] { FollowEditor(); });
         return 0;
     case TellAccessibilityMessage:
-        TWindowHandlers::Run([this] { Accessibility.Tell(); });
+        Failures.Run([this] { Accessibility.Tell(); });
         return 0;
     case WM_GETOBJECT:
         // The lParam is a 32-bit object id, which 64-bit Windows may extend with its sign.
@@ -806,7 +806,7 @@ LRESULT TStringGridWindow::HandleEditorMessage(UINT message, WPARAM wParam, LPAR
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PASTE:
-        TWindowHandlers::Run([this] {
+        Failures.Run([this] {
             PasteClipboard();
             FollowEditor();
         });

@@ -13,6 +13,7 @@
 #include "grid/GridPaint.h"
 #include "grid/GridRepaint.h"
 #include "grid/GridScrolling.h"
+#include "form/ErrorQueue.h"
 #include "grid/StringGrid.h"
 #include "win32/Controls.h"
 #include "win32/StringGridAccessible.h"
@@ -32,8 +33,13 @@
 class TStringGridWindow {
 public:
     // A child window of `parent` at `bounds` in the parent's client area. It takes the grid's
-    // change notification (OnChanged) for its lifetime.
-    TStringGridWindow(TStringGrid& grid, HWND parent, const RECT& bounds, int controlId = 0);
+    // change notification (OnChanged) for its lifetime. Every way from its messages into the
+    // grid runs through `failures`, the error display of the window that it stands in: no
+    // exception may unwind through the system's frames between the message loop and a window
+    // procedure, so a failure is taken there and shown once the outermost handler has ended.
+    // The display must outlive the grid's window.
+    TStringGridWindow(TStringGrid& grid, HWND parent, const RECT& bounds, THandlerFailures& failures,
+                      int controlId = 0);
     ~TStringGridWindow();
     TStringGridWindow(const TStringGridWindow&) = delete;
     TStringGridWindow& operator=(const TStringGridWindow&) = delete;
@@ -105,6 +111,7 @@ private:
     void Scroll(int bar, WPARAM request);
 
     TStringGrid& Model;
+    THandlerFailures& Failures;
     HWND Window = nullptr;
     HWND Editor = nullptr;
     // The EDIT child's messages, to HandleEditorMessage and on to the control's own procedure.

@@ -165,4 +165,62 @@ TEST(WindowShortcuts, EachActsWhereItsActionBelongsAndATextEditKeepsItsOwnKeys)
         EXPECT_FALSE(TextEditKeepsKey({letter})) << letter;
 }
 
+// The context menus as the table lists them, separators between groups, and each action
+// greyed as the Hex Edit tab or the text edit offers it.
+TEST(WindowActions, EachMenuListsItsActionsInGroupsAndEachIsEnabledAsItsPlaceOffersIt)
+{
+    auto captions = [](TActionMenu menu) {
+        std::vector<std::string> texts;
+        for (const TMenuItem& item : MenuItems(menu))
+            texts.push_back(item.Entry != nullptr ? item.Entry->Caption : "-");
+        return texts;
+    };
+    const std::vector<std::string> grid{"Copy as hex", "Copy as text", "-",          "Go to address...", "Undo", "Redo",
+                                        "-",           "Save block...", "Load block..."};
+    EXPECT_EQ(captions(HexGridMenu), grid);
+    EXPECT_EQ(captions(CharGridMenu), grid);
+    EXPECT_EQ(captions(MemoMenu), (std::vector<std::string>{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "&Delete",
+                                                            "-", "Select &All", "-", "Save block...", "Load block..."}));
+    // Each grid's Ctrl+C copies its own form; the menus show the keys that the window binds only.
+    EXPECT_EQ(ShortcutsOf(WindowActionEntry(TWindowAction::HexCopyHex)).size(), 1u);
+    EXPECT_TRUE(ShortcutsOf(WindowActionEntry(TWindowAction::HexCopyText)).empty());
+    EXPECT_EQ(ShortcutAction({'C'}, {true, false, TFocusGrid::Hex}), TWindowAction::HexCopyHex);
+    EXPECT_EQ(ShortcutAction({'C'}, {true, false, TFocusGrid::Char}), TWindowAction::ASCCopyText);
+    EXPECT_FALSE(WindowBindsKeys(WindowActionEntry(TWindowAction::TextUndo)));
+    EXPECT_EQ(std::string(KeyText({'Z', true}).data()), "Ctrl+Shift+Z");
+
+    auto enabled = [](TWindowAction action, const THexEditState& block, const TTextEditState& text) {
+        return ActionEnabled(WindowActionEntry(action), block, text);
+    };
+    const THexEditState nothing{true, false, false, false, false, false};
+    const THexEditState undoable{true, false, true, true, true, false};
+    EXPECT_TRUE(enabled(TWindowAction::Save, nothing, {}));
+    EXPECT_FALSE(enabled(TWindowAction::Undo, nothing, {}));
+    EXPECT_TRUE(enabled(TWindowAction::Undo, undoable, {}));
+    EXPECT_FALSE(enabled(TWindowAction::Redo, undoable, {}));
+    EXPECT_TRUE(enabled(TWindowAction::ASCCopyHex, undoable, {}));
+    const TTextEditState undone{true, false, true, true, false, true};
+    EXPECT_FALSE(enabled(TWindowAction::TextUndo, nothing, undone));
+    EXPECT_TRUE(enabled(TWindowAction::TextRedo, nothing, undone));
+    EXPECT_TRUE(enabled(TWindowAction::TextCut, nothing, undone));
+    EXPECT_FALSE(enabled(TWindowAction::TextPaste, nothing, undone));
+    TTextEditState readOnly = undone;
+    readOnly.Editable = false;
+    EXPECT_FALSE(enabled(TWindowAction::TextRedo, nothing, readOnly));
+    EXPECT_FALSE(enabled(TWindowAction::TextDelete, nothing, readOnly));
+    EXPECT_TRUE(enabled(TWindowAction::TextCopy, nothing, readOnly));
+}
+
+// The question's answers in their order: the first the default, closing the box the last.
+TEST(UnsavedEditsQuestion, HasSaveDiscardAndCancelAndClosingIsCancel)
+{
+    ASSERT_EQ(SaveChangesBox.Answers.size(), 3u);
+    EXPECT_EQ(SaveChangesBox.Answers[0].Answer, TSaveAnswer::Save);
+    EXPECT_EQ(SaveChangesBox.Answers[1].Answer, TSaveAnswer::Discard);
+    EXPECT_EQ(SaveChangesBox.OnClose, TSaveAnswer::Cancel);
+    for (const TQuestionAnswer& answer : SaveChangesBox.Answers)
+        EXPECT_STREQ(SaveAnswerWord(answer.Answer), answer.Word);
+    EXPECT_STREQ(SaveChangesBox.Text, SaveChangesQuestion);
+}
+
 } // namespace

@@ -161,7 +161,7 @@ TEST_P(SaveAndLoad, GiveTheEditedBlockBackWhichShowsOnTheNextFillAndAsc)
     const TBlockImage saved = Block.GetImage();
     ASSERT_EQ(saved.Bytes[0], 0x4D);
     SaveChoice = TBlockFileChoice{PathOf("block"), GetParam().Format};
-    Trigger(Form.ActionSave);
+    Trigger(Form.Action(TWindowAction::Save));
     EXPECT_EQ(Errors().Texts, TTexts{});
     EXPECT_EQ(ReadFile(PathOf("block")), WriteBlockFile(saved, GetParam().Format));
 
@@ -172,7 +172,7 @@ TEST_P(SaveAndLoad, GiveTheEditedBlockBackWhichShowsOnTheNextFillAndAsc)
     Asked.clear();
     LoadChoice = TBlockFileChoice{PathOf("block"), GetParam().Format};
     Number = GetParam().StartTyped;
-    Trigger(Form.ActionLoad);
+    Trigger(Form.Action(TWindowAction::Load));
     EXPECT_EQ(Errors().Texts, TTexts{});
     EXPECT_EQ(Asked, GetParam().Asked);
     EXPECT_EQ(Block.GetImage(), (TBlockImage{GetParam().LoadedStart, saved.Bytes}));
@@ -200,13 +200,13 @@ TEST_F(BlockActions, CancelledDialogsChangeNothing)
 {
     ReadAndFill(0x1000, 16);
     TypeHex(1, 1, "77");
-    Trigger(Form.ActionSave);
+    Trigger(Form.Action(TWindowAction::Save));
     EXPECT_TRUE(Block.History.Modified());
     const TBlockImage before = Block.GetImage();
-    Trigger(Form.ActionLoad);
+    Trigger(Form.Action(TWindowAction::Load));
     WriteFile("raw", "ABC");
     LoadChoice = TBlockFileChoice{PathOf("raw"), TBlockFileFormat::RawBytes};
-    Trigger(Form.ActionLoad); // the start address's question cancelled
+    Trigger(Form.Action(TWindowAction::Load)); // the start address's question cancelled
     EXPECT_EQ(Block.GetImage(), before);
     EXPECT_EQ(Asked, (TTexts{"save file", "load file", "load file", "Load raw bytes"}));
     EXPECT_EQ(Errors().Texts, TTexts{});
@@ -236,7 +236,7 @@ TEST_P(RefusedFile, IsNamedInTheErrorDisplayAndLeavesTheBlockAsItWas)
         WriteFile("file", GetParam().Contents());
     LoadChoice = TBlockFileChoice{PathOf("file"), GetParam().Format};
     Number = "0";
-    Trigger(Form.ActionLoad);
+    Trigger(Form.Action(TWindowAction::Load));
     std::string message = "Cannot " + std::string(GetParam().Message) + ".";
     message.replace(message.find("FILE"), 4, PathOf("file").toStdString());
     EXPECT_EQ(Errors().Texts, TTexts{message});
@@ -282,7 +282,7 @@ TEST_F(BlockActions, ALoadRefusesWhatIsNoBlockFileWithoutWaitingOrReadingItAll)
         Errors().Clear();
         LoadChoice = TBlockFileChoice{c.Path, TBlockFileFormat::IntelHex};
         const auto start = std::chrono::steady_clock::now();
-        Trigger(Form.ActionLoad);
+        Trigger(Form.Action(TWindowAction::Load));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.Path.toStdString();
         ASSERT_EQ(Errors().Texts.size(), 1u) << c.Path.toStdString();
         EXPECT_EQ(Errors().Texts[0].rfind("Cannot load '" + c.Path.toStdString() + "': " + c.Reason, 0), 0u)
@@ -299,7 +299,7 @@ TEST_F(BlockActions, ASaveWritesThroughALinkIntoAFifoAndUnderTheLongestName)
     const std::string expected = WriteIntelHex(Block.GetImage());
     auto save = [this](const QString& path) {
         SaveChoice = TBlockFileChoice{path, TBlockFileFormat::IntelHex};
-        Trigger(Form.ActionSave);
+        Trigger(Form.Action(TWindowAction::Save));
         EXPECT_EQ(Errors().Texts, TTexts{}) << path.toStdString();
         Errors().Clear();
     };
@@ -322,7 +322,7 @@ TEST_F(BlockActions, ASaveWritesThroughALinkIntoAFifoAndUnderTheLongestName)
     // With no reader, the save is refused at once: the window does not wait for one.
     SaveChoice = TBlockFileChoice{PathOf("fifo"), TBlockFileFormat::IntelHex};
     const auto start = std::chrono::steady_clock::now();
-    Trigger(Form.ActionSave);
+    Trigger(Form.Action(TWindowAction::Save));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "it waited";
     EXPECT_EQ(Errors().Texts, TTexts{"Cannot save '" + PathOf("fifo").toStdString() + "': no program reads the FIFO."});
     Errors().Clear();
@@ -337,7 +337,7 @@ TEST_F(BlockActions, AFailedSaveLeavesNoFileAndTheEditUnsaved)
     ReadAndFill(0x1000, 16);
     TypeHex(1, 1, "77");
     SaveChoice = TBlockFileChoice{PathOf("missing/block.hex"), TBlockFileFormat::IntelHex};
-    Trigger(Form.ActionSave);
+    Trigger(Form.Action(TWindowAction::Save));
     ASSERT_EQ(Errors().Texts.size(), 1u);
     EXPECT_EQ(Errors().Texts[0].rfind("Cannot save '" + PathOf("missing/block.hex").toStdString() + "': ", 0), 0u)
         << Errors().Texts[0];
@@ -356,7 +356,7 @@ TEST_F(BlockActions, NothingEditedOrEverythingSavedClosesWithoutAQuestion)
 
     TypeHex(1, 1, "55");
     SaveChoice = TBlockFileChoice{PathOf("saved.hex"), TBlockFileFormat::IntelHex};
-    Trigger(Form.ActionSave);
+    Trigger(Form.Action(TWindowAction::Save));
     EXPECT_TRUE(Form.close());
     EXPECT_EQ(Asked, TTexts{"save file"});
 
@@ -366,7 +366,7 @@ TEST_F(BlockActions, NothingEditedOrEverythingSavedClosesWithoutAQuestion)
     EXPECT_TRUE(Form.close());
     TypeHex(1, 1, "66");
     LoadChoice = TBlockFileChoice{PathOf("saved.hex"), TBlockFileFormat::IntelHex};
-    Trigger(Form.ActionLoad);
+    Trigger(Form.Action(TWindowAction::Load));
     EXPECT_TRUE(Form.close());
     EXPECT_EQ(Asked, (TTexts{"save file", "load file"}));
 }
@@ -431,13 +431,13 @@ protected:
         }
         WriteFile("block.hex", WriteIntelHex({0x3000, std::vector<std::uint8_t>(40, 0x5A)}));
         LoadChoice = TBlockFileChoice{PathOf("block.hex"), TBlockFileFormat::IntelHex};
-        Trigger(Form.ActionLoad);
+        Trigger(Form.Action(TWindowAction::Load));
     }
 
     std::vector<QAction*> BytesActions() const
     {
-        return {Form.ActionHexCopyHex, Form.ActionHexCopyText, Form.ActionASCCopyHex, Form.ActionASCCopyText,
-                Form.ActionGoTo,       Form.ActionUndo,        Form.ActionRedo};
+        return {Form.Action(TWindowAction::HexCopyHex), Form.Action(TWindowAction::HexCopyText), Form.Action(TWindowAction::ASCCopyHex), Form.Action(TWindowAction::ASCCopyText),
+                Form.Action(TWindowAction::GoTo),       Form.Action(TWindowAction::Undo),        Form.Action(TWindowAction::Redo)};
     }
 
     void ExpectDimmed(bool dimmed) const
@@ -483,8 +483,8 @@ TEST_P(EarlierBlock, TakesNoTypingGreysTheActionsOnItsBytesAndIsDimmedUntilButto
 
     for (QAction* action : BytesActions())
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    EXPECT_TRUE(Form.ActionSave->isEnabled());
-    EXPECT_TRUE(Form.ActionLoad->isEnabled());
+    EXPECT_TRUE(Form.Action(TWindowAction::Save)->isEnabled());
+    EXPECT_TRUE(Form.Action(TWindowAction::Load)->isEnabled());
     QGuiApplication::clipboard()->setText("before");
     Asked.clear();
     Number = "$2000";
@@ -496,11 +496,11 @@ TEST_P(EarlierBlock, TakesNoTypingGreysTheActionsOnItsBytesAndIsDimmedUntilButto
 
     QTest::mouseClick(Form.Button2, Qt::LeftButton);
     ExpectDimmed(false);
-    for (QAction* action : {Form.ActionHexCopyHex, Form.ActionASCCopyText, Form.ActionGoTo})
+    for (QAction* action : {Form.Action(TWindowAction::HexCopyHex), Form.Action(TWindowAction::ASCCopyText), Form.Action(TWindowAction::GoTo)})
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     TypeHex(3, 1, "ee");
     EXPECT_EQ(Block.Data[*Block.IndexOfCell(2, 1)], 0xEE);
-    EXPECT_TRUE(Form.ActionUndo->isEnabled());
+    EXPECT_TRUE(Form.Action(TWindowAction::Undo)->isEnabled());
     EXPECT_EQ(Errors().Texts, TTexts{});
 }
 
@@ -516,7 +516,7 @@ TEST_F(BlockActions, AFailedReadLeavesTheGridsShowingTheBlock)
     QTest::mouseClick(Form.ButtonReadRead, Qt::LeftButton);
     ASSERT_EQ(Errors().Texts.size(), 1u);
     EXPECT_EQ(Form.StringGridHex->Shade(), TGridShade::Normal);
-    EXPECT_TRUE(Form.ActionHexCopyHex->isEnabled());
+    EXPECT_TRUE(Form.Action(TWindowAction::HexCopyHex)->isEnabled());
     TypeHex(3, 1, "ee");
     EXPECT_EQ(Block.Data[*Block.IndexOfCell(2, 1)], 0xEE);
 }
@@ -550,7 +550,7 @@ TEST_P(ReplaceAfterAnEdit, AsksWhetherToSaveFirstAndStayingSendsNothing)
     const std::uint64_t accesses = Port.AccessCount;
 
     if (load) {
-        Trigger(Form.ActionLoad);
+        Trigger(Form.Action(TWindowAction::Load));
     } else {
         Form.EditReadAddress->setText("$3000");
         Form.EditReadLength->setText("20");
@@ -601,12 +601,12 @@ TEST_F(BlockActions, ABadNumberOrARefusedFileAsksNothingAndAnUneditedBlockGoesWi
     EXPECT_EQ(Errors().Texts, TTexts{"'x' is not a valid integer value."});
     WriteFile("bad.hex", ":00000001FE\n");
     LoadChoice = TBlockFileChoice{PathOf("bad.hex"), TBlockFileFormat::IntelHex};
-    Trigger(Form.ActionLoad);
+    Trigger(Form.Action(TWindowAction::Load));
     EXPECT_EQ(Errors().Texts.size(), 2u);
     EXPECT_EQ(Asked, TTexts{"load file"});
     EXPECT_TRUE(Block.History.Modified());
 
-    Trigger(Form.ActionUndo);
+    Trigger(Form.Action(TWindowAction::Undo));
     Errors().Clear();
     Read(0x2000, 16);
     EXPECT_EQ(Block.StartAddress, 0x2000);
@@ -832,15 +832,52 @@ TEST_F(BlockActionsShown, TheContextMenusHoldTheActions)
     EXPECT_EQ(ContextMenuOf(Form.StringGridHex->viewport()), gridMenu);
     EXPECT_EQ(ContextMenuOf(Form.StringGridASC->viewport()), gridMenu);
     // The copies of each grid are its own.
-    EXPECT_TRUE(Form.StringGridHex->actions().contains(Form.ActionHexCopyHex));
-    EXPECT_TRUE(Form.StringGridASC->actions().contains(Form.ActionASCCopyText));
-    EXPECT_FALSE(Form.StringGridASC->actions().contains(Form.ActionHexCopyHex));
+    EXPECT_TRUE(Form.StringGridHex->actions().contains(Form.Action(TWindowAction::HexCopyHex)));
+    EXPECT_TRUE(Form.StringGridASC->actions().contains(Form.Action(TWindowAction::ASCCopyText)));
+    EXPECT_FALSE(Form.StringGridASC->actions().contains(Form.Action(TWindowAction::HexCopyHex)));
 
     Form.PageControl1->setCurrentWidget(Form.TabSheetText);
     const TTexts memoMenu = ContextMenuOf(Form.MemoAsc->viewport());
     ASSERT_GE(memoMenu.size(), 3u);
     EXPECT_EQ(TTexts(memoMenu.end() - 3, memoMenu.end()), (TTexts{"-", "Save block...", "Load block..."}));
     EXPECT_GT(memoMenu.size(), 3u) << "after the memo's own entries";
+}
+
+// The memo's menu is the one that the Win32 window's memo opens, from the same table: its own
+// editing, Redo among it, without the keys that are the memo's own, each greyed as the memo
+// offers it, then the block's files; and its entries act on the memo.
+TEST_F(BlockActionsShown, TheMemosMenuHasItsEditingAsTheWin32MemosAndEachEntryActsOnTheMemo)
+{
+    Form.PageControl1->setCurrentWidget(Form.TabSheetText);
+    QWidget* memo = Form.MemoAsc->viewport();
+    EXPECT_EQ(ContextMenuOf(memo), (TTexts{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-",
+                                           "Select &All", "-", "Save block...", "Load block..."}));
+    QGuiApplication::clipboard()->setText("pasted");
+    Focus(Form.MemoAsc);
+    QTest::keyClicks(Form.MemoAsc, "abc");
+    EXPECT_EQ(GreyedIn(memo), (TTexts{"&Redo", "Cu&t", "&Copy", "&Delete"}));
+
+    auto choose = [memo](const char* caption) {
+        QTimer::singleShot(0, [caption] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                if (action->text() == caption)
+                    action->trigger();
+            menu->close();
+        });
+        const QPoint at{20, 20};
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, memo->mapToGlobal(at));
+        QApplication::sendEvent(memo, &event);
+    };
+    choose("&Undo");
+    EXPECT_EQ(Form.MemoAsc->toPlainText().toStdString(), "");
+    EXPECT_EQ(GreyedIn(memo), (TTexts{"&Undo", "Cu&t", "&Copy", "&Delete", "Select &All"}));
+    choose("&Redo");
+    EXPECT_EQ(Form.MemoAsc->toPlainText().toStdString(), "abc");
+    choose("Select &All");
+    choose("&Delete");
+    EXPECT_EQ(Form.MemoAsc->toPlainText().toStdString(), "");
 }
 
 // A right click as hex editors take it: on a cell outside the range the cursor moves there
@@ -856,7 +893,7 @@ TEST_F(BlockActionsShown, ARightClickOutsideTheRangeMovesTheCursorThereAndTheMen
     QTest::mouseClick(viewport, Qt::RightButton, {}, Middle(Hex, 3, 1));
     EXPECT_EQ(Hex.RangeStart(), (TGridCell{2, 1}));
     EXPECT_EQ(Hex.RangeEnd(), (TGridCell{4, 1}));
-    EXPECT_EQ(CopiedBy(Form.ActionHexCopyHex), "00 03 02");
+    EXPECT_EQ(CopiedBy(Form.Action(TWindowAction::HexCopyHex)), "00 03 02");
 
     // Position 21 of row 2 (hex column 6) shows 0x1014.
     QTest::mouseClick(viewport, Qt::RightButton, {}, Middle(Hex, 6, 2));

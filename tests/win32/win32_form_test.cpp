@@ -26,6 +26,7 @@
 #include "form/UnsavedEdits.h"
 #include "memblock/BlockFile.h"
 #include "support/NextDialog.h"
+#include "support/ScriptedDialogs.h"
 #include "support/WindowPixels.h"
 #include "remote/Remote64.h"
 #include "win32/ComApartment.h"
@@ -43,6 +44,7 @@ class Win32FormTest : public ::testing::Test {
 protected:
     Win32FormTest()
     {
+        Form.SetDialogs(Dialogs);
         Form.Errors.Box = [this](HWND owner, const std::wstring& caption, const std::wstring& text) {
             Owners.push_back(owner);
             Captions.push_back(caption);
@@ -135,6 +137,8 @@ protected:
     std::vector<HWND> Owners;
     TMessages Captions;
     TMessages Messages;
+    // The window's dialogs, answered where a test says so.
+    TScriptedDialogs Dialogs;
     TForm1Win Form{[this] { return NewRemote(); }};
 };
 
@@ -308,6 +312,15 @@ void RunPostedMessages(const TForm1Win& form)
 {
     PostQuitMessage(0);
     RunMessageLoop(form.Form1, form.Accelerators, [&form](const MSG& message) { return form.ShortcutMayAct(message); });
+}
+
+// A key pressed with Ctrl (and Shift) held on a control, as the program's message loop takes it
+// from the queue: to the window's shortcuts where they act there, else to the control.
+void PressInLoop(const TForm1Win& form, HWND focus, WORD key, bool shift = false)
+{
+    const THeldModifiers held(true, shift);
+    PostMessageW(focus, WM_KEYDOWN, key, 1);
+    RunPostedMessages(form);
 }
 
 // Tab pressed (with Shift held) on the control with the focus.
@@ -595,9 +608,9 @@ TEST_F(Win32FormTest, TheShortcutsReachTheBlocksActionsOnTheirTabs)
     int saves = 0;
     int loads = 0;
     std::vector<std::wstring> asked;
-    Form.ChooseSaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
-    Form.ChooseLoadFile = [&loads] { ++loads; return std::optional<TChosenFile>(); };
-    Form.AskNumber = [&asked](const std::wstring& title, const std::wstring&) {
+    Dialogs.SaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
+    Dialogs.LoadFile = [&loads] { ++loads; return std::optional<TChosenFile>(); };
+    Dialogs.Number = [&asked](const std::wstring& title, const std::wstring&) {
         asked.push_back(title);
         return std::optional<std::wstring>();
     };
@@ -623,17 +636,17 @@ TEST_F(Win32FormTest, TheGridsMenusGreyWhatTheHexEditTabDoesNotOffer)
     auto state = [](HMENU menu, UINT id) { return GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED; };
     HMENU before = Form.GridMenu(Form.StringGridHex);
     EXPECT_EQ(GetMenuItemCount(before), 9);
-    EXPECT_NE(state(before, TForm1Win::IdUndoEdit), 0u);
-    EXPECT_NE(state(before, TForm1Win::IdRedoEdit), 0u);
-    EXPECT_EQ(state(before, TForm1Win::IdSaveBlock), 0u);
-    EXPECT_EQ(state(before, TForm1Win::IdLoadBlock), 0u);
+    EXPECT_NE(state(before, TForm1Win::CommandOf(TWindowAction::Undo)), 0u);
+    EXPECT_NE(state(before, TForm1Win::CommandOf(TWindowAction::Redo)), 0u);
+    EXPECT_EQ(state(before, TForm1Win::CommandOf(TWindowAction::Save)), 0u);
+    EXPECT_EQ(state(before, TForm1Win::CommandOf(TWindowAction::Load)), 0u);
     DestroyMenu(before);
 
     Click(Form.ButtonReadRead);
     Click(Form.Button2);
     HMENU after = Form.GridMenu(Form.StringGridASC);
-    EXPECT_EQ(state(after, TForm1Win::IdASCCopyText), Form.HexEditState.Copy ? 0u : MF_GRAYED);
-    EXPECT_EQ(state(after, TForm1Win::IdGoToAddress), Form.HexEditState.GoTo ? 0u : MF_GRAYED);
+    EXPECT_EQ(state(after, TForm1Win::CommandOf(TWindowAction::ASCCopyText)), Form.HexEditState.Copy ? 0u : MF_GRAYED);
+    EXPECT_EQ(state(after, TForm1Win::CommandOf(TWindowAction::GoTo)), Form.HexEditState.GoTo ? 0u : MF_GRAYED);
     EXPECT_TRUE(Form.HexEditState.GoTo);
     DestroyMenu(after);
 }
@@ -726,6 +739,7 @@ TEST_F(Win32MemoMenuTest, TheMenuHasTheMemosEditingThenSaveAndLoadEachAsTheMemoA
     // An empty memo: only Paste (with text on the clipboard) and the block's entries.
     SetClipboardText(L"pasted");
     EXPECT_EQ(OpenMenuAndChoose(), (TEntries{{L"&Undo", false},
+                                             {L"&Redo", false},
                                              {L"", false},
                                              {L"Cu&t", false},
                                              {L"&Copy", false},
@@ -738,20 +752,20 @@ TEST_F(Win32MemoMenuTest, TheMenuHasTheMemosEditingThenSaveAndLoadEachAsTheMemoA
                                              {L"Load block...\tCtrl+O", true}}));
     EXPECT_EQ(GetFocus(), Form.MemoAsc);
 
-    // Typed text, part of it selected: everything.
+    // Typed text, part of it selected: everything but Redo, with nothing undone.
     Type(Form.MemoAsc, L"some text");
     SendMessageW(Form.MemoAsc, EM_SETSEL, 0, 4);
     for (const TEntry& entry : OpenMenuAndChoose())
-        EXPECT_EQ(entry.Enabled, !entry.Caption.empty()) << entry.Caption;
+        EXPECT_EQ(entry.Enabled, !entry.Caption.empty() && entry.Caption != L"&Redo") << entry.Caption;
 
     // Nothing on the clipboard, nothing selected: no Paste, and no Cut, Copy or Delete.
     SetClipboardText({});
     SendMessageW(Form.MemoAsc, EM_SETSEL, 2, 2);
     const TEntries entries = OpenMenuAndChoose();
-    ASSERT_EQ(entries.size(), 11u);
-    for (int i : {2, 3, 4, 5})
+    ASSERT_EQ(entries.size(), 12u);
+    for (int i : {1, 3, 4, 5, 6})
         EXPECT_FALSE(entries[i].Enabled) << entries[i].Caption;
-    for (int i : {0, 7, 9, 10})
+    for (int i : {0, 8, 10, 11})
         EXPECT_TRUE(entries[i].Enabled) << entries[i].Caption;
     EXPECT_EQ(Messages, TMessages{});
 }
@@ -773,12 +787,51 @@ TEST_F(Win32MemoMenuTest, TheEditingEntriesActOnTheMemo)
     EXPECT_EQ(Messages, TMessages{});
 }
 
+// The memo's one step of undo goes back and forth: the menu offers Undo after a change and Redo
+// after an undo, as the Qt window's memo does, and the keys do the same.
+TEST_F(Win32MemoMenuTest, RedoTakesBackAnUndoFromTheMenuAndTheKeys)
+{
+    auto offered = [this](const std::wstring& caption) {
+        for (const TEntry& entry : OpenMenuAndChoose())
+            if (entry.Caption == caption)
+                return entry.Enabled;
+        ADD_FAILURE() << "no entry " << ::testing::PrintToString(caption);
+        return false;
+    };
+    Type(Form.MemoAsc, L"abc");
+    EXPECT_TRUE(offered(L"&Undo"));
+    EXPECT_FALSE(offered(L"&Redo"));
+    OpenMenuAndChoose(L"&Undo");
+    EXPECT_EQ(Text(Form.MemoAsc), L"");
+    EXPECT_FALSE(offered(L"&Undo"));
+    EXPECT_TRUE(offered(L"&Redo"));
+    OpenMenuAndChoose(L"&Redo");
+    EXPECT_EQ(Text(Form.MemoAsc), L"abc");
+    EXPECT_TRUE(offered(L"&Undo"));
+    EXPECT_FALSE(offered(L"&Redo"));
+
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; a new change starts anew.
+    SetFocus(Form.MemoAsc);
+    PressInLoop(Form, Form.MemoAsc, 'Z');
+    EXPECT_EQ(Text(Form.MemoAsc), L"");
+    PressInLoop(Form, Form.MemoAsc, 'Y');
+    EXPECT_EQ(Text(Form.MemoAsc), L"abc");
+    PressInLoop(Form, Form.MemoAsc, 'Z');
+    PressInLoop(Form, Form.MemoAsc, 'Z', true);
+    EXPECT_EQ(Text(Form.MemoAsc), L"abc");
+    PressInLoop(Form, Form.MemoAsc, 'Z');
+    Type(Form.MemoAsc, L"d");
+    EXPECT_TRUE(offered(L"&Undo"));
+    EXPECT_FALSE(offered(L"&Redo"));
+    EXPECT_EQ(Messages, TMessages{});
+}
+
 TEST_F(Win32MemoMenuTest, SaveAndLoadReachTheBlocksActions)
 {
     int saves = 0;
     int loads = 0;
-    Form.ChooseSaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
-    Form.ChooseLoadFile = [&loads] { ++loads; return std::optional<TChosenFile>(); };
+    Dialogs.SaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
+    Dialogs.LoadFile = [&loads] { ++loads; return std::optional<TChosenFile>(); };
     OpenMenuAndChoose(L"Save block");
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(loads, 0);
@@ -787,7 +840,7 @@ TEST_F(Win32MemoMenuTest, SaveAndLoadReachTheBlocksActions)
     EXPECT_EQ(loads, 1);
 
     // A failure of the action is shown as every other.
-    Form.ChooseSaveFile = [] {
+    Dialogs.SaveFile = [] {
         const auto path = std::filesystem::temp_directory_path() / "win32_form_test_no_such_folder" / "b.hex";
         return std::optional<TChosenFile>(TChosenFile{path, "b.hex"});
     };
@@ -911,15 +964,6 @@ TEST_F(Win32FormGridsTest, Button2FillsBothGridsAndTwoHexDigitsTypedChangeTheByt
     EXPECT_EQ(Text(Form.StringGridHexWindow->EditorHandle()), L"A5");
 }
 
-// A key pressed with Ctrl (and Shift) held on a control, as the program's message loop takes it
-// from the queue: to the window's shortcuts where they act there, else to the control.
-void PressInLoop(const TForm1Win& form, HWND focus, WORD key, bool shift = false)
-{
-    const THeldModifiers held(true, shift);
-    PostMessageW(focus, WM_KEYDOWN, key, 1);
-    RunPostedMessages(form);
-}
-
 // Each shortcut acts where its action belongs, as the Qt window scopes its actions: an edit keeps
 // its own Ctrl+Z, Save acts from it all the same, and the Hex Edit tab's Undo, Redo and Go to act
 // from that tab's controls alone.
@@ -927,8 +971,8 @@ TEST_F(Win32FormGridsTest, AnEditKeepsItsOwnCtrlZAndTheHexEditTabsShortcutsActOn
 {
     int saves = 0;
     int asked = 0;
-    Form.ChooseSaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
-    Form.AskNumber = [&asked](const std::wstring&, const std::wstring&) {
+    Dialogs.SaveFile = [&saves] { ++saves; return std::optional<TChosenFile>(); };
+    Dialogs.Number = [&asked](const std::wstring&, const std::wstring&) {
         ++asked;
         return std::optional<std::wstring>();
     };
@@ -1078,7 +1122,7 @@ TEST_F(Win32FormGridsTest, GoToAnAddressMovesBothGridsCursorsToItsCell)
 {
     ReadAndShow();
     std::vector<std::pair<std::wstring, std::wstring>> asked;
-    Form.AskNumber = [&asked](const std::wstring& title, const std::wstring& prompt) {
+    Dialogs.Number = [&asked](const std::wstring& title, const std::wstring& prompt) {
         asked.emplace_back(title, prompt);
         return std::optional<std::wstring>(L"$21");
     };
@@ -1101,11 +1145,11 @@ protected:
     Win32FormClosingTest()
     {
         Form.OnDestroyed = [this] { ++Destroyed; };
-        Form.AskSaveChanges = [this] {
+        Dialogs.SaveChanges = [this] {
             ++Questions;
             return Answer;
         };
-        Form.ChooseSaveFile = [this] { return SaveTo; };
+        Dialogs.SaveFile = [this] { return SaveTo; };
         ReadAndShow();
     }
 

@@ -28,7 +28,7 @@
 #include "win32/ComApartment.h"
 #include "win32/Latin1.h"
 #include "win32/StringGridWindow.h"
-#include "win32/WindowHandlers.h"
+#include "form/ErrorQueue.h"
 
 namespace {
 
@@ -109,13 +109,11 @@ class Win32Grid : public ::testing::Test {
 protected:
     Win32Grid()
     {
-        TWindowHandlers::SetFailureDisplay([this](const std::string& message) { Failures.push_back(message); });
-
         ShapeAsHexGrid(Grid);
         Grid.OnGetEditMask = [](TStringGrid&, int, int, std::string& value) { value = ">AA"; };
         Grid.OnKeyPress = [this](TStringGrid&, char& key) { Keys.push_back(key); };
 
-        View.emplace(Grid, Top, RECT{8, 16, 8 + 417, 16 + 273});
+        View.emplace(Grid, Top, RECT{8, 16, 8 + 417, 16 + 273}, Handlers);
         Next = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 8, 300, 100, 20, Top,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
         SetForegroundWindow(Top);
@@ -129,7 +127,6 @@ protected:
         View.reset();
         DestroyWindow(Next);
         Pump();
-        TWindowHandlers::SetFailureDisplay(nullptr);
     }
 
     // Every cell written: the row number in the fixed column, a letter for its column elsewhere.
@@ -228,6 +225,8 @@ protected:
     TStringGrid Grid{17, 2127};
     std::string Keys;
     std::vector<std::string> Failures;
+    // The display of the grid window's failures, as a window's error display hands it its own.
+    THandlerFailures Handlers{[this](const std::string& message) { Failures.push_back(message); }};
     HWND Top = TestWindow();
     std::optional<TStringGridWindow> View;
     HWND Next = nullptr;
@@ -488,7 +487,7 @@ TEST_F(Win32Grid, TheWindowsHeightSetsTheVisibleRowsAndTheHorizontalBarTakesARow
     TStringGrid characters(16, 2127);
     characters.DefaultColWidth = 10;
     characters.DefaultRowHeight = 16;
-    TStringGridWindow charView(characters, Top, RECT{424, 16, 424 + 193, 16 + 273});
+    TStringGridWindow charView(characters, Top, RECT{424, 16, 424 + 193, 16 + 273}, Handlers);
     charView.SetScrollBars(TScrollStyle::ssNone);
     Pump();
     EXPECT_EQ(characters.VisibleRowCount(), 273 / Pitch);
@@ -1118,7 +1117,7 @@ TEST_F(Win32GridAccessibility, OnceTheWindowIsGoneEveryCallFailsCleanly)
     View.reset();
     Pump();
     // A new window in the old one's place is no way back to the old object.
-    View.emplace(Grid, Top, RECT{8, 16, 8 + 417, 16 + 273});
+    View.emplace(Grid, Top, RECT{8, 16, 8 + 417, 16 + 273}, Handlers);
     count = 5;
     EXPECT_EQ(table->get_accChildCount(&count), CO_E_OBJNOTCONNECTED);
     EXPECT_EQ(count, 0);

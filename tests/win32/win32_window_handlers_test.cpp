@@ -1,40 +1,44 @@
 // The Win32 window's ways into its handlers, without a window: a failure of a handler that a
-// window procedure runs (TWindowHandlers, in the grids' windows) is shown once the outermost
-// handler has ended, by the error display's rules: one at a time, one that recurs while its box
-// is open not again, and no exception out of the display. So it is too where the failures go on
-// to the window's error display (TErrorDisplay), as the Win32 window joins the two.
+// window procedure runs (in the grids' windows, through the queue of the window's error display
+// that they are handed) is shown once the outermost handler has ended, by the error display's
+// rules: one at a time, one that recurs while its box is open not again, and no exception out of
+// the display. So it is where the grids' failures and the window's own share the one display.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "form/ErrorQueue.h"
 #include "win32/ErrorDisplay.h"
-#include "win32/WindowHandlers.h"
 
 namespace {
 
 using TTexts = std::vector<std::string>;
 
-void Fail(const char* message)
+void Fail(THandlerFailures& handlers, const char* message)
 {
-    TWindowHandlers::Run([message] { throw std::runtime_error(message); });
+    handlers.Run([message] { throw std::runtime_error(message); });
 }
 
 class WindowHandlers : public ::testing::Test {
 protected:
-    ~WindowHandlers() override { TWindowHandlers::SetFailureDisplay(nullptr); }
-
+    // The display that a test gives, as a window hands its grids its own.
+    std::function<void(const std::string&)> Display;
+    THandlerFailures Handlers{[this](const std::string& message) { Display(message); }};
     TTexts Shown;
+
+    void Fail(const char* message) { ::Fail(Handlers, message); }
 };
 
 TEST_F(WindowHandlers, AFailureIsShownOnceTheOutermostHandlerHasEnded)
 {
-    TWindowHandlers::SetFailureDisplay([this](const std::string& message) { Shown.push_back(message); });
-    TWindowHandlers::Run([this] {
+    Display = [this](const std::string& message) { Shown.push_back(message); };
+    Handlers.Run([this] {
         Fail("Paint failed");
         EXPECT_EQ(Shown, TTexts{}) << "nothing while a handler runs";
         throw std::runtime_error("Key failed");
@@ -45,7 +49,7 @@ TEST_F(WindowHandlers, AFailureIsShownOnceTheOutermostHandlerHasEnded)
 // A box runs a message loop of its own, and a grid that fails on every paint fails there again.
 TEST_F(WindowHandlers, FailuresInsideTheBoxWaitForItAndOneEqualToItIsDropped)
 {
-    TWindowHandlers::SetFailureDisplay([this](const std::string& message) {
+    Display = [this](const std::string& message) {
         Shown.push_back(message);
         if (Shown.size() == 1) {
             Fail("Paint failed");
@@ -53,38 +57,38 @@ TEST_F(WindowHandlers, FailuresInsideTheBoxWaitForItAndOneEqualToItIsDropped)
             Fail("Timer failed");
             EXPECT_EQ(Shown.size(), 1u) << "nothing over the box";
         }
-    });
+    };
     Fail("Paint failed");
     EXPECT_EQ(Shown, (TTexts{"Paint failed", "Timer failed"}));
 }
 
 TEST_F(WindowHandlers, ADisplayThatFailsLetsNoExceptionOutAndTheNextFailureIsShown)
 {
-    TWindowHandlers::SetFailureDisplay([this](const std::string& message) {
+    Display = [this](const std::string& message) {
         Shown.push_back(message);
         if (Shown.size() == 1)
             throw std::runtime_error("The box could not be made");
-    });
+    };
     EXPECT_NO_THROW(Fail("Paint failed"));
     Fail("Key failed");
     EXPECT_EQ(Shown, (TTexts{"Paint failed", "Key failed"}));
 }
 
-// The Win32 window hands the grids' failures on to its own error display: a failure that recurs
-// while its box is open is not shown again once it has closed.
+// The Win32 window hands its grids its own error display's queue: a failure that recurs while
+// its box is open is not shown again once it has closed.
 TEST_F(WindowHandlers, ThroughTheWindowsErrorDisplayAFailureThatRecursInItsBoxIsShownOnce)
 {
     TErrorDisplay errors;
+    THandlerFailures& grids = errors.Handlers();
     std::vector<std::wstring> boxes;
-    errors.Box = [&boxes](HWND, const std::wstring&, const std::wstring& text) {
+    errors.Box = [&](HWND, const std::wstring&, const std::wstring& text) {
         boxes.push_back(text);
         if (boxes.size() == 1) {
-            Fail("Paint failed");
-            Fail("Paint failed");
+            ::Fail(grids, "Paint failed");
+            ::Fail(grids, "Paint failed");
         }
     };
-    TWindowHandlers::SetFailureDisplay([&errors](const std::string& message) { errors.Report(message); });
-    Fail("Paint failed");
+    ::Fail(grids, "Paint failed");
     EXPECT_EQ(boxes, std::vector<std::wstring>{L"Paint failed."});
     // A failure of the window's own handlers and one of a grid's, while a box is open, each wait.
     boxes.clear();
@@ -92,7 +96,7 @@ TEST_F(WindowHandlers, ThroughTheWindowsErrorDisplayAFailureThatRecursInItsBoxIs
         boxes.push_back(text);
         if (boxes.size() == 1) {
             errors.Run([] { throw std::runtime_error("Print failed"); });
-            Fail("Paint failed");
+            ::Fail(grids, "Paint failed");
         }
     };
     errors.Run([] { throw std::runtime_error("Read failed"); });
