@@ -37,6 +37,9 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
     const TGridUpdateGuard hexUpdate(HexGrid);
     const TGridUpdateGuard charUpdate(CharGrid);
     HexGrid.SetColWidth(0, AddressColumnWidth);
+    // A match found belongs to the layout it was found in.
+    HexGrid.ClearMark(TCellMark::Found);
+    CharGrid.ClearMark(TCellMark::Found);
     const int rows = BlockSize / BytesPerRow + 2;
     HexGrid.SetRowCount(rows);
     CharGrid.SetRowCount(rows);
@@ -44,7 +47,11 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
     const int rowCount = HexGrid.RowCount();
     for (int row = 1; row < rowCount; ++row) {
         for (int col = 0; col < BytesPerRow; ++col) {
-            if (const auto index = IndexOfCell(col, row)) {
+            const auto index = IndexOfCell(col, row);
+            const bool changed = index && ChangedSinceLastRead(*index);
+            HexGrid.SetMark(col + 1, row, TCellMark::Changed, changed);
+            CharGrid.SetMark(col, row, TCellMark::Changed, changed);
+            if (index) {
                 const std::uint8_t byte = Data[*index];
                 HexGrid.SetCell(col + 1, row, ByteHex(byte));
                 CharGrid.SetCell(col, row, std::string(1, static_cast<char>(byte)));
