@@ -167,9 +167,14 @@ void TStringGrid::SetMark(int col, int row, TCellMark mark, bool on)
 
 void TStringGrid::ClearMark(TCellMark mark)
 {
-    for (int row = 0; row < Rows; ++row)
-        for (int col = 0; col < Columns; ++col)
-            SetMark(col, row, mark, false);
+    const auto bit = static_cast<std::uint8_t>(mark);
+    for (std::size_t index = 0; index < Marks.size(); ++index) {
+        if ((Marks[index] & bit) == 0)
+            continue;
+        Marks[index] = static_cast<std::uint8_t>(Marks[index] & ~bit);
+        CellChanged(static_cast<int>(index % static_cast<std::size_t>(Columns)),
+                    static_cast<int>(index / static_cast<std::size_t>(Columns)));
+    }
 }
 
 // ---- Cursor and scrolling -----------------------------------------------------------------------

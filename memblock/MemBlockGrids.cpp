@@ -37,9 +37,11 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
     const TGridUpdateGuard hexUpdate(HexGrid);
     const TGridUpdateGuard charUpdate(CharGrid);
     HexGrid.SetColWidth(0, AddressColumnWidth);
-    // A match found belongs to the layout it was found in.
-    HexGrid.ClearMark(TCellMark::Found);
-    CharGrid.ClearMark(TCellMark::Found);
+    // A match found belongs to the layout it was found in, and the changes to the reads before it.
+    for (const TCellMark mark : {TCellMark::Found, TCellMark::Changed}) {
+        HexGrid.ClearMark(mark);
+        CharGrid.ClearMark(mark);
+    }
     const int rows = BlockSize / BytesPerRow + 2;
     HexGrid.SetRowCount(rows);
     CharGrid.SetRowCount(rows);
@@ -47,11 +49,7 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
     const int rowCount = HexGrid.RowCount();
     for (int row = 1; row < rowCount; ++row) {
         for (int col = 0; col < BytesPerRow; ++col) {
-            const auto index = IndexOfCell(col, row);
-            const bool changed = index && ChangedSinceLastRead(*index);
-            HexGrid.SetMark(col + 1, row, TCellMark::Changed, changed);
-            CharGrid.SetMark(col, row, TCellMark::Changed, changed);
-            if (index) {
+            if (const auto index = IndexOfCell(col, row)) {
                 const std::uint8_t byte = Data[*index];
                 HexGrid.SetCell(col + 1, row, ByteHex(byte));
                 CharGrid.SetCell(col, row, std::string(1, static_cast<char>(byte)));
@@ -69,5 +67,12 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
         const auto address = static_cast<std::uint32_t>(StartAddress) + static_cast<std::uint32_t>(row - 1) * BytesPerRow;
         HexGrid.SetCell(0, row, PaddedHex(address, AddressDigits));
     }
+    // The few bytes that changed are marked by their cells, not every cell asked whether it did.
+    if (PreviousRead && LastRead && PreviousRead->Bytes != LastRead->Bytes)
+        for (const std::size_t index : ChangedIndices())
+            if (const auto cell = CellOfIndex(index); cell && cell->Row < rowCount) {
+                HexGrid.SetMark(cell->Col + 1, cell->Row, TCellMark::Changed, true);
+                CharGrid.SetMark(cell->Col, cell->Row, TCellMark::Changed, true);
+            }
     TellChanged();
 }
