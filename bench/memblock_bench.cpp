@@ -70,7 +70,8 @@ BENCHMARK(BM_PlainFormatLoop34001)->Unit(benchmark::kMillisecond);
 void BM_FindInFullBlock(benchmark::State& state)
 {
     TMemBlock& block = FullBlock();
-    const TSearchPattern pattern = state.range(0) == 0 ? HexPattern("0D 1A ?? 00") : TextPattern("mel", TTextCase::Either);
+    const TSearchPattern pattern =
+        state.range(0) == 0 ? HexPattern("0D 1A ?? 00") : TextPattern("mel", TTextCase::Either);
     for (auto _ : state) {
         try {
             FindInBlock(block, pattern, 0, TSearchWay::Forward);

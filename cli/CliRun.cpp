@@ -601,7 +601,8 @@ TCliLine::TCliLine(int argc, const char* const* argv) : Parsed(std::make_unique<
     find->add_option("PATTERN", options.Pattern,
                      "Hex bytes such as \"4D 45 4C\", with ?? for any byte; with --text, a text")
         ->required();
-    find->add_option("--in", options.In, "The block file: Intel HEX or a hex dump, which hold their addresses, or raw bytes")
+    find->add_option("--in", options.In,
+                     "The block file: Intel HEX or a hex dump, which hold their addresses, or raw bytes")
         ->type_name("FILE")
         ->check(NamedFile)
         ->required();
@@ -609,7 +610,8 @@ TCliLine::TCliLine(int argc, const char* const* argv) : Parsed(std::make_unique<
         ->type_name("raw|dump|ihex");
     find->add_option("--start", options.Start, "The address of raw bytes' first byte, 0 (the default) to 0xFFFF")
         ->type_name("NUMBER");
-    auto* text = find->add_flag("--text", options.PatternIsText, "PATTERN is a text, each character one byte (Latin-1)");
+    auto* text =
+        find->add_flag("--text", options.PatternIsText, "PATTERN is a text, each character one byte (Latin-1)");
     find->add_flag("--ignore-case", options.IgnoreCase, "The text's letters match in either case")->needs(text);
     find->footer("Prints the address of each match's first byte, one a line, as 0x and four hexadecimal digits, "
                  "in address order; ends with status 6 where there is none.");

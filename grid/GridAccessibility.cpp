@@ -132,7 +132,8 @@ std::u16string GridCellDescription(const TStringGrid& grid, TGridCell cell)
     std::u16string description;
     if (!InGrid(grid, cell))
         return description;
-    for (const auto& [mark, note] : {std::pair{TCellMark::Found, FoundCellNote}, std::pair{TCellMark::Changed, ChangedCellNote}}) {
+    for (const auto& [mark, note] :
+         {std::pair{TCellMark::Found, FoundCellNote}, std::pair{TCellMark::Changed, ChangedCellNote}}) {
         if (!grid.HasMark(cell.Col, cell.Row, mark))
             continue;
         if (!description.empty())

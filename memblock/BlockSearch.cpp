@@ -171,7 +171,8 @@ std::string NotFoundText(const TSearchPattern& Pattern)
 
 TBlockMatch FindInBlock(const TMemBlock& Block, const TSearchPattern& Pattern, std::ptrdiff_t From, TSearchWay Way)
 {
-    const std::span<const std::uint8_t> bytes(Block.Data.data(), std::min<std::size_t>(Block.BlockSize, Block.Data.size()));
+    const std::span<const std::uint8_t> bytes(Block.Data.data(),
+                                              std::min<std::size_t>(Block.BlockSize, Block.Data.size()));
     const auto found = SearchBytes(bytes, Pattern, From, Way);
     if (!found)
         throw ENotFound(NotFoundText(Pattern));
