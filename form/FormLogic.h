@@ -101,9 +101,10 @@ public:
     void CopyRange(const TStringGrid& grid, TCopyForm form);
 
     // ---- Find, paste, the byte at the cursor and the changes between reads ----
-    // Each of these returns the note to show beside what it did (a search that went on from the
-    // block's other end, the bytes of a paste that did not fit), empty where there is none. They
-    // do nothing while the grids do not show the block (none yet, an earlier one, an empty one).
+    // The searches, the move to a change and the paste return the note to show beside what they
+    // did (a search that went on from the block's other end, the bytes of a paste that did not
+    // fit), empty where there is none. They do nothing while the grids do not show the block (none
+    // yet, an earlier one, an empty one).
     // Finds `pattern` from the cursor's byte on, in address order: both grids' cursors go to the
     // match's first byte, and its bytes are marked in both grids. ENotFound where the block does
     // not hold it.
