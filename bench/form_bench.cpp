@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "emulator/EmulatedPort.h"
+#include "memblock/ByteInspector.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
 #include "support/PaintCounter.h"
@@ -181,6 +182,39 @@ void BM_OneCharacterTypedUntilBothViewsRepainted(benchmark::State& state)
 }
 BENCHMARK(BM_OneCharacterTypedUntilBothViewsRepainted)
     ->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same character typed into the character grid, with the reading of the byte at the cursor
+// computed after the key as a view of it would (the logic's ByteAtCursor, which the window keeps
+// to itself, reads it so), until both views have repainted: what the
+// reading adds to a key. The reading's own cost is shown apart.
+void BM_OneCharacterTypedWithTheByteReadingUntilBothViewsRepainted(benchmark::State& state)
+{
+    using TClock = std::chrono::steady_clock;
+    THexEditTab tab;
+    TStringGridView* view = tab.Form.StringGridASC;
+    std::chrono::duration<double> reading{};
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tab.Form.CharGrid().ClickCell(4, 1);
+        tab.Form.CharGrid().ClickCell(3, 1);
+        tab.WaitForBothPaints();
+        state.ResumeTiming();
+        SendKey(view, Qt::Key_B, "b");
+        const auto start = TClock::now();
+        // As the logic's ByteAtCursor reads it: the byte of the character grid's cursor.
+        const TStringGrid& grid = tab.Form.CharGrid();
+        const auto index = tab.Form.MemBlock->IndexOfCell(grid.Col(), grid.Row());
+        lines += index ? InspectByte(*tab.Form.MemBlock, *index).size() : 0;
+        reading += TClock::now() - start;
+        tab.WaitForBothPaints();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["reading_us"] = reading.count() * 1e6 / iterations;
+    state.counters["lines"] = static_cast<double>(lines) / iterations;
+}
+BENCHMARK(BM_OneCharacterTypedWithTheByteReadingUntilBothViewsRepainted)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A full block (34001 bytes) saved as Intel HEX and loaded back, through the window's own code:
 // its actions' handlers with the file dialogs answered, a real file in a temporary folder.

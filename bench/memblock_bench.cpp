@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "memblock/BlockSearch.h"
+#include "memblock/ByteInspector.h"
 #include "memblock/HexText.h"
 #include "FullBlock.h"
 #include "memblock/MemBlock.h"
@@ -61,6 +63,38 @@ void BM_PlainFormatLoop34001(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_PlainFormatLoop34001)->Unit(benchmark::kMillisecond);
+
+// A search over a full block for a pattern that it does not hold, with a wildcard, so that every
+// position is tried: the longest that a search runs. The block's bytes (i * 13) hold each byte
+// value, so the first byte of the pattern matches at one position in 256.
+void BM_FindInFullBlock(benchmark::State& state)
+{
+    TMemBlock& block = FullBlock();
+    const TSearchPattern pattern =
+        state.range(0) == 0 ? HexPattern("0D 1A ?? 00") : TextPattern("mel", TTextCase::Either);
+    for (auto _ : state) {
+        try {
+            FindInBlock(block, pattern, 0, TSearchWay::Forward);
+        } catch (const ENotFound&) {
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(state.range(0) == 0 ? "hex with a wildcard" : "text of either case");
+    state.counters["bytes"] = block.BlockSize;
+}
+BENCHMARK(BM_FindInFullBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The reading of the byte at an index, which a window computes at each move of the cursor.
+void BM_InspectByte(benchmark::State& state)
+{
+    TMemBlock& block = FullBlock();
+    std::size_t index = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(InspectByte(block, index));
+        index = (index + 4099) % block.BlockSize;
+    }
+}
+BENCHMARK(BM_InspectByte)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

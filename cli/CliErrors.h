@@ -17,6 +17,8 @@ enum class TExitStatus : int {
     // The program itself failed (out of memory, say), with the reason: neither the target nor an
     // argument is to blame.
     InternalFailure = 5,
+    // What the command looked for is not there (find), as the message says.
+    NothingFound = 6,
     // The user interrupted the command (Ctrl+C, or SIGTERM), as a shell tells a program that
     // SIGINT ended: 128 + 2. What a failure keeps is kept.
     Interrupted = 130,

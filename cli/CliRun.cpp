@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/BlockCommands.h"
 #include "cli/CheckedOutput.h"
 #include "cli/CliErrors.h"
 #include "cli/CliFiles.h"
@@ -64,6 +65,13 @@ struct TOptions {
 
     std::string Address, Length, Output;
     std::string Format = "raw";
+    // read: the block file of an earlier read to tell the changes from.
+    std::string ChangesFrom;
+    // find: the pattern, the block file it is looked for in, and the raw bytes' start address.
+    std::string Pattern, In, Start;
+    bool PatternIsText = false, IgnoreCase = false;
+    // The addresses whose byte the emulated target's program counts up after each read.
+    std::vector<std::string> CountAfterRead;
     std::string X, Y, Text, Code;
 };
 
@@ -86,6 +94,9 @@ public:
             if (!options.DemoState.empty())
                 LoadTargetMemory(Emulated->Target(), CliPath(options.DemoState));
             SetFaults(options, Emulated->Target().Faults);
+            for (const std::string& address : options.CountAfterRead)
+                Emulated->Target().CountAfterEachRead.push_back(
+                    static_cast<std::uint16_t>(CliNumberIn(address, "--demo-count-after-read", 0, 0xFFFF)));
         }
         if (trace != nullptr)
             Tracing = std::make_unique<TTracingPort>(Port(), *trace, grant.Base);
@@ -190,6 +201,10 @@ void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& con
     const auto address = static_cast<std::uint16_t>(CliNumberIn(options.Address, "ADDRESS", 0, 0xFFFF));
     const auto length = static_cast<std::uint16_t>(
         CliNumberIn(options.Length, "LENGTH", 0, static_cast<std::int32_t>(MemBlockCapacity)));
+    // The earlier block is read before the target is asked: a bad file costs no transfer.
+    std::optional<TBlockImage> before;
+    if (!options.ChangesFrom.empty())
+        before = ReadNamedBlockFile(options.ChangesFrom, format, address);
 
     // The bar shows the memory bytes only: the acknowledgement before them starts its clock.
     std::optional<TProgressBar> bar;
@@ -212,10 +227,15 @@ void RunRead(const TOptions& options, TBlockFileFormat format, TConnections& con
         bar->Finish();
 
     const TBlockImage image = block.GetImage();
-    if (!options.Output.empty()) {
+    if (!options.Output.empty())
         WriteNamedFile(CliPath(options.Output), WriteBlockFile(image, format));
+    if (before) {
+        WriteChanges(*before, image, streams.Out);
+        FinishOutput(streams.Out, "standard output");
         return;
     }
+    if (!options.Output.empty())
+        return;
     // Raw bytes never go to a terminal: it gets the hex dump.
     streams.Out << WriteBlockFile(image, streams.OutIsTerminal ? TBlockFileFormat::HexDump : format);
     FinishOutput(streams.Out, "standard output");
@@ -230,6 +250,27 @@ std::string PrintText(const std::string& text)
 #else
     return text;
 #endif
+}
+
+// Looks for the pattern in a block file, without any port.
+void RunFind(const TOptions& options, const TCliStreams& streams)
+{
+    const TBlockFileFormat format = FormatNamed(options.Format);
+    const auto start = static_cast<std::uint16_t>(
+        options.Start.empty() ? 0 : CliNumberIn(options.Start, "--start", 0, 0xFFFF));
+    if (!options.Start.empty() && format != TBlockFileFormat::RawBytes)
+        throw EBadArgument("--start: only raw bytes need a start address; the other formats hold theirs");
+    TSearchPattern pattern;
+    try {
+        pattern = options.PatternIsText ? TextPattern(PrintText(options.Pattern),
+                                             options.IgnoreCase ? TTextCase::Either : TTextCase::Exact)
+                               : HexPattern(options.Pattern);
+    } catch (const std::invalid_argument& refusal) {
+        throw EBadArgument("PATTERN: " + std::string(refusal.what()));
+    }
+    const TBlockImage image = ReadNamedBlockFile(options.In, format, start);
+    WriteMatches(image, pattern, streams.Out);
+    FinishOutput(streams.Out, "standard output");
 }
 
 void RunPrint(const TOptions& options, TConnections& connections)
@@ -390,6 +431,10 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
             RunPorts(streams);
             return TExitStatus::Success;
         }
+        if (command == "find") {
+            RunFind(options, streams);
+            return TExitStatus::Success;
+        }
         const TBlockFileFormat format = FormatNamed(options.Format);
         connections.emplace(options, grant, trace);
         connections->Interrupt = &interrupt.Flag();
@@ -423,6 +468,9 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
     } catch (const EInterrupted& error) {
         tell.Failure(error);
         return KeepState(connections, TExitStatus::Interrupted, tell);
+    } catch (const ENotFound& error) {
+        tell.Failure(error);
+        return TExitStatus::NothingFound;
     } catch (const EPrivilege& error) {
         tell(ErrorText(error.what()) + (grant.Refusal.empty() ? "" : " " + grant.Refusal));
         return KeepState(connections, TExitStatus::PortRefused, tell);
@@ -489,6 +537,11 @@ TCliLine::TCliLine(int argc, const char* const* argv) : Parsed(std::make_unique<
     demoFault("--demo-print-answer", options.PrintAnswer, "The emulated target answers every print with this byte");
     demoFault("--demo-answer-after", options.AnswerAfterPolls,
               "The emulated target answers each wait only after this many polls");
+    app.add_option("--demo-count-after-read", options.CountAfterRead,
+                   "The emulated target's program counts the byte at this address up by one after each read; "
+                   "may be given again")
+        ->type_name("ADDRESS")
+        ->needs(demo);
     demoFault("--demo-silent-at-byte-sent", options.SilentAtByteSent,
               "The emulated target never takes this byte of those that the PC sends on a connection, counted from 1");
     auto* silentReceived = demoFault(
@@ -523,6 +576,12 @@ TCliLine::TCliLine(int argc, const char* const* argv) : Parsed(std::make_unique<
                      "raw: raw bytes (the default), dump: a hex dump, or ihex: Intel HEX (keeps the address); a "
                      "terminal always gets the hex dump")
         ->type_name("raw|dump|ihex");
+    read->add_option("--changes-from", options.ChangesFrom,
+                     "Print in place of the bytes each address whose byte differs from this file's (an earlier read, "
+                     "in --format; raw bytes from ADDRESS), one a line as 0x and four hexadecimal digits, then the "
+                     "file's byte and the target's")
+        ->type_name("FILE")
+        ->check(NamedFile);
     auto* print = app.add_subcommand("print", "Print TEXT at X, Y of the target's screen");
     print->add_option("X", options.X, "The column; its low 8 bits count")->type_name("NUMBER")->required();
     print->add_option("Y", options.Y, "The row; its low 8 bits count")->type_name("NUMBER")->required();
@@ -538,6 +597,24 @@ TCliLine::TCliLine(int argc, const char* const* argv) : Parsed(std::make_unique<
     lines->add_flag("--watch", options.Watch,
                     "Go on until Ctrl+C (status 130): on a terminal the table is drawn again at every change, "
                     "elsewhere one line tells each change");
+    auto* find = app.add_subcommand("find", "Find PATTERN in a block file; needs no port");
+    find->add_option("PATTERN", options.Pattern,
+                     "Hex bytes such as \"4D 45 4C\", with ?? for any byte; with --text, a text")
+        ->required();
+    find->add_option("--in", options.In,
+                     "The block file: Intel HEX or a hex dump, which hold their addresses, or raw bytes")
+        ->type_name("FILE")
+        ->check(NamedFile)
+        ->required();
+    find->add_option("--format", options.Format, "raw: raw bytes (the default), dump: a hex dump, or ihex: Intel HEX")
+        ->type_name("raw|dump|ihex");
+    find->add_option("--start", options.Start, "The address of raw bytes' first byte, 0 (the default) to 0xFFFF")
+        ->type_name("NUMBER");
+    auto* text =
+        find->add_flag("--text", options.PatternIsText, "PATTERN is a text, each character one byte (Latin-1)");
+    find->add_flag("--ignore-case", options.IgnoreCase, "The text's letters match in either case")->needs(text);
+    find->footer("Prints the address of each match's first byte, one a line, as 0x and four hexadecimal digits, "
+                 "in address order; ends with status 6 where there is none.");
 
     try {
         app.parse(argc, argv);
@@ -559,6 +636,11 @@ bool TCliLine::IsCommand() const
 bool TCliLine::Demo() const
 {
     return IsCommand() && Parsed->Options.Demo;
+}
+
+bool TCliLine::NeedsPort() const
+{
+    return IsCommand() && !Demo() && Parsed->Command != "find";
 }
 
 std::uint16_t TCliLine::PortBase() const

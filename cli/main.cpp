@@ -35,7 +35,7 @@ int main(int argc, char** argv)
         request.Root = TPortRequest::TRoot::Allow;
         request.Program = "lptremote-cli";
         // The help, the version and a bad argument need no port either.
-        const bool needsPort = line->IsCommand() && !line->Demo();
+        const bool needsPort = line->NeedsPort();
         const TPortGrantOutcome outcome = needsPort ? TakePort(request) : ForgoPort(request);
         grant = TPortGrant{outcome.Base, outcome.Refusal};
     });

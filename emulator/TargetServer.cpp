@@ -321,8 +321,12 @@ void TTargetServer::NextByteToSend()
         Go(TPhase::SendLow);
         return;
     }
-    if (AfterAnswer == TAfterAnswer::Memory)
+    if (AfterAnswer == TAfterAnswer::Memory) {
         ++ReadsDone;
+        // The target's program runs on between two reads, and changes what it changes.
+        for (const std::uint16_t address : CountAfterEachRead)
+            ++Memory[address];
+    }
     Expect = AfterAnswer == TAfterAnswer::Text ? TExpect::Text : TExpect::Header;
     Go(TPhase::TakeBytes);
 }

@@ -85,6 +85,11 @@ public:
     std::vector<std::uint8_t> BytesFromPc;
     std::vector<std::uint8_t> BytesToPc;
 
+    // Addresses whose byte the target's own program counts up by one (0xFF wrapping to 0x00)
+    // after each read that the server carries out to the end: memory that changes between two
+    // reads, as a running program's does.
+    std::vector<std::uint16_t> CountAfterEachRead;
+
     // Commands carried out to the end since the server started.
     int PrintsDone = 0;
     int ReadsDone = 0;

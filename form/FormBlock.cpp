@@ -99,18 +99,25 @@ void TFormLogic::GoToAddress()
                            : std::nullopt;
     if (!index)
         throw std::out_of_range(OutsideBlockText(*text, *MemBlock));
-    TStringGrid& hex = HexGrid;
     const auto cell = MemBlock->CellOfIndex(*index);
     if (!cell && MemBlock->GridsShow() == TGridsShow::CurrentBlock)
         throw std::out_of_range("Address " + *text
                                 + " has no cell: the grids show the bytes in pairs from even addresses on");
-    if (!cell || cell->Row >= hex.RowCount() || cell->Col + 1 >= hex.ColCount())
+    if (!cell)
+        throw std::logic_error("The grids do not show the block yet: \"Button2\" shows it");
+    MoveCursorsTo(*cell);
+}
+
+void TFormLogic::MoveCursorsTo(TGridCell cell)
+{
+    TStringGrid& hex = HexGrid;
+    if (cell.Row >= hex.RowCount() || cell.Col + 1 >= hex.ColCount())
         throw std::logic_error("The grids do not show the block yet: \"Button2\" shows it");
     // Two moves of the hex grid, whose handler brings the character grid along. The cell between
     // them must hold a byte, or the handler refuses it: the column goes first where the current
     // row has a byte there, else the row; row 0 (the labels) is the way round when neither has.
-    const int col = cell->Col + 1;
-    const int row = cell->Row;
+    const int col = cell.Col + 1;
+    const int row = cell.Row;
     auto holdsByte = [&hex](int c, int r) { return hex.Cell(c, r) != NoByteMark; };
     if (holdsByte(col, hex.Row())) {
         hex.SetCol(col);
@@ -139,8 +146,7 @@ void TFormLogic::RedoEdit()
 
 void TFormLogic::CopyRange(const TStringGrid& grid, TCopyForm form)
 {
-    // The hex grid's bytes start in column 1, after the addresses.
-    const std::vector<std::uint8_t> bytes = MemBlock->BytesInRange(grid, &grid == &HexGrid ? 1 : 0);
+    const std::vector<std::uint8_t> bytes = MemBlock->BytesInRange(grid, FirstByteCol(grid));
     if (bytes.empty())
         return;
     const std::string text = form == TCopyForm::Hex ? BytesHex(bytes) : std::string(bytes.begin(), bytes.end());

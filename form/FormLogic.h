@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "form/FormSeat.h"
 #include "form/WindowActions.h"
 #include "grid/StringGrid.h"
+#include "memblock/BlockSearch.h"
 #include "memblock/MemBlock.h"
 #include "remote/Remote64.h"
 
@@ -99,6 +104,32 @@ public:
     // shortcut does; a text edit's own editing is the skin's and does nothing here.
     void RunAction(TWindowAction action);
 
+    // ---- Find, paste, the byte at the cursor and the changes between reads ----
+    // The searches, the move to a change and the paste return the note to show beside what they
+    // did (a search that went on from the block's other end, the bytes of a paste that did not
+    // fit), empty where there is none. They do nothing while the grids do not show the block (none
+    // yet, an earlier one, an empty one).
+    // Finds `pattern` from the cursor's byte on, in address order: both grids' cursors go to the
+    // match's first byte, and its bytes are marked in both grids. ENotFound where the block does
+    // not hold it.
+    std::string FindPattern(const TSearchPattern& pattern);
+    // The last pattern again, from the byte after, or before, the cursor's.
+    std::string FindNext();
+    std::string FindPrevious();
+    // Moves both grids' cursors to the next byte after the cursor's that changed between the
+    // last two reads of the block's range; ENotFound where none changed, or there is no such read.
+    std::string NextChange();
+    // Stores a pasted text from the byte at the grid's cursor on, in address order, as one step of
+    // undo: hex pairs in the hex grid, characters (Latin-1) in the character grid. Refused, as
+    // typing is, while the grids show an earlier block.
+    std::string PasteText(const TStringGrid& grid, std::string_view text);
+    // The byte at the grid's cursor, read as numbers and as a character (InspectByte), or
+    // NoByteAtCursor; `grid` is one of the two grids above.
+    std::vector<std::string> ByteAtCursor(const TStringGrid& grid) const;
+    // Reads the block again with the Read tab's numbers, as its button does, and shows it at
+    // once, with the bytes that changed since the read before.
+    void ReadAgain();
+
 private:
     void SetUpGrids();
     void ConnectGridEvents();
@@ -111,6 +142,18 @@ private:
     // The number in an edit, converted by StrToInt.
     std::int32_t NumberIn(TFormEdit edit);
 
+    // The column of byte column 0 in `grid`: 1 in the hex grid, after the addresses, 0 in the
+    // character grid.
+    int FirstByteCol(const TStringGrid& grid) const { return &grid == &HexGrid ? 1 : 0; }
+    // The index in the block of the byte at the grid's cursor; nothing on a label or a "**".
+    std::optional<std::size_t> CursorIndex(const TStringGrid& grid) const;
+    // Moves both grids' cursors to a character grid cell of the last layout.
+    void MoveCursorsTo(TGridCell cell);
+    // A search for the last pattern from a position of the block, shown.
+    std::string FindFrom(std::ptrdiff_t from, TSearchWay way);
+
     TFormSeat& Seat;
     TRemoteFactory NewRemote;
+    // What the last Find looked for, which Find Next and Find Previous look for again.
+    std::optional<TSearchPattern> LastPattern;
 };

@@ -1,6 +1,7 @@
 #include "grid/GridAccessibility.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -124,4 +125,20 @@ std::u16string GridCellName(std::string_view text)
         }
     }
     return name;
+}
+
+std::u16string GridCellDescription(const TStringGrid& grid, TGridCell cell)
+{
+    std::u16string description;
+    if (!InGrid(grid, cell))
+        return description;
+    for (const auto& [mark, note] :
+         {std::pair{TCellMark::Found, FoundCellNote}, std::pair{TCellMark::Changed, ChangedCellNote}}) {
+        if (!grid.HasMark(cell.Col, cell.Row, mark))
+            continue;
+        if (!description.empty())
+            description += u", ";
+        description += note;
+    }
+    return description;
 }

@@ -40,3 +40,9 @@ std::optional<TGridCell> GridNavigate(const TStringGrid& grid, std::optional<TGr
 // share a name, as two bytes share a mark: a control code is not the middle dot, nor the soft
 // hyphen the hyphen.
 std::u16string GridCellName(std::string_view text);
+
+// What assistive technology tells of a cell beside its name: its marks (TCellMark), which the
+// views show only as colours; empty for a cell without any.
+inline constexpr const char16_t* ChangedCellNote = u"changed since the previous read";
+inline constexpr const char16_t* FoundCellNote = u"part of the match found";
+std::u16string GridCellDescription(const TStringGrid& grid, TGridCell cell);

@@ -22,6 +22,8 @@ const TGridColour& TGridColours::Of(TCellFill fill) const
     case TCellFill::Fixed: return Fixed;
     case TCellFill::Current: return Current;
     case TCellFill::Range: return Range;
+    case TCellFill::Found: return Found;
+    case TCellFill::Changed: return Changed;
     case TCellFill::Base: break;
     }
     return Base;
@@ -54,6 +56,10 @@ TGridColours GridColours(const TSystemColours& system, TGridFocus focus, TGridSh
     colours.Current = faded(focused ? system.Highlight : Blend(system.Highlight, base, 0.6));
     colours.CurrentText = focused && !dimmed ? system.HighlightText : colours.Text;
     colours.Range = faded(Blend(system.Highlight, base, 0.7));
+    // Tints of the background, so that the text stays as readable on them as on the background,
+    // in light and dark colours alike: amber for a match, red for a change.
+    colours.Found = faded(Blend(base, {255, 191, 0}, 0.45));
+    colours.Changed = faded(Blend(base, {230, 40, 40}, 0.35));
     colours.Selection = system.Highlight;
     colours.SelectionText = system.HighlightText;
     return colours;
@@ -69,6 +75,10 @@ TCellLook GridCellLook(const TStringGrid& grid, int col, int row, bool marked)
         look.Fill = TCellFill::Current;
     else if (grid.InRange(col, row))
         look.Fill = TCellFill::Range;
+    else if (grid.HasMark(col, row, TCellMark::Found))
+        look.Fill = TCellFill::Found;
+    else if (grid.HasMark(col, row, TCellMark::Changed))
+        look.Fill = TCellFill::Changed;
     look.Ink = marked ? TCellInk::Mark : current ? TCellInk::HighlightText : TCellInk::Text;
     return look;
 }

@@ -37,7 +37,7 @@ enum class TGridFocus { Away, Held };
 enum class TGridShade { Normal, Dimmed };
 
 // The roles a cell's background and text can take.
-enum class TCellFill { Base, Fixed, Current, Range };
+enum class TCellFill { Base, Fixed, Current, Range, Found, Changed };
 enum class TCellInk { Text, Mark, HighlightText };
 
 // The colours of each part of the grid.
@@ -53,6 +53,10 @@ struct TGridColours {
     TGridColour CurrentText;
     // The cells of a range besides the current one, lighter than the cursor.
     TGridColour Range;
+    // The bytes of the match found last, and the bytes that changed between the last two reads
+    // (TCellMark): tints of the background of their own, apart from the cursor's and the range's.
+    TGridColour Found;
+    TGridColour Changed;
     // The open editor's selected text.
     TGridColour Selection;
     TGridColour SelectionText;
@@ -66,7 +70,8 @@ TGridColours GridColours(const TSystemColours& system, TGridFocus focus, TGridSh
 // ---- The cells ----------------------------------------------------------------------------------
 
 // How one cell is painted when the editor is not open on it: its background and the colour of
-// its text, given whether its display text holds a mark (see DisplayText.h).
+// its text, given whether its display text holds a mark (see DisplayText.h). The cursor and the
+// range go over a cell's marks (TCellMark), and a match found over a change.
 struct TCellLook {
     TCellFill Fill = TCellFill::Base;
     TCellInk Ink = TCellInk::Text;

@@ -18,6 +18,7 @@ constexpr char Enter = '\r';
 TStringGrid::TStringGrid(int colCount, int rowCount)
     : Columns(colCount), Rows(rowCount),
       Cells(static_cast<std::size_t>(colCount) * static_cast<std::size_t>(rowCount)),
+      Marks(Cells.size()),
       ColWidths(static_cast<std::size_t>(colCount), -1)
 {
     if (colCount < 1 || rowCount < 1)
@@ -34,6 +35,7 @@ void TStringGrid::SetRowCount(int rows)
         return;
     Rows = rows;
     Cells.resize(static_cast<std::size_t>(Columns) * static_cast<std::size_t>(rows));
+    Marks.resize(Cells.size());
     // Cursor, editor and top row come inside before any handler runs, as handlers of the other
     // grid may move this one again from inside the events.
     const bool cursorMoves = CurrentRow >= rows;
@@ -143,6 +145,36 @@ void TStringGrid::SetCell(int col, int row, std::string text)
     CellChanged(col, row);
     if (InplaceEditor.Open && InplaceEditor.Col == col && InplaceEditor.Row == row)
         LoadEditor(TInplaceEditor::TLoad::SelectAll);
+}
+
+bool TStringGrid::HasMark(int col, int row, TCellMark mark) const
+{
+    CheckCell(col, row);
+    return (Marks[IndexOf(col, row)] & static_cast<std::uint8_t>(mark)) != 0;
+}
+
+void TStringGrid::SetMark(int col, int row, TCellMark mark, bool on)
+{
+    CheckCell(col, row);
+    std::uint8_t& marks = Marks[IndexOf(col, row)];
+    const auto bits = static_cast<std::uint8_t>(on ? marks | static_cast<std::uint8_t>(mark)
+                                                   : marks & ~static_cast<std::uint8_t>(mark));
+    if (bits == marks)
+        return;
+    marks = bits;
+    CellChanged(col, row);
+}
+
+void TStringGrid::ClearMark(TCellMark mark)
+{
+    const auto bit = static_cast<std::uint8_t>(mark);
+    for (std::size_t index = 0; index < Marks.size(); ++index) {
+        if ((Marks[index] & bit) == 0)
+            continue;
+        Marks[index] = static_cast<std::uint8_t>(Marks[index] & ~bit);
+        CellChanged(static_cast<int>(index % static_cast<std::size_t>(Columns)),
+                    static_cast<int>(index / static_cast<std::size_t>(Columns)));
+    }
 }
 
 // ---- Cursor and scrolling -----------------------------------------------------------------------

@@ -40,6 +40,11 @@ struct TGridChange {
     bool operator==(const TGridChange&) const = default;
 };
 
+// What a cell carries beside its text, for views to paint and assistive technology to tell: its
+// byte changed between the last two reads of the block, or it is one of the bytes of the last
+// match that a search found.
+enum class TCellMark : std::uint8_t { Changed = 1, Found = 2 };
+
 // A rectangle in a view's pixels: the cell's inside, without its grid lines.
 struct TGridRect {
     int X = 0;
@@ -107,6 +112,12 @@ public:
     const std::string& Cell(int col, int row) const;
     // Writing the current cell while the editor is open loads the editor anew from it.
     void SetCell(int col, int row, std::string text);
+    // A cell's marks, which only the layout that sets them changes: a text written into the
+    // cell keeps them. Rows added have none.
+    bool HasMark(int col, int row, TCellMark mark) const;
+    void SetMark(int col, int row, TCellMark mark, bool on);
+    // Takes `mark` off every cell that has it.
+    void ClearMark(TCellMark mark);
 
     // ---- Cursor and scrolling ----
     int Col() const { return CurrentCol; }
@@ -213,6 +224,8 @@ private:
     int Rows;
     int FixedColumns = 0;
     std::vector<std::string> Cells;
+    // Each cell's marks, as bits of TCellMark, beside Cells.
+    std::vector<std::uint8_t> Marks;
     std::vector<int> ColWidths;
     unsigned Options = 0;
     int Visible = 16;

@@ -14,19 +14,23 @@ struct TByteEdit {
 };
 
 // The history of a block's byte edits, for undo and redo: one step per byte that a store
-// changed. A store that leaves the byte as it was is no step, so a pair stored twice (on its
-// second digit and again when the editor closes) counts once. A new step drops the steps that
+// changed, or one step for all the bytes of a paste. A store that leaves the byte as it was is
+// no step, so a pair stored twice (on its second digit and again when the editor closes) counts
+// once. A new step drops the steps that
 // were undone. The history also knows whether the block differs from its last clean state (a
 // read, a load or a save): undoing back to that state makes it clean again.
 class TEditHistory {
 public:
     // A store of After over Before at Index.
     void Record(std::size_t Index, std::uint8_t Before, std::uint8_t After);
+    // Stores of several bytes at once, which undo and redo take as one step; the bytes that keep
+    // their value are left out of it, and a step of none is no step.
+    void RecordStep(std::vector<TByteEdit> Edits);
 
-    // The step to take back (write its Before), and the step to take again (write its After);
-    // nothing when there is none.
-    std::optional<TByteEdit> Undo();
-    std::optional<TByteEdit> Redo();
+    // The step to take back (write each Before, in the order given), and the step to take again
+    // (write each After); empty when there is none.
+    std::vector<TByteEdit> Undo();
+    std::vector<TByteEdit> Redo();
     bool CanUndo() const { return Done > 0; }
     bool CanRedo() const { return Done < Steps.size(); }
 
@@ -38,7 +42,7 @@ public:
     bool Modified() const { return Clean != Done; }
 
 private:
-    std::vector<TByteEdit> Steps;
+    std::vector<std::vector<TByteEdit>> Steps;
     // Steps[0 .. Done - 1] are in the block; the rest were undone.
     std::size_t Done = 0;
     // The number of steps done at the clean state; nothing once that state cannot come back.

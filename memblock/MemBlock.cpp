@@ -87,7 +87,30 @@ void TMemBlock::ReadFromRemote(std::uint16_t Address, std::uint16_t Length)
     std::copy(staging.begin(), staging.end(), Data.begin());
     StartAddress = Address;
     BlockSize = Length;
+    // The read before is kept where it read the same range, for what changed between the two.
+    const bool sameRange = LastRead && LastRead->StartAddress == Address && LastRead->Bytes.size() == Length;
+    PreviousRead = sameRange ? std::move(LastRead) : std::nullopt;
+    LastRead = TBlockImage{Address, std::move(staging)};
     Replaced();
+}
+
+bool TMemBlock::ChangedSinceLastRead(std::size_t Index) const
+{
+    // Both reads hold the range that the block holds: the block is the last read, unless a
+    // load has replaced it since, which forgets both.
+    return PreviousRead && LastRead && Index < LastRead->Bytes.size()
+           && PreviousRead->Bytes[Index] != LastRead->Bytes[Index];
+}
+
+std::vector<std::size_t> TMemBlock::ChangedIndices() const
+{
+    std::vector<std::size_t> changed;
+    if (!PreviousRead || !LastRead)
+        return changed;
+    for (std::size_t index = 0; index < LastRead->Bytes.size(); ++index)
+        if (PreviousRead->Bytes[index] != LastRead->Bytes[index])
+            changed.push_back(index);
+    return changed;
 }
 
 void TMemBlock::Replaced()
@@ -114,6 +137,9 @@ void TMemBlock::TakeImage(const TBlockImage& Image)
     std::copy(Image.Bytes.begin(), Image.Bytes.end(), Data.begin());
     StartAddress = Image.StartAddress;
     BlockSize = static_cast<std::uint16_t>(Image.Bytes.size());
+    // A loaded block is no read: nothing to compare it with.
+    LastRead.reset();
+    PreviousRead.reset();
     Replaced();
 }
 
@@ -147,22 +173,45 @@ void TMemBlock::Store(std::size_t Index, std::uint8_t Value)
 
 bool TMemBlock::Undo(TStringGrid& HexGrid, TStringGrid& CharGrid)
 {
-    const auto step = History.Undo();
-    if (step) {
-        Show(step->Index, step->Before, HexGrid, CharGrid);
+    const std::vector<TByteEdit> step = History.Undo();
+    for (const TByteEdit& edit : step)
+        Show(edit.Index, edit.Before, HexGrid, CharGrid);
+    if (!step.empty())
         TellChanged();
-    }
-    return step.has_value();
+    return !step.empty();
 }
 
 bool TMemBlock::Redo(TStringGrid& HexGrid, TStringGrid& CharGrid)
 {
-    const auto step = History.Redo();
-    if (step) {
-        Show(step->Index, step->After, HexGrid, CharGrid);
+    const std::vector<TByteEdit> step = History.Redo();
+    for (const TByteEdit& edit : step)
+        Show(edit.Index, edit.After, HexGrid, CharGrid);
+    if (!step.empty())
         TellChanged();
+    return !step.empty();
+}
+
+std::size_t TMemBlock::StoreBytes(std::size_t Index, std::span<const std::uint8_t> Bytes, TStringGrid& HexGrid,
+                                  TStringGrid& CharGrid)
+{
+    const std::size_t size = std::min<std::size_t>(BlockSize, Data.size());
+    if (Index >= size)
+        return 0;
+    const std::size_t stored = std::min(Bytes.size(), size - Index);
+    std::vector<TByteEdit> edits;
+    edits.reserve(stored);
+    {
+        // One notification per grid for the whole paste, not one per cell.
+        const TGridUpdateGuard hexUpdate(HexGrid);
+        const TGridUpdateGuard charUpdate(CharGrid);
+        for (std::size_t k = 0; k < stored; ++k) {
+            edits.push_back({Index + k, Data[Index + k], Bytes[k]});
+            Show(Index + k, Bytes[k], HexGrid, CharGrid);
+        }
     }
-    return step.has_value();
+    History.RecordStep(std::move(edits));
+    TellChanged();
+    return stored;
 }
 
 void TMemBlock::Show(std::size_t Index, std::uint8_t Value, TStringGrid& HexGrid, TStringGrid& CharGrid)

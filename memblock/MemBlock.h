@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     std::int32_t BytesPerRow = 0; // as laid out by the last ShowInGrids
     // The byte edits since the last read or load, and whether any is unsaved.
     TEditHistory History;
+    // The bytes as the last read brought them, and as the read before it brought them where it
+    // read the same range (what changed between the two); a load forgets both.
+    std::optional<TBlockImage> LastRead;
+    std::optional<TBlockImage> PreviousRead;
 
     // Called after each change of the bytes, the history or what the grids show: a read, a load,
     // a layout, a store, an undo and a redo. A window follows the block there (what it offers,
@@ -96,15 +101,28 @@ public:
     // grids at once; false when there is nothing to take.
     bool Undo(TStringGrid& HexGrid, TStringGrid& CharGrid);
     bool Redo(TStringGrid& HexGrid, TStringGrid& CharGrid);
+    // Stores Bytes from Data[Index] on, in address order, as one step of undo, showing each byte
+    // in both grids; stops at the block's end. Returns how many were stored.
+    std::size_t StoreBytes(std::size_t Index, std::span<const std::uint8_t> Bytes, TStringGrid& HexGrid,
+                           TStringGrid& CharGrid);
 
     static std::uint8_t HexPairToByte(std::string_view Text);
     // '0'..'9' and 'A'..'F'; anything else is refused.
     static std::uint8_t HexDigitValue(char Ch);
 
+    // ---- Changes between reads ----
+    // Whether the byte at Data[Index] differs between the last read and the read of the same range
+    // before it; false without two such reads.
+    bool ChangedSinceLastRead(std::size_t Index) const;
+    // The indices of all such bytes, in address order.
+    std::vector<std::size_t> ChangedIndices() const;
+
     // ---- Views ----
     // The printable bytes (32 to 126) of positions 0 .. BlockSize - 1, in display order.
     std::string GetPrintableText() const;
-    // Lays the block out in a hex grid (address column and one column per byte) and a character grid.
+    // Lays the block out in a hex grid (address column and one column per byte) and a character
+    // grid, marking the cells of the bytes that changed since the previous read (TCellMark) and
+    // taking the marks of a match found off.
     void ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid);
     // Writes hex cell (ACol, ARow) of a data row as the last layout does: the two digits of its
     // byte, or the mark of a cell without one. Labels (row 0, the address column) stay as they are.

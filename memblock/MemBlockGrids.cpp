@@ -37,6 +37,11 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
     const TGridUpdateGuard hexUpdate(HexGrid);
     const TGridUpdateGuard charUpdate(CharGrid);
     HexGrid.SetColWidth(0, AddressColumnWidth);
+    // A match found belongs to the layout it was found in, and the changes to the reads before it.
+    for (const TCellMark mark : {TCellMark::Found, TCellMark::Changed}) {
+        HexGrid.ClearMark(mark);
+        CharGrid.ClearMark(mark);
+    }
     const int rows = BlockSize / BytesPerRow + 2;
     HexGrid.SetRowCount(rows);
     CharGrid.SetRowCount(rows);
@@ -62,5 +67,12 @@ void TMemBlock::ShowInGrids(TStringGrid& HexGrid, TStringGrid& CharGrid)
         const auto address = static_cast<std::uint32_t>(StartAddress) + static_cast<std::uint32_t>(row - 1) * BytesPerRow;
         HexGrid.SetCell(0, row, PaddedHex(address, AddressDigits));
     }
+    // The few bytes that changed are marked by their cells, not every cell asked whether it did.
+    if (PreviousRead && LastRead && PreviousRead->Bytes != LastRead->Bytes)
+        for (const std::size_t index : ChangedIndices())
+            if (const auto cell = CellOfIndex(index); cell && cell->Row < rowCount) {
+                HexGrid.SetMark(cell->Col + 1, cell->Row, TCellMark::Changed, true);
+                CharGrid.SetMark(cell->Col, cell->Row, TCellMark::Changed, true);
+            }
     TellChanged();
 }

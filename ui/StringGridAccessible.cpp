@@ -36,7 +36,14 @@ public:
 
     QString text(QAccessible::Text type) const override
     {
-        if (type != QAccessible::Name || !isValid())
+        if (!isValid())
+            return {};
+        if (type == QAccessible::Description) {
+            // What the cell's colour shows: a change since the previous read, a match found.
+            const std::u16string description = GridCellDescription(Table.Grid(), Cell);
+            return QString::fromUtf16(description.data(), static_cast<qsizetype>(description.size()));
+        }
+        if (type != QAccessible::Name)
             return {};
         // By what each character is, not by the mark that the grid draws for it.
         const std::u16string name = GridCellName(Table.Grid().Cell(Cell.Col, Cell.Row));

@@ -328,7 +328,8 @@ void TStringGridView::Paint(const QRect& area)
             const std::string& text = Model.Cell(column.Col, row);
             const TShownText* shown = text.empty() ? nullptr : &Shown(text);
             const TCellLook look = GridCellLook(Model, column.Col, row, shown != nullptr && shown->Marked);
-            if (look.Fill == TCellFill::Current || look.Fill == TCellFill::Range)
+            // The fixed columns are filled above, the base under everything.
+            if (look.Fill != TCellFill::Base && look.Fill != TCellFill::Fixed)
                 painter.fillRect(column.X, y, column.Width, rowHeight, QColourOf(colours.Of(look.Fill)));
             if (shown == nullptr)
                 continue;

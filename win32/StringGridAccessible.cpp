@@ -124,11 +124,18 @@ public:
                          [](TStringGridWindow&, std::optional<TGridCell>) { return DISP_E_MEMBERNOTFOUND; });
     }
 
-    // The table's: why it is dimmed, for whom the dimming does not show.
+    // The table's: why it is dimmed, for whom the dimming does not show; a cell's: what its
+    // colour shows (a change since the previous read, a match found).
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override
     {
         return AnswerFor(child, description, nullptr, [&](TStringGridWindow& window, std::optional<TGridCell> cell) {
-            if (cell || window.Shade() != TGridShade::Dimmed)
+            if (cell) {
+                const std::u16string marks = GridCellDescription(window.Grid(), *cell);
+                if (marks.empty())
+                    return S_FALSE;
+                return Give({reinterpret_cast<const wchar_t*>(marks.data()), marks.size()}, description);
+            }
+            if (window.Shade() != TGridShade::Dimmed)
                 return S_FALSE;
             return Give(WideFromLatin1(EarlierBlockNote), description);
         });

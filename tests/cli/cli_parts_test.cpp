@@ -165,6 +165,15 @@ TEST(CliLine, TakesTheDemoFlagAsTheCommandDoes)
     EXPECT_FALSE(TReadLine({"--version"}).Line->IsCommand());
 }
 
+TEST(CliLine, OnlyACommandThatDrivesThePortNeedsIt)
+{
+    EXPECT_TRUE(TReadLine({"read", "0", "8"}).Line->NeedsPort());
+    EXPECT_FALSE(TReadLine({"read", "0", "8", "--demo"}).Line->NeedsPort());
+    // Finding reads a file alone: the port, and the right to it, play no part.
+    EXPECT_FALSE(TReadLine({"find", "41", "--in", "block.hex"}).Line->NeedsPort());
+    EXPECT_FALSE(TReadLine({"--help"}).Line->NeedsPort());
+}
+
 TEST(ProgressBar, TellsBytesRateAndTimeLeft)
 {
     EXPECT_EQ(TProgressBar::Line(0, 34001, 0), "      0/34001 bytes");

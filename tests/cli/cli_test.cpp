@@ -201,6 +201,65 @@ TEST_F(CliTest, AFillCoversTheWholeScreenWithTheCodesLowByte)
     EXPECT_EQ(static_cast<unsigned char>(read.Out[264]), 0x08) << "the byte after the screen is untouched";
 }
 
+// ---- Finding and changes --------------------------------------------------------------------------
+
+TEST_F(CliTest, FindPrintsEachMatchsAddressInAFileOfEachFormatWithoutAnyPort)
+{
+    // "MEL" at 0x2003 and "mel" at 0x200A, in a block from 0x2000 that wraps nowhere.
+    const TBlockImage block{0x2000, {'x', 'x', 'x', 'M', 'E', 'L', 'x', 'x', 'x', 'x', 'm', 'e', 'l', 0x00}};
+    std::ofstream(File("raw"), std::ios::binary) << std::string(block.Bytes.begin(), block.Bytes.end());
+    std::ofstream(File("ihex"), std::ios::binary) << WriteIntelHex(block);
+    std::ofstream(File("dump"), std::ios::binary) << WriteHexDump(block);
+    for (const std::string format : {"ihex", "dump"}) {
+        const TRun run = Cli({"find", "4d ?? 4C", "--in", File(format), "--format", format});
+        EXPECT_EQ(run.Exit(), 0) << format << ": " << run.Err;
+        EXPECT_EQ(run.Out, "0x2003\n") << format;
+    }
+    // Raw bytes from the start address given, or from 0.
+    EXPECT_EQ(Cli({"find", "MEL", "--text", "--ignore-case", "--in", File("raw"), "--start", "0x2000"}).Out,
+              "0x2003\n0x200A\n");
+    EXPECT_EQ(Cli({"find", "mel", "--text", "--in", File("raw")}).Out, "0x000A\n");
+    EXPECT_EQ(Cli({"find", "??", "--in", File("raw"), "--start", "0xFFFE"}).Out.substr(0, 21),
+              "0xFFFE\n0xFFFF\n0x0000\n")
+        << "addresses wrap at 16 bits";
+    // Nothing found is a failure of its own, which says what was looked for.
+    const TRun none = Cli({"find", "4D ?? 4D", "--in", File("raw")});
+    EXPECT_EQ(none.Exit(), 6);
+    EXPECT_EQ(none.Out, "");
+    EXPECT_EQ(none.Err, "lptremote-cli: The block holds no 4D ?? 4D\n");
+    const TRun bad = Cli({"find", "4D 4", "--in", File("raw")});
+    EXPECT_EQ(bad.Exit(), 2);
+    EXPECT_EQ(bad.Err, "lptremote-cli: PATTERN: '4' is no pair of hexadecimal digits, nor ?? for any byte: give "
+                       "bytes such as 4D 45 4C\n");
+    const TRun start = Cli({"find", "41", "--in", File("ihex"), "--format", "ihex", "--start", "1"});
+    EXPECT_EQ(start.Exit(), 2);
+    EXPECT_EQ(start.Err,
+              "lptremote-cli: --start: only raw bytes need a start address; the other formats hold theirs\n");
+}
+
+TEST_F(CliTest, AReadWithChangesFromAnEarlierReadPrintsTheBytesThatTheTargetChanged)
+{
+    const std::string state = File("state");
+    const auto read = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--demo-state", state, "--demo-count-after-read", "0x1005",
+                                           "--demo-count-after-read", "0x1030", "--format", "ihex"});
+        return Cli(Demo(std::move(arguments)));
+    };
+    ASSERT_EQ(read({"read", "0x1000", "64", "-o", File("first")}).Exit(), 0);
+    // The earlier file is written anew too, for the next comparison.
+    const TRun changes = read({"read", "0x1000", "64", "--changes-from", File("first"), "-o", File("second")});
+    ASSERT_EQ(changes.Exit(), 0) << changes.Err;
+    EXPECT_EQ(changes.Out, "0x1005 05 06\n0x1030 30 31\n");
+    EXPECT_EQ(ReadIntelHex(ReadFile(File("second"))).Bytes[5], 0x06);
+    // Only the addresses that both hold count.
+    const TRun part = read({"read", "0x1010", "64", "--changes-from", File("second")});
+    ASSERT_EQ(part.Exit(), 0) << part.Err;
+    EXPECT_EQ(part.Out, "0x1030 31 32\n");
+    const TRun missing = read({"read", "0x1000", "8", "--changes-from", File("none")});
+    EXPECT_EQ(missing.Exit(), 2);
+    EXPECT_EQ(missing.Out, "");
+}
+
 // ---- Failures ---------------------------------------------------------------------------------------
 
 struct TFailureCase {
@@ -349,10 +408,10 @@ std::vector<TFailureCase> FailureCases()
                      "lptremote-cli: --demo-state: the file name is empty"},
         // The words say what to give in place of a wrong one.
         TFailureCase{"AnUnknownCommand", Demo({"reda", "0", "1"}), 2,
-                     "lptremote-cli: 'reda' is no command: say read, print, fill, ports, ping or lines "
+                     "lptremote-cli: 'reda' is no command: say read, print, fill, ports, ping, lines or find "
                      "(lptremote-cli --help tells what each does)"},
         TFailureCase{"NoCommand", {}, 2,
-                     "lptremote-cli: no command given: say read, print, fill, ports, ping or lines "
+                     "lptremote-cli: no command given: say read, print, fill, ports, ping, lines or find "
                      "(lptremote-cli --help tells what each does)"},
         TFailureCase{"ATextThatStartsWithADash", Demo({"print", "5", "5", "-x"}), 2,
                      "lptremote-cli: TEXT is required (a text that starts with '-' goes after --, as in: print 5 5 "

@@ -1,13 +1,17 @@
 // The block's actions in the window's logic, without any window: copy, go to address, undo and
-// redo, what the Hex Edit tab offers as the block changes, and the question before an edited
-// block is given up, on the emulated target. Saving and loading files is block_files_logic_test's.
+// redo, what the Hex Edit tab offers as the block changes, the question before an edited block
+// is given up, find, paste, the reading of the byte at the cursor and the bytes that changed
+// between two reads, on the emulated target. Saving and loading files is block_files_logic_test's.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "grid/GridAccessibility.h"
+#include "memblock/ByteInspector.h"
 #include "support/FormOnTargetTest.h"
 
 namespace {
@@ -267,6 +271,191 @@ TEST_F(BlockLogic, AnEditedBlockGoesOnlyAsTheUserSaysAndStayingSendsNothing)
     EXPECT_EQ(Block.StartAddress, 0x3000);
     EXPECT_FALSE(Block.History.Modified());
     EXPECT_EQ(Seat.Asked, (TTexts{"save changes", "save changes", "save changes", "save changes"}));
+}
+
+// ---- Find ---------------------------------------------------------------------------------------
+
+class BlockTools : public BlockLogic {
+protected:
+    // A handler that gives a note, run as a skin runs it; its note, or "failed".
+    std::string NoteOf(const std::function<std::string()>& handler)
+    {
+        std::string note = "failed";
+        Seat.RunGuarded([&] { note = handler(); });
+        return note;
+    }
+    std::string Find(const TSearchPattern& pattern)
+    {
+        return NoteOf([&] { return Logic.FindPattern(pattern); });
+    }
+    std::string Paste(const TStringGrid& grid, const std::string& text)
+    {
+        return NoteOf([&] { return Logic.PasteText(grid, text); });
+    }
+    // The hex grid's cells that are marked as the match found, in reading order.
+    std::vector<TCell> FoundCells(const TStringGrid& grid) const
+    {
+        std::vector<TCell> cells;
+        for (int row = 0; row < grid.RowCount(); ++row)
+            for (int col = 0; col < grid.ColCount(); ++col)
+                if (grid.HasMark(col, row, TCellMark::Found))
+                    cells.emplace_back(col, row);
+        return cells;
+    }
+};
+
+TEST_F(BlockTools, FindMovesBothCursorsToTheMatchMarksItAndNextAndPreviousWrapWithANote)
+{
+    for (const std::uint16_t at : {0x1008, 0x1021}) {
+        Window.Port.Target().Memory[at] = 'M';
+        Window.Port.Target().Memory[at + 1] = 'E';
+        Window.Port.Target().Memory[at + 2] = 'L';
+    }
+    ReadAndFill(0x1000, 64);
+    // The cursor on a label: from the block's start. 0x1008 shows at position 9.
+    EXPECT_EQ(Find(HexPattern("4D 45 ?? ")), "");
+    EXPECT_EQ(Cursor(Hex), TCell(10, 1));
+    EXPECT_EQ(Cursor(Chars), TCell(9, 1));
+    EXPECT_EQ(FoundCells(Hex), (std::vector<TCell>{{9, 1}, {10, 1}, {12, 1}}));
+    EXPECT_EQ(FoundCells(Chars), (std::vector<TCell>{{8, 1}, {9, 1}, {11, 1}}));
+    // Found again from the byte after the cursor's: 0x1021 is odd, at position 32, row 3.
+    EXPECT_EQ(NoteOf([this] { return Logic.FindNext(); }), "");
+    EXPECT_EQ(Cursor(Hex), TCell(1, 3));
+    EXPECT_EQ(FoundCells(Hex), (std::vector<TCell>{{1, 3}, {3, 3}, {4, 3}})) << "the match before is gone";
+    EXPECT_EQ(NoteOf([this] { return Logic.FindNext(); }), "The search went on from the block's start.");
+    EXPECT_EQ(Cursor(Hex), TCell(10, 1));
+    EXPECT_EQ(NoteOf([this] { return Logic.FindPrevious(); }), "The search went on from the block's end.");
+    EXPECT_EQ(Cursor(Chars), TCell(0, 3));
+    // A match under the cursor is found where it stands; text of either case finds the same.
+    EXPECT_EQ(Find(TextPattern("mel", TTextCase::Either)), "");
+    EXPECT_EQ(Cursor(Hex), TCell(1, 3));
+    EXPECT_EQ(Seat.Failures, TTexts{});
+}
+
+TEST_F(BlockTools, NothingFoundSaysSoAndMovesNothingAndAnEarlierBlockIsNotSearched)
+{
+    ReadAndFill(0x1000, 64);
+    Hex.ClickCell(5, 2);
+    EXPECT_EQ(Find(TextPattern("MEL", TTextCase::Exact)), "failed");
+    EXPECT_EQ(Seat.Failures, TTexts{"The block holds no \"MEL\"."});
+    EXPECT_EQ(Cursor(Hex), TCell(5, 2));
+    Seat.Failures.clear();
+    EXPECT_EQ(NoteOf([this] { return Logic.FindNext(); }), "failed") << "the last pattern again";
+    EXPECT_EQ(Seat.Failures, TTexts{"The block holds no \"MEL\"."});
+    // While the grids show an earlier block, its cells are no bytes to go to.
+    Seat.Failures.clear();
+    Read(0x2000, 64);
+    EXPECT_EQ(Find(HexPattern("05")), "");
+    EXPECT_EQ(Cursor(Hex), TCell(5, 2));
+    EXPECT_EQ(Seat.Failures, TTexts{});
+}
+
+// ---- Paste --------------------------------------------------------------------------------------
+
+TEST_F(BlockTools, APasteStoresFromTheCursorsByteInAddressOrderAsOneStepOfUndo)
+{
+    ReadAndFill(0x1000, 20);
+    // Position 2 shows 0x1003; 0x1004 and 0x1005 stand at positions 5 and 4.
+    Hex.ClickCell(3, 1);
+    EXPECT_EQ(Paste(Hex, "41 4243"), "");
+    EXPECT_EQ(Block.Data[3], 0x41);
+    EXPECT_EQ(Block.Data[4], 0x42);
+    EXPECT_EQ(Block.Data[5], 0x43);
+    EXPECT_EQ(Hex.Cell(3, 1), "41");
+    EXPECT_EQ(Hex.Cell(6, 1), "42");
+    EXPECT_EQ(Hex.Cell(5, 1), "43");
+    EXPECT_EQ(Chars.Cell(5, 1), "B");
+    Act(&TFormLogic::UndoEdit);
+    EXPECT_EQ(Block.Data[3], 0x03);
+    EXPECT_EQ(Block.Data[5], 0x05);
+    EXPECT_EQ(Hex.Cell(6, 1), "04");
+    EXPECT_EQ(Chars.Cell(4, 1), "\x05");
+    EXPECT_FALSE(Block.History.CanUndo()) << "the paste was one step";
+    Act(&TFormLogic::RedoEdit);
+    EXPECT_EQ(Hex.Cell(5, 1), "43");
+    // Characters in the character grid, Latin-1 bytes as they are.
+    Chars.ClickCell(0, 1); // position 0 shows 0x1001
+    EXPECT_EQ(Paste(Chars, "x\xE9"), "");
+    EXPECT_EQ(Block.Data[1], 'x');
+    EXPECT_EQ(Block.Data[2], 0xE9);
+    EXPECT_EQ(Seat.Failures, TTexts{});
+}
+
+TEST_F(BlockTools, APasteStopsAtTheBlocksEndWithANoteAndIsRefusedWhereTypingIs)
+{
+    ReadAndFill(0x1000, 20);
+    // The last byte, 0x1013, stands at position 18: row 2, byte column 2.
+    Chars.ClickCell(2, 2);
+    EXPECT_EQ(Paste(Chars, "abc"), "2 bytes left out: the paste runs past the block's end at 0x1013.");
+    EXPECT_EQ(Block.Data[19], 'a');
+    EXPECT_EQ(Paste(Hex, "01 02"), "1 byte left out: the paste runs past the block's end at 0x1013.");
+    EXPECT_EQ(Paste(Hex, "01 0G"), "failed");
+    EXPECT_EQ(Seat.Failures, TTexts{"'0G' is no pair of hexadecimal digits: give bytes such as 4D 45 4C."});
+    EXPECT_EQ(Block.Data[19], 0x01);
+    // On a label there is no byte to start from.
+    Seat.Failures.clear();
+    Hex.ClickCell(3, 0);
+    EXPECT_EQ(Paste(Hex, "01"), "failed");
+    EXPECT_EQ(Seat.Failures,
+              TTexts{"A paste goes from the byte at the cursor on, and the cursor stands on no byte."});
+    // The grids show an earlier block after a read: nothing is stored, as nothing typed is.
+    Seat.Failures.clear();
+    Hex.ClickCell(3, 2);
+    Seat.Answer = TSaveAnswer::Discard;
+    Read(0x1000, 20);
+    ASSERT_EQ(Block.GridsShow(), TGridsShow::EarlierBlock);
+    EXPECT_EQ(Paste(Hex, "AA"), "");
+    EXPECT_EQ(Block.Data[19], 0x13);
+    EXPECT_FALSE(Block.History.CanUndo());
+    EXPECT_EQ(Seat.Failures, TTexts{});
+}
+
+// ---- The byte at the cursor ---------------------------------------------------------------------
+
+TEST_F(BlockTools, TheReadingFollowsTheCursorOfEitherGrid)
+{
+    ReadAndFill(0x1000, 20);
+    EXPECT_EQ(Logic.ByteAtCursor(Hex), TTexts{NoByteAtCursor}) << "a label";
+    Chars.ClickCell(4, 1); // 0x1005
+    ASSERT_EQ(Logic.ByteAtCursor(Chars).size(), 8U);
+    EXPECT_EQ(Logic.ByteAtCursor(Chars)[0], "Address: 0x1005");
+    EXPECT_EQ(Logic.ByteAtCursor(Hex), Logic.ByteAtCursor(Chars)) << "the hex grid's cursor came along";
+    Hex.ClickCell(12, 1); // 0x100A
+    EXPECT_EQ(Logic.ByteAtCursor(Chars)[0], "Address: 0x100A");
+    EXPECT_EQ(Logic.ByteAtCursor(Hex)[1], "8-bit: 10 unsigned, 10 signed (0x0A)");
+}
+
+// ---- The changes between reads ------------------------------------------------------------------
+
+TEST_F(BlockTools, ReadingAgainMarksTheBytesThatChangedAndNextChangeGoesFromOneToTheNext)
+{
+    Window.Port.Target().CountAfterEachRead = {0x1005, 0x1030};
+    ReadAndFill(0x1000, 64);
+    EXPECT_EQ(NoteOf([this] { return Logic.NextChange(); }), "failed");
+    EXPECT_EQ(Seat.Failures, TTexts{"There is no earlier read of this range to compare with: read it again."});
+    Seat.Failures.clear();
+    Logic.ReadAgain();
+    ASSERT_EQ(Seat.Failures, TTexts{});
+    ASSERT_EQ(Block.GridsShow(), TGridsShow::CurrentBlock) << "shown at once";
+    // 0x1005 stands at position 4, 0x1030 at position 49 (row 4, byte column 1).
+    EXPECT_EQ(Hex.Cell(5, 1), "06");
+    for (const auto& [col, row] : std::vector<TCell>{{5, 1}, {2, 4}}) {
+        EXPECT_TRUE(Hex.HasMark(col, row, TCellMark::Changed)) << col << "," << row;
+        EXPECT_TRUE(Chars.HasMark(col - 1, row, TCellMark::Changed)) << col << "," << row;
+        EXPECT_TRUE(GridCellDescription(Hex, {col, row}) == ChangedCellNote);
+    }
+    EXPECT_FALSE(Hex.HasMark(6, 1, TCellMark::Changed));
+    EXPECT_EQ(NoteOf([this] { return Logic.NextChange(); }), "");
+    EXPECT_EQ(Cursor(Hex), TCell(5, 1));
+    EXPECT_EQ(NoteOf([this] { return Logic.NextChange(); }), "");
+    EXPECT_EQ(Cursor(Chars), TCell(1, 4));
+    EXPECT_EQ(NoteOf([this] { return Logic.NextChange(); }), "The search went on from the block's start.");
+    EXPECT_EQ(Cursor(Hex), TCell(5, 1));
+    // Another range has no read before it to compare with: no marks.
+    Read(0x1000, 32);
+    Fill();
+    EXPECT_FALSE(Hex.HasMark(5, 1, TCellMark::Changed));
+    EXPECT_EQ(Seat.Failures, TTexts{});
 }
 
 } // namespace

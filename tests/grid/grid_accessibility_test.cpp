@@ -81,6 +81,18 @@ TEST(GridAccessibility, TheFixedColumnsAreRowHeadersTheHeaderRowsColumnHeadersTh
         EXPECT_EQ(GridCellRole(grid, c.HeaderRows, c.Cell), c.Role) << c.Cell.Col << "," << c.Cell.Row;
 }
 
+TEST(GridAccessibility, ACellsDescriptionTellsWhatItsColourShows)
+{
+    TStringGrid grid = HexShaped();
+    grid.SetMark(2, 1, TCellMark::Changed, true);
+    grid.SetMark(3, 1, TCellMark::Found, true);
+    grid.SetMark(3, 1, TCellMark::Changed, true);
+    EXPECT_TRUE(GridCellDescription(grid, {1, 1}).empty());
+    EXPECT_TRUE(GridCellDescription(grid, {2, 1}) == u"changed since the previous read");
+    EXPECT_TRUE(GridCellDescription(grid, {3, 1}) == u"part of the match found, changed since the previous read");
+    EXPECT_TRUE(GridCellDescription(grid, {99, 1}).empty()) << "outside the grid";
+}
+
 TEST(GridAccessibility, ChildrenAreTheCellsRowByRowAndNothingOutside)
 {
     const TStringGrid grid = HexShaped();

@@ -292,6 +292,33 @@ TEST_F(HexShapedGrid, EachCellTakesTheFillAndInkOfItsRole)
         EXPECT_EQ(GridCellLook(Grid, c.Col, c.Row, c.Marked), c.Look) << c.Col << "," << c.Row << " " << c.Marked;
 }
 
+TEST_F(HexShapedGrid, AFoundOrChangedCellHasAFillOfItsOwnUnderTheCursorAndTheRange)
+{
+    Grid.SetCol(3);
+    Grid.SetRow(2);
+    Grid.ExtendKey(TGridKey::Right); // the range runs from (3, 2) to the cursor at (4, 2)
+    for (const TGridCell cell : {TGridCell{3, 2}, TGridCell{4, 2}, TGridCell{5, 2}, TGridCell{6, 2}})
+        Grid.SetMark(cell.Col, cell.Row, TCellMark::Changed, true);
+    Grid.SetMark(6, 2, TCellMark::Found, true);
+    Grid.SetMark(7, 2, TCellMark::Found, true);
+    EXPECT_EQ(GridCellLook(Grid, 4, 2, false).Fill, TCellFill::Current);
+    EXPECT_EQ(GridCellLook(Grid, 3, 2, false).Fill, TCellFill::Range);
+    EXPECT_EQ(GridCellLook(Grid, 5, 2, false), (TCellLook{TCellFill::Changed, TCellInk::Text}));
+    EXPECT_EQ(GridCellLook(Grid, 6, 2, true), (TCellLook{TCellFill::Found, TCellInk::Mark}));
+    EXPECT_EQ(GridCellLook(Grid, 7, 2, false).Fill, TCellFill::Found);
+    // A text written keeps the marks; taking them off leaves the base.
+    Grid.SetCell(5, 2, "41");
+    EXPECT_TRUE(Grid.HasMark(5, 2, TCellMark::Changed));
+    Grid.ClearMark(TCellMark::Changed);
+    EXPECT_EQ(GridCellLook(Grid, 5, 2, false).Fill, TCellFill::Base);
+    EXPECT_EQ(GridCellLook(Grid, 6, 2, false).Fill, TCellFill::Found);
+    // Rows added come without marks, also where rows with marks stood before.
+    Grid.SetMark(7, 9, TCellMark::Changed, true);
+    Grid.SetRowCount(5);
+    Grid.SetRowCount(10);
+    EXPECT_FALSE(Grid.HasMark(7, 9, TCellMark::Changed));
+}
+
 TEST(GridColours, MarksAreDimmerThanTextAndTheCursorIsFainterWithoutTheFocus)
 {
     // The window's colour counts only for dimmed grids.
@@ -316,6 +343,16 @@ TEST(GridColours, MarksAreDimmerThanTextAndTheCursorIsFainterWithoutTheFocus)
     EXPECT_EQ(held.Of(TCellInk::Mark), held.Mark);
     EXPECT_EQ(held.Of(TCellInk::HighlightText), system.HighlightText);
     EXPECT_EQ(held.Line, system.Mid);
+    // A match and a change are tints of the background, apart from each other and from the
+    // cursor and the range.
+    const std::vector<TGridColour> fills{held.Of(TCellFill::Base), held.Of(TCellFill::Current),
+                                         held.Of(TCellFill::Range), held.Of(TCellFill::Found),
+                                         held.Of(TCellFill::Changed)};
+    for (std::size_t a = 0; a < fills.size(); ++a)
+        for (std::size_t b = a + 1; b < fills.size(); ++b)
+            EXPECT_NE(fills[a], fills[b]) << a << " " << b;
+    EXPECT_EQ(held.Changed, (TGridColour{246, 180, 180}));
+    EXPECT_EQ(held.Found, (TGridColour{255, 226, 140}));
 }
 
 TEST_F(HexShapedGrid, APaintTouchesTheColumnsAndRowsOfItsArea)

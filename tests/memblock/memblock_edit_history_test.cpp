@@ -17,19 +17,19 @@ namespace {
 TEST(EditHistory, UndoesAndRedoesStepByStepAndANewStepDropsTheUndoneOnes)
 {
     TEditHistory history;
-    EXPECT_FALSE(history.Undo());
-    EXPECT_FALSE(history.Redo());
+    EXPECT_TRUE(history.Undo().empty());
+    EXPECT_TRUE(history.Redo().empty());
     history.Record(4, 0x10, 0x20);
     history.Record(4, 0x20, 0x20); // the same value again: no step
     history.Record(7, 0x01, 0x02);
-    EXPECT_EQ(history.Undo(), (TByteEdit{7, 0x01, 0x02}));
-    EXPECT_EQ(history.Undo(), (TByteEdit{4, 0x10, 0x20}));
-    EXPECT_FALSE(history.Undo());
-    EXPECT_EQ(history.Redo(), (TByteEdit{4, 0x10, 0x20}));
+    EXPECT_EQ(history.Undo(), (std::vector<TByteEdit>{{7, 0x01, 0x02}}));
+    EXPECT_EQ(history.Undo(), (std::vector<TByteEdit>{{4, 0x10, 0x20}}));
+    EXPECT_TRUE(history.Undo().empty());
+    EXPECT_EQ(history.Redo(), (std::vector<TByteEdit>{{4, 0x10, 0x20}}));
     history.Record(9, 0x05, 0x06);
     EXPECT_FALSE(history.CanRedo());
-    EXPECT_EQ(history.Undo(), (TByteEdit{9, 0x05, 0x06}));
-    EXPECT_EQ(history.Undo(), (TByteEdit{4, 0x10, 0x20}));
+    EXPECT_EQ(history.Undo(), (std::vector<TByteEdit>{{9, 0x05, 0x06}}));
+    EXPECT_EQ(history.Undo(), (std::vector<TByteEdit>{{4, 0x10, 0x20}}));
     EXPECT_FALSE(history.CanUndo());
 }
 

@@ -53,6 +53,15 @@ TEST_F(GridChange, EachChangeOfWhatACellShowsNamesThatCell)
     Told.clear();
     Grid.SetLeftCol(3);
     EXPECT_EQ(Told, (std::vector{Everything(TGridChange::Layout)}));
+    Told.clear();
+    // A mark is painted, so its change is the cell's; setting it again changes nothing.
+    Grid.SetMark(4, 5, TCellMark::Changed, true);
+    Grid.SetMark(4, 5, TCellMark::Changed, true);
+    Grid.ClearMark(TCellMark::Found);
+    EXPECT_EQ(Told, (std::vector{Cell(4, 5)}));
+    Told.clear();
+    Grid.ClearMark(TCellMark::Changed);
+    EXPECT_EQ(Told, (std::vector{Cell(4, 5)}));
 }
 
 TEST_F(GridChange, AGuardTellsOnceAtTheEndOfTheOutermostAndLetsTheEventsThrough)

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "emulator/EmulatedPort.h"
 #include "link/LinkErrors.h"
+#include "memblock/ByteInspector.h"
 #include "memblock/MemBlock.h"
+#include "support/CaseTables.h"
 
 namespace {
+
+using ::PrintTo;
 
 // A block that reads from the emulated target, without pauses.
 class MemBlockTest : public ::testing::Test {
@@ -302,6 +308,118 @@ TEST_F(MemBlockTest, AReadOfTheWholeCapacityFits)
     Block.ReadFromRemote(0x1000, 34001);
     EXPECT_EQ(Block.BlockSize, 34001);
     EXPECT_EQ(Block.Data[34000], Port.Target().Memory[0x1000 + 34000]);
+}
+
+} // namespace
+
+namespace {
+
+// ---- The reading of a byte ----------------------------------------------------------------------
+
+struct TReadingCase {
+    const char* Name;
+    std::size_t Index;
+    std::vector<std::string> Lines;
+};
+
+class ByteReadings : public MemBlockTest, public ::testing::WithParamInterface<TReadingCase> {};
+
+// 80 01 FF 7F 41 at 0x2001, in address order: the wide values take the bytes as the target holds
+// them, never as the pair swap shows them.
+TEST_P(ByteReadings, ReadTheByteAndTheWideValuesFromItThatTheBlockHolds)
+{
+    Fill(0x2001, {0x80, 0x01, 0xFF, 0x7F, 0x41});
+    EXPECT_EQ(InspectByte(Block, GetParam().Index), GetParam().Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ByteReadings,
+    ::testing::Values(
+        TReadingCase{"TheFirst",
+                     0,
+                     {"Address: 0x2001", "8-bit: 128 unsigned, -128 signed (0x80)",
+                      "16-bit little endian: 384 unsigned, 384 signed (0x0180)",
+                      "16-bit big endian: 32769 unsigned, -32767 signed (0x8001)",
+                      "32-bit little endian: 2147418496 unsigned, 2147418496 signed (0x7FFF0180)",
+                      "32-bit big endian: 2147614591 unsigned, -2147352705 signed (0x8001FF7F)", "Binary: 1000 0000",
+                      "Character: padding character"}},
+        TReadingCase{"ThreeBeforeTheEnd",
+                     2,
+                     {"Address: 0x2003", "8-bit: 255 unsigned, -1 signed (0xFF)",
+                      "16-bit little endian: 32767 unsigned, 32767 signed (0x7FFF)",
+                      "16-bit big endian: 65407 unsigned, -129 signed (0xFF7F)", "32-bit little endian: past the block's end",
+                      "32-bit big endian: past the block's end", "Binary: 1111 1111", "Character: \xFF"}},
+        TReadingCase{"TheLast",
+                     4,
+                     {"Address: 0x2005", "8-bit: 65 unsigned, 65 signed (0x41)", "16-bit little endian: past the block's end",
+                      "16-bit big endian: past the block's end", "32-bit little endian: past the block's end",
+                      "32-bit big endian: past the block's end", "Binary: 0100 0001", "Character: A"}},
+        TReadingCase{"PastTheBlock", 5, {NoByteAtCursor}}),
+    CaseName);
+
+TEST_F(MemBlockTest, AReadingOfADeleteSaysSoAndTheAddressWrapsAt16Bits)
+{
+    Fill(0xFFFF, {0x7F, 0x00});
+    EXPECT_EQ(InspectByte(Block, 0)[7], "Character: delete");
+    EXPECT_EQ(InspectByte(Block, 1)[0], "Address: 0x0000");
+    EXPECT_EQ(InspectByte(Block, 1)[7], "Character: null");
+}
+
+// ---- What changed between two reads -------------------------------------------------------------
+
+TEST_F(MemBlockTest, ASecondReadOfTheSameRangeMarksTheBytesThatTheTargetChangedInBothGrids)
+{
+    TStringGrid hex(17, 1);
+    TStringGrid chars(16, 1);
+    // The target's program counts two bytes up after each read: 0x4003 at position 2, and
+    // 0x4010 at position 17 (row 2, byte column 1).
+    Port.Target().CountAfterEachRead = {0x4003, 0x4010};
+    Block.SwapPairs = true;
+    Block.ReadFromRemote(0x4000, 24);
+    Block.ShowInGrids(hex, chars);
+    EXPECT_TRUE(Block.ChangedIndices().empty()) << "nothing to compare with yet";
+    EXPECT_FALSE(hex.HasMark(3, 1, TCellMark::Changed));
+    Block.ReadFromRemote(0x4000, 24);
+    EXPECT_EQ(Block.ChangedIndices(), (std::vector<std::size_t>{3, 16}));
+    EXPECT_EQ(Block.Data[3], 0x04);
+    Block.ShowInGrids(hex, chars);
+    for (int row = 1; row < hex.RowCount(); ++row)
+        for (int col = 0; col < 16; ++col) {
+            const bool changed = (col == 2 && row == 1) || (col == 1 && row == 2);
+            EXPECT_EQ(hex.HasMark(col + 1, row, TCellMark::Changed), changed) << col << "," << row;
+            EXPECT_EQ(chars.HasMark(col, row, TCellMark::Changed), changed) << col << "," << row;
+        }
+    // The next read compares with this one, not with the first.
+    Port.Target().CountAfterEachRead = {0x4004};
+    Block.ReadFromRemote(0x4000, 24);
+    EXPECT_EQ(Block.ChangedIndices(), (std::vector<std::size_t>{3, 16})) << "counted up after the read before";
+    Block.ReadFromRemote(0x4000, 24);
+    EXPECT_EQ(Block.ChangedIndices(), (std::vector<std::size_t>{4}));
+    // An edit is no change of the target's.
+    Block.ShowInGrids(hex, chars);
+    Block.StoreHexCell("77 ", 8, 1, chars);
+    EXPECT_EQ(Block.ChangedIndices(), (std::vector<std::size_t>{4}));
+}
+
+TEST_F(MemBlockTest, AReadOfAnotherRangeAndALoadHaveNothingToCompareWith)
+{
+    TStringGrid hex(17, 1);
+    TStringGrid chars(16, 1);
+    Port.Target().CountAfterEachRead = {0x4003};
+    Block.SwapPairs = true;
+    Block.ReadFromRemote(0x4000, 24);
+    Block.ReadFromRemote(0x4000, 24);
+    Block.ShowInGrids(hex, chars);
+    ASSERT_TRUE(hex.HasMark(3, 1, TCellMark::Changed));
+    Block.ReadFromRemote(0x4000, 25);
+    EXPECT_TRUE(Block.ChangedIndices().empty());
+    Block.ShowInGrids(hex, chars);
+    EXPECT_FALSE(hex.HasMark(3, 1, TCellMark::Changed)) << "a layout takes the marks it finds no change for off";
+    Block.ReadFromRemote(0x4000, 25);
+    ASSERT_EQ(Block.ChangedIndices(), (std::vector<std::size_t>{3}));
+    Block.TakeImage(Block.GetImage());
+    EXPECT_TRUE(Block.ChangedIndices().empty());
+    EXPECT_FALSE(Block.ChangedSinceLastRead(3));
 }
 
 } // namespace

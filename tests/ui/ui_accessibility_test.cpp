@@ -151,6 +151,25 @@ TEST_F(Accessibility, TheCharacterGridNamesItsCellsByTheirCharactersWithOffsetsA
     EXPECT_EQ(Names(cell->tableCellInterface()->columnHeaderCells()), QStringList{"1"});
 }
 
+// What a cell's colour shows, a byte that changed between two reads, its description says.
+TEST_F(Accessibility, ACellsDescriptionSaysThatItsByteChangedSinceThePreviousRead)
+{
+    // 0x1045 is odd: position 4, in both grids' first data row.
+    Port.Target().CountAfterEachRead = {0x1045};
+    ReadAndFill(0x1040, 32);
+    QAccessibleTableInterface* hex = Table(Form.StringGridHex);
+    QAccessibleTableInterface* chars = Table(Form.StringGridASC);
+    ASSERT_NE(hex, nullptr);
+    ASSERT_NE(chars, nullptr);
+    EXPECT_EQ(chars->cellAt(0, 4)->text(QAccessible::Description), "") << "nothing to compare with yet";
+    ReadAndFill(0x1040, 32);
+    for (QAccessibleTableInterface* table : {hex, chars}) {
+        EXPECT_EQ(table->cellAt(0, 4)->text(QAccessible::Description), "changed since the previous read");
+        EXPECT_EQ(table->cellAt(0, 5)->text(QAccessible::Description), "");
+    }
+    EXPECT_EQ(Name(hex->cellAt(0, 4)), "46");
+}
+
 TEST_F(Accessibility, TheCursorIsTheSelectedCellAndFocusedWhileItsViewHasTheFocus)
 {
     ReadAndFill(0x1000, 40);

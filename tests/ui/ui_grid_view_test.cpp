@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/GridPaint.h"
 #include "support/HexShapedGrid.h"
 #include "support/PaintCounter.h"
 #include "ui/StringGridView.h"
@@ -354,6 +355,43 @@ TEST_F(GridViewRepaint, ADimmedViewDrawsItsTextsFadedOnAGreyedBackground)
     EXPECT_EQ(normalBackground, qGray(View->palette().color(QPalette::Base).rgb()));
     EXPECT_NE(dimBackground, normalBackground);
     EXPECT_LT(dimBackground - dimText, (normalBackground - normalText) / 2);
+}
+
+// A changed byte and a match found each fill their cell with a colour of their own, which the
+// screen shows as a fresh paint does; taking the mark off gives the cell back its base.
+TEST_F(GridViewRepaint, AChangedOrFoundCellIsFilledWithItsOwnColour)
+{
+    const QPalette& palette = View->palette();
+    const auto ColourOf = [](const QColor& colour) {
+        return TGridColour{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                           static_cast<std::uint8_t>(colour.blue())};
+    };
+    const TGridColours colours = GridColours(
+        {ColourOf(palette.color(QPalette::Base)), ColourOf(palette.color(QPalette::Text)),
+         ColourOf(palette.color(QPalette::Button)), ColourOf(palette.color(QPalette::Mid)),
+         ColourOf(palette.color(QPalette::Highlight)), ColourOf(palette.color(QPalette::HighlightedText)),
+         ColourOf(palette.color(QPalette::Window))},
+        TGridFocus::Held);
+    // The top right corner of a cell's inside, where no letter reaches.
+    const auto corner = [this](const QImage& image, int col, int row) {
+        const TGridRect cell = *Grid.CellRect(col, row);
+        const QRgb pixel = image.pixel(cell.X + cell.Width - 1, cell.Y);
+        return TGridColour{static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
+                           static_cast<std::uint8_t>(qBlue(pixel))};
+    };
+    Grid.SetMark(3, 5, TCellMark::Changed, true);
+    Grid.SetMark(4, 5, TCellMark::Found, true);
+    Settle();
+    QApplication::processEvents();
+    EXPECT_EQ(OnScreen(), Fresh());
+    EXPECT_EQ(corner(Fresh(), 3, 5), colours.Changed);
+    EXPECT_EQ(corner(Fresh(), 4, 5), colours.Found);
+    EXPECT_EQ(corner(Fresh(), 5, 5), colours.Base);
+    Grid.ClearMark(TCellMark::Changed);
+    Settle();
+    QApplication::processEvents();
+    EXPECT_EQ(OnScreen(), Fresh());
+    EXPECT_EQ(corner(Fresh(), 3, 5), colours.Base);
 }
 
 TEST(GridViewText, ControlCodesDrawAsDimMarksAndTheRestAsLatin1)

@@ -672,6 +672,25 @@ TEST_F(Win32Grid, ADimmedGridPaintsItsCellsAndLinesInTheDimmedColours)
     EXPECT_EQ(background(), normal.Base);
 }
 
+// A changed byte and a match found each fill their cell with a colour of their own.
+TEST_F(Win32Grid, AChangedOrFoundCellIsFilledWithItsOwnColour)
+{
+    FillCells();
+    const TGridColours colours = SystemGridColours(TGridFocus::Held);
+    Grid.SetMark(5, 2, TCellMark::Changed, true);
+    Grid.SetMark(6, 2, TCellMark::Found, true);
+    const auto corner = [this](const TPixels& pixels, int col, int row) {
+        const TGridRect cell = *Grid.CellRect(col, row);
+        return pixels.At(cell.X + cell.Width - 1, cell.Y + 1);
+    };
+    const TPixels marked = PrintClient(View->Handle());
+    EXPECT_EQ(corner(marked, 5, 2), colours.Changed);
+    EXPECT_EQ(corner(marked, 6, 2), colours.Found);
+    EXPECT_EQ(corner(marked, 7, 2), colours.Base);
+    Grid.ClearMark(TCellMark::Changed);
+    EXPECT_EQ(corner(PrintClient(View->Handle()), 5, 2), colours.Base);
+}
+
 TEST_F(Win32Grid, TheEditShowsAControlCodeAsADimmedMark)
 {
     Grid.SetCell(1, 0, std::string{'\x01', 'A'});
@@ -964,6 +983,21 @@ TEST_F(Win32GridAccessibility, TheTableIsNamedAsTheWindowIsAndDescribedWhyWhileD
     EXPECT_EQ(Taken(description), L"");
     View->SetShade(TGridShade::Normal);
     EXPECT_EQ(table->get_accDescription(Self, &description), S_FALSE);
+    EXPECT_EQ(Taken(description), L"");
+}
+
+// A cell's description tells what its colour shows.
+TEST_F(Win32GridAccessibility, ACellsDescriptionSaysThatItsByteChangedOrIsPartOfTheMatch)
+{
+    const ComPtr<IAccessible> table = Table();
+    BSTR description = nullptr;
+    Grid.SetMark(5, 2, TCellMark::Changed, true);
+    EXPECT_EQ(table->get_accDescription(Child(Id(5, 2)), &description), S_OK);
+    EXPECT_EQ(Taken(description), L"changed since the previous read");
+    Grid.SetMark(5, 2, TCellMark::Found, true);
+    EXPECT_EQ(table->get_accDescription(Child(Id(5, 2)), &description), S_OK);
+    EXPECT_EQ(Taken(description), L"part of the match found, changed since the previous read");
+    EXPECT_EQ(table->get_accDescription(Child(Id(6, 2)), &description), S_FALSE);
     EXPECT_EQ(Taken(description), L"");
 }
 
