@@ -32,6 +32,7 @@
 #include "link/HardwarePort.h"
 #include "link/LinkErrors.h"
 #include "link/ParallelPorts.h"
+#include "link/PortRefusal.h"
 #include "link/PortTrace.h"
 #include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
@@ -424,7 +425,11 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
         tell.Failure(error);
         return KeepState(connections, TExitStatus::Interrupted, tell);
     } catch (const EPrivilege& error) {
-        tell(ErrorText(error.what()) + (grant.Refusal.empty() ? "" : " " + grant.Refusal));
+        // The line of why, where the program knows it: the grant's at its start, else the port's.
+        const std::string why = !grant.Refusal.empty() ? grant.Refusal
+                                : error.Reason().empty() ? std::string()
+                                                         : PortRefusalLine("lptremote-cli", grant.Base, error.Reason());
+        tell(ErrorText(PrivilegeMessage) + (why.empty() ? "" : " " + why));
         return KeepState(connections, TExitStatus::PortRefused, tell);
     } catch (const EPortTimeout& error) {
         // The window's message, then where the conversation stopped.
@@ -559,6 +564,11 @@ bool TCliLine::IsCommand() const
 bool TCliLine::Demo() const
 {
     return IsCommand() && Parsed->Options.Demo;
+}
+
+bool TCliLine::NeedsPort() const
+{
+    return IsCommand() && !Demo() && Parsed->Command != "ports";
 }
 
 std::uint16_t TCliLine::PortBase() const

@@ -32,6 +32,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "launcher/Front.h"
 #include "launcher/PortLaunch.h"
 #include "link/ParallelPorts.h"
 #include "link/Talk64.h"
@@ -946,6 +947,21 @@ std::string UngrantedReason()
                                                + fs::canonical(ProbeLauncherPath).string();
 }
 
+// The reason's code that the launcher program as built tells the window: the same reason, as the
+// window builds its words from it.
+std::string UngrantedVariable()
+{
+    return std::string("LPTREMOTE_PORT_REFUSAL=") + (KernelIopermError() == ENOSYS ? "no-kernel-ports" : "no-capability");
+}
+
+// The window's environment where the launcher holds the capability: the kernel's refusal, if any.
+std::vector<std::string> GrantedWindowsEnvironment(std::vector<std::string> environment)
+{
+    if (KernelIopermError() == ENOSYS)
+        environment.push_back("LPTREMOTE_PORT_REFUSAL=no-kernel-ports");
+    return environment;
+}
+
 TEST_F(LauncherProgram, StartsItsWindowWithNoCapabilityLeftAndOnlyTheAllowedEnvironment)
 {
     // This launcher has no file capabilities, so the loader acts on LD_PRELOAD in it.
@@ -958,7 +974,9 @@ TEST_F(LauncherProgram, StartsItsWindowWithNoCapabilityLeftAndOnlyTheAllowedEnvi
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.Field("Program"), ProbePath);
     EXPECT_EQ(report.All("Argument"), std::vector<std::string>{});
-    EXPECT_EQ(report.All("Environment"), WindowsEnvironment);
+    std::vector<std::string> expected = WindowsEnvironment;
+    expected.push_back(UngrantedVariable());
+    EXPECT_EQ(report.All("Environment"), expected);
     EXPECT_EQ(run.Errors, RefusalStart + UngrantedReason() + "\n" + ProbeErrorLine);
 }
 
@@ -982,8 +1000,8 @@ TEST_F(LauncherProgram, AsksForTheBaseOfItsOptionAndTellsItToTheWindow)
     ExpectNoCapabilityLeft(run, false);
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.All("Argument"), std::vector<std::string>{});
-    EXPECT_EQ(report.All("Environment"),
-              (std::vector<std::string>{"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "LPTREMOTE_PORT_BASE=0x278"}));
+    EXPECT_EQ(report.All("Environment"), (std::vector<std::string>{"LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                                                                   "LPTREMOTE_PORT_BASE=0x278", UngrantedVariable()}));
     EXPECT_EQ(run.Errors, "lptremote-launch: no access to the parallel port at 0x278: " + UngrantedReason() + "\n"
                               + ProbeErrorLine);
 }
@@ -1035,7 +1053,8 @@ TEST_F(LauncherProgram, KeepsAProgramsBusAddressAndTheNetworksPlatformFromTheWin
     const TChildRun run = Run({}, {"QT_QPA_PLATFORM=vnc", "DBUS_SESSION_BUS_ADDRESS=unixexec:path=/bin/sh,argv1=-c,"
                                                           "argv2=touch%20/tmp/lptremote-marker"});
     ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
-    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), std::vector<std::string>{"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(ParseProbe(run.Output).All("Environment"),
+              (std::vector<std::string>{"PATH=/usr/bin:/bin", UngrantedVariable()}));
 }
 
 // A USB adapter, which the kernel lists at base 0, has no I/O registers; a grant there would reach
@@ -1172,7 +1191,7 @@ TEST_P(LauncherProgramWithSetcap, GivesAMemberOfThePortGroupTheWindowWithNoCapab
         EXPECT_EQ(ParseProbe(run.Output).Field("CapBnd"), StatusField("/proc/self", "CapBnd"));
     }
     EXPECT_EQ(ParseProbe(run.Output).Field("Program"), ProbePath);
-    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), WindowsEnvironment);
+    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), GrantedWindowsEnvironment(WindowsEnvironment));
 }
 
 // With CAP_SETPCAP besides CAP_SYS_RAWIO the launcher empties the bounding set too; with
@@ -1181,6 +1200,72 @@ INSTANTIATE_TEST_SUITE_P(
     FileCapabilities, LauncherProgramWithSetcap,
     ::testing::Values(TFileCapabilityCase{"RawIoAndSetpcap", "cap_setpcap,cap_sys_rawio+ep", true},
                       TFileCapabilityCase{"RawIoAlone", "cap_sys_rawio+ep", false}),
+    CaseName);
+
+// ---- The fronts ------------------------------------------------------------------------------------
+
+// What a front does with a command: it runs one that needs no port itself, hands one on the port
+// to the privileged program where the caller may execute it, and else says why; the window's front
+// then opens the window with the port refused, the command line's ends.
+struct TFrontCase {
+    std::string Name;
+    TFrontProgram Program;
+    bool NeedsPort;
+    bool InGroup;
+    bool HelperExecutable;
+    TFrontDecision Decision;
+};
+
+class FrontDecision : public ::testing::TestWithParam<TFrontCase> {};
+
+TEST_P(FrontDecision, RunsHereHandsOnOrSaysWhy)
+{
+    const TFrontCase& item = GetParam();
+    const TFrontDecision decision = DecideFront(TFrontFacts{.Program = item.Program,
+                                                           .NeedsPort = item.NeedsPort,
+                                                           .InGroup = item.InGroup,
+                                                           .HelperExecutable = item.HelperExecutable,
+                                                           .Group = "lp",
+                                                           .HelperFile = "/usr/libexec/lptremote/lptremote-cli"});
+    EXPECT_EQ(decision.Action, item.Decision.Action);
+    EXPECT_EQ(decision.Reason, item.Decision.Reason);
+    EXPECT_EQ(decision.Words, item.Decision.Words);
+}
+
+const std::string NotInLp = "only members of the group lp may use the parallel port; join it with: sudo usermod -aG "
+                            "lp \"$USER\", then log in anew: a membership counts from the next login on";
+const std::string LpMayNotExecute =
+    "the members of the group lp may not execute /usr/libexec/lptremote/lptremote-cli, which takes the port; give it "
+    "to them with: sudo dpkg-statoverride --update --add root lp 0750 /usr/libexec/lptremote/lptremote-cli, then its "
+    "capabilities with: sudo setcap cap_setpcap,cap_sys_rawio+ep /usr/libexec/lptremote/lptremote-cli";
+constexpr const char* WithoutThePort = "; the window opens without the port";
+
+constexpr TFrontProgram CliFront = TFrontProgram::CommandLine;
+constexpr TFrontProgram WindowFront = TFrontProgram::Window;
+const TFrontDecision Here{};
+const TFrontDecision Privileged{.Action = TFrontAction::RunPrivileged};
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FrontDecision,
+    ::testing::Values(
+        // The help, the version, --demo and ports need no port: for everyone, whatever the files.
+        TFrontCase{"NoPortForAnOutsider", CliFront, false, false, false, Here},
+        TFrontCase{"NoPortForAMember", CliFront, false, true, true, Here},
+        // A command on the port, where the caller may execute the privileged program, is its,
+        // which checks the caller itself.
+        TFrontCase{"APortCommandForAMember", CliFront, true, true, true, Privileged},
+        TFrontCase{"APortCommandWhereAnOutsiderMayExecuteIt", CliFront, true, false, true, Privileged},
+        TFrontCase{"TheWindowForAMember", WindowFront, true, true, true, Privileged},
+        // Outside the group: how to join it, and that a new login is needed.
+        TFrontCase{"APortCommandForAnOutsider", CliFront, true, false, false,
+                   {TFrontAction::Refuse, TPortRefusal::NotInGroup, NotInLp}},
+        TFrontCase{"TheWindowForAnOutsider", WindowFront, true, false, false,
+                   {TFrontAction::RunWindowRefused, TPortRefusal::NotInGroup, NotInLp + WithoutThePort}},
+        // A member whom the file does not let in: the commands that give it back.
+        TFrontCase{"APortCommandWhereTheGroupMayNotExecuteIt", CliFront, true, true, false,
+                   {TFrontAction::Refuse, TPortRefusal::HelperClosed, LpMayNotExecute}},
+        TFrontCase{"TheWindowWhereTheGroupMayNotExecuteIt", WindowFront, true, true, false,
+                   {TFrontAction::RunWindowRefused, TPortRefusal::HelperClosed, LpMayNotExecute + WithoutThePort}}),
     CaseName);
 
 } // namespace
