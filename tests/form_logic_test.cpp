@@ -353,6 +353,8 @@ TEST_F(FormLogic, AscShowsThePrintedTextReadBackFromTheScreen)
 // ---- The machine's port refused ----------------------------------------------------------------
 
 #if !defined(_WIN32)
+using ::PrintTo;
+
 
 // The window on the machine's own port, which this process may not use: its first access faults.
 // Where the program that started the window told it why (the reason's code), the box says so on
