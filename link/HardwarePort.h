@@ -31,6 +31,15 @@ inline constexpr const char* PortDeviceName = "\\\\.\\giveio";
 // The reason of a refused port where the port driver does not open and the InpOut library
 // beside the program was found in `state` (other than Open).
 TPortRefusal InpOutRefusal(TInpOutState state);
+
+// What each way to the port finds now: whether the port driver's device opens (opening it opens
+// the ports to this process, as any grant does), and what stands beside the program of the
+// InpOut library (TInpOutLibrary::Find, which asks its driver whether it is open).
+struct TPortRoutes {
+    bool PortDeviceOpens = false;
+    TInpOutState InpOut = TInpOutState::Missing;
+};
+TPortRoutes FindPortRoutes(const char* portDevice = PortDeviceName);
 #else
 // What GrantAccess says when that handler is not the installed SIGSEGV action.
 inline constexpr const char* FaultHandlerMissingMessage =

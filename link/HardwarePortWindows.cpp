@@ -73,6 +73,19 @@ TPortRefusal InpOutRefusal(TInpOutState state)
     return TPortRefusal::NoInpOutLibrary;
 }
 
+TPortRoutes FindPortRoutes(const char* portDevice)
+{
+    const DWORD lastError = GetLastError();
+    TPortRoutes routes;
+    const HANDLE device = CreateFileA(portDevice, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    routes.PortDeviceOpens = device != INVALID_HANDLE_VALUE;
+    if (routes.PortDeviceOpens)
+        CloseHandle(device);
+    routes.InpOut = TInpOutLibrary::Find().State;
+    SetLastError(lastError);
+    return routes;
+}
+
 void InstallPortFaultHandler()
 {
     static std::once_flag installed;

@@ -421,6 +421,22 @@ INSTANTIATE_TEST_SUITE_P(
                          std::string(Start) + "the kernel is in lockdown (integrity), which forbids port access even "
                                               "with CAP_SYS_RAWIO."}),
     CaseName);
+#else
+// Under Wine neither the port driver's device opens nor stands an InpOut library beside this
+// program: the first access faults, and the port's first grant found why.
+TEST(FormLogicOnARefusedPort, ShowsTheReasonThatTheFirstGrantFoundUnderPrivilegedInstruction)
+{
+    InstallPortFaultHandler();
+    TRecordingSeat seat;
+    TFormLogic logic(seat, [] { return std::make_unique<TRemote64>(HardwarePort(), [](int) {}); });
+    logic.FormCreate();
+    logic.RunCommand(TFormCommand::Print);
+    EXPECT_EQ(seat.Failures,
+              std::vector<std::string>{std::string("Privileged instruction.\nNo access to the parallel port at 0x378: "
+                                                   "the port driver \\\\.\\giveio does not open, and no ")
+                                       + (sizeof(void*) == 8 ? "inpoutx64.dll" : "inpout32.dll")
+                                       + " stands beside the program (README-WINDOWS.txt says how to get one)."});
+}
 #endif
 
 } // namespace
