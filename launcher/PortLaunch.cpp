@@ -297,6 +297,33 @@ void LaunchWindow(const TLaunch& launch, const char* const* arguments, const cha
     StartWindow(launch, base ? std::optional(port.Base) : std::nullopt, port.Reason, environment);
 }
 
+namespace {
+
+// The options of the launcher and of the window's front, which takes the launcher's arguments.
+constexpr const char* OptionsHelp =
+    "  --port BASE  The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that\n"
+    "               the kernel lists\n"
+    "  --help       Print this help and exit\n"
+    "  --version    Print the version and exit\n";
+
+// Runs a start that returns only by an exception, which it tells in one line on standard error
+// after the program's name; the status says what failed (TLaunchStatus).
+int RunStart(const char* name, const std::function<void()>& start)
+{
+    TLaunchStatus status = TLaunchStatus::PortRefused;
+    try {
+        start();
+    } catch (const ELaunchArgument& error) {
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
+        status = TLaunchStatus::BadArgument;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
+    }
+    return static_cast<int>(status);
+}
+
+} // namespace
+
 int RunLauncher(const TLaunch& launch, const char* const* arguments, const char* const* environment)
 {
     // The help and the version are answered before anything is asked for or granted.
@@ -304,23 +331,10 @@ int RunLauncher(const TLaunch& launch, const char* const* arguments, const char*
         const std::string help =
             "Usage: lptremote-launch [--port BASE]\n"
             "Starts the lptremote window with the parallel port granted and no capability, for a member of\n"
-            "the group " + launch.PortGroup + " who is not root.\n"
-            "  --port BASE  The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that\n"
-            "               the kernel lists\n"
-            "  --help       Print this help and exit\n"
-            "  --version    Print the version and exit\n";
+            "the group " + launch.PortGroup + " who is not root.\n" + OptionsHelp;
         return AnswerProgramQuestion(question, LauncherName, help);
     }
-    TLaunchStatus status = TLaunchStatus::PortRefused;
-    try {
-        LaunchWindow(launch, arguments, environment);
-    } catch (const ELaunchArgument& error) {
-        std::fprintf(stderr, "%s: %s\n", LauncherName, error.what());
-        status = TLaunchStatus::BadArgument;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", LauncherName, error.what());
-    }
-    return static_cast<int>(status);
+    return RunStart(LauncherName, [&] { LaunchWindow(launch, arguments, environment); });
 }
 
 int RunWindowFront(const TWindowFront& front, const char* const* arguments, const char* const* environment)
@@ -330,14 +344,10 @@ int RunWindowFront(const TWindowFront& front, const char* const* arguments, cons
             "Usage: lptremote [--port BASE]\n"
             "Opens the lptremote window, which controls the target computer on the parallel port. For a\n"
             "member of the group " + front.PortGroup + " it starts the window through lptremote-launch, with the port;\n"
-            "for anyone else it says how to join the group and opens the window without the port.\n"
-            "  --port BASE  The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that\n"
-            "               the kernel lists\n"
-            "  --help       Print this help and exit\n"
-            "  --version    Print the version and exit\n";
+            "for anyone else it says how to join the group and opens the window without the port.\n" + OptionsHelp;
         return AnswerProgramQuestion(question, WindowFrontName, help);
     }
-    try {
+    return RunStart(WindowFrontName, [&] {
         const std::optional<std::uint16_t> base = ReadOptions(arguments);
         TFrontFacts facts{.Program = TFrontProgram::Window,
                           .NeedsPort = true,
@@ -355,11 +365,5 @@ int RunWindowFront(const TWindowFront& front, const char* const* arguments, cons
         std::fflush(stderr);
         StartWindow(TLaunch{.Program = front.Window, .PortGroup = front.PortGroup}, base, decision.Reason,
                     environment);
-    } catch (const ELaunchArgument& error) {
-        std::fprintf(stderr, "%s: %s\n", WindowFrontName, error.what());
-        return static_cast<int>(TLaunchStatus::BadArgument);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", WindowFrontName, error.what());
-    }
-    return static_cast<int>(TLaunchStatus::PortRefused);
+    });
 }

@@ -938,20 +938,25 @@ protected:
 };
 
 // Why the kernel refuses the ports to the launcher program as built, which holds no capability.
-std::string UngrantedReason()
+std::string UngrantedReason(const std::string& launcher = ProbeLauncherPath)
 {
     return KernelIopermError() == ENOSYS ? "this kernel has no I/O port permissions (it was built without "
                                            "CONFIG_X86_IOPL_IOPERM)"
                                          : "the launcher lacks the capability CAP_SYS_RAWIO; give it with: sudo setcap "
                                            "cap_setpcap,cap_sys_rawio+ep "
-                                               + fs::canonical(ProbeLauncherPath).string();
+                                               + fs::canonical(launcher).string();
 }
 
 // The reason's code that the launcher program as built tells the window: the same reason, as the
 // window builds its words from it.
+std::string UngrantedCode()
+{
+    return KernelIopermError() == ENOSYS ? "no-kernel-ports" : "no-capability";
+}
+
 std::string UngrantedVariable()
 {
-    return std::string("LPTREMOTE_PORT_REFUSAL=") + (KernelIopermError() == ENOSYS ? "no-kernel-ports" : "no-capability");
+    return "LPTREMOTE_PORT_REFUSAL=" + UngrantedCode();
 }
 
 // The window's environment where the launcher holds the capability: the kernel's refusal, if any.
@@ -1203,6 +1208,75 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 // ---- The fronts ------------------------------------------------------------------------------------
+
+// The window's front as built, with the probe in the window's place and a copy of the probe's
+// launcher at the launcher's path, of the group and mode that each case gives it: the front hands
+// the window to the launcher where the caller may execute it, and else starts the window itself
+// with the reason's code, after its words. The cases share the launcher's one path, so they run
+// in one test, one after the other.
+struct TWindowFrontCase {
+    std::string Name;
+    // Whether the caller is a member of the port group, and whether that group owns the launcher.
+    bool CallerInGroup;
+    bool LauncherInGroup;
+    // The front's line, without its line end ("" where the launcher speaks), and the code that
+    // the window gets.
+    std::string Words;
+    std::string Code;
+};
+
+class WindowFrontProgram : public LauncherProgram {
+protected:
+    void SetUp() override
+    {
+        LauncherProgram::SetUp();
+        if (IsSkipped())
+            return;
+        fs::create_directories(fs::path(FrontsLauncher).parent_path());
+        fs::copy_file(ProbeLauncherPath, FrontsLauncher, fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override { fs::remove(FrontsLauncher); }
+
+    static constexpr const char* FrontPath = LPT_PROBE_FRONT;
+    static constexpr const char* FrontsLauncher = LPT_FRONTS_LAUNCHER;
+};
+
+TEST_F(WindowFrontProgram, HandsTheWindowToTheLauncherOrOpensItWithTheReason)
+{
+    const std::string group = BuiltPortGroup;
+    const std::string file = FrontsLauncher;
+    const std::string outsider = "only members of the group " + group + " may use the parallel port; join it with: "
+                                 "sudo usermod -aG " + group + " \"$USER\", then log in anew: a membership counts "
+                                 "from the next login on";
+    const std::string shutOut = "the members of the group " + group + " may not execute " + file
+                                + ", which takes the port; give it to them with: sudo dpkg-statoverride --update "
+                                  "--add root " + group + " 0750 " + file + ", then its capabilities with: sudo "
+                                  "setcap cap_setpcap,cap_sys_rawio+ep " + file;
+    const std::vector<TWindowFrontCase> cases{
+        {"AMemberGetsItThroughTheLauncher", true, true, "", UngrantedCode()},
+        {"AnOutsiderIsToldHowToJoin", false, true, outsider, "not-in-group"},
+        {"AMemberWhomTheLaunchersGroupShutsOut", true, false, shutOut, "helper-closed"},
+    };
+    for (const TWindowFrontCase& item : cases) {
+        SCOPED_TRACE(item.Name);
+        ASSERT_EQ(chown(FrontsLauncher, 0, item.LauncherInGroup ? PortGroup : 0), 0);
+        ASSERT_EQ(chmod(FrontsLauncher, 0750), 0);
+        const TCaller caller = item.CallerInGroup ? PortGroupMember(PortGroup, {}) : TCaller{.Groups = {NoGroup}};
+        // The caller's own code never reaches the window.
+        const TChildRun run =
+            ExecuteAs(caller, FrontPath, {FrontPath}, {"LANG=C.UTF-8", "LPTREMOTE_PORT_REFUSAL=no-capability"});
+        ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
+        const TProbeReport report = ParseProbe(run.Output);
+        EXPECT_EQ(report.Field("Program"), ProbePath);
+        EXPECT_EQ(report.All("Argument"), std::vector<std::string>{});
+        EXPECT_EQ(report.All("Environment"), (std::vector<std::string>{"LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                                                                       "LPTREMOTE_PORT_REFUSAL=" + item.Code}));
+        // The launcher's own line, where it started the window; else the front's.
+        EXPECT_EQ(run.Errors, item.Words.empty()
+                                  ? RefusalStart + UngrantedReason(FrontsLauncher) + "\n" + ProbeErrorLine
+                                  : "lptremote: " + item.Words + "; the window opens without the port\n" + ProbeErrorLine);
+    }
+}
 
 // What a front does with a command: it runs one that needs no port itself, hands one on the port
 // to the privileged program where the caller may execute it, and else says why; the window's front
