@@ -7,6 +7,7 @@
 #include "launcher/Front.h"
 #include "launcher/PortGrant.h"
 #include "link/HardwarePort.h"
+#include "link/ParallelPorts.h"
 #include "link/ProcessGuard.h"
 
 #ifndef LPT_PORT_GROUP
@@ -18,18 +19,20 @@ namespace {
 
 // The front's way with a command on the machine's port: the privileged copy runs it, with the
 // same arguments, where the caller may execute it; else the caller learns why (ELaunchRefused,
-// which the start tells with the port refused's status). It returns where the command needs no
-// port and runs here.
+// which the start tells with the port refused's status). The base is checked first, as the
+// privileged copy checks it whoever asks. It returns where the command needs no port and runs
+// here.
 void HandOnPortCommand(const TCliLine& line, char** argv)
 {
+    if (!line.NeedsPort())
+        return;
+    CheckParallelPort(line.PortBase(), ParallelPorts());
     TFrontFacts facts{.Program = TFrontProgram::CommandLine,
-                      .NeedsPort = line.NeedsPort(),
+                      .NeedsPort = true,
                       .InGroup = CallerInGroup(LPT_PORT_GROUP).value_or(false),
                       .HelperExecutable = MayExecute(LPT_PRIVILEGED_CLI),
                       .Group = LPT_PORT_GROUP,
                       .HelperFile = LPT_PRIVILEGED_CLI};
-    if (DecideFront(facts).Action == TFrontAction::RunHere)
-        return;
     if (DecideFront(facts).Action == TFrontAction::RunPrivileged) {
         execv(LPT_PRIVILEGED_CLI, argv);
         // A file that the check let pass and exec refused is one that the caller may not execute.

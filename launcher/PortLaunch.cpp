@@ -348,7 +348,9 @@ int RunWindowFront(const TWindowFront& front, const char* const* arguments, cons
         return AnswerProgramQuestion(question, WindowFrontName, help);
     }
     return RunStart(WindowFrontName, [&] {
+        // The base first, as the launcher checks it whoever asks.
         const std::optional<std::uint16_t> base = ReadOptions(arguments);
+        CheckParallelPort(base.value_or(DefaultPortBase), ParallelPorts());
         TFrontFacts facts{.Program = TFrontProgram::Window,
                           .NeedsPort = true,
                           .InGroup = CallerInGroup(front.PortGroup, front.FindGroup).value_or(false),

@@ -104,7 +104,8 @@ struct TWindowFront {
 inline constexpr const char* WindowFrontName = "lptremote";
 
 // The front: answers its help and its version; refuses an argument that the launcher would
-// refuse (its line, TLaunchStatus::BadArgument); then, where the caller may execute the launcher,
+// refuse (its line, TLaunchStatus::BadArgument) and a base that is no parallel port (its line,
+// TLaunchStatus::PortRefused); then, where the caller may execute the launcher,
 // replaces itself with it, with the same arguments and environment (DecideFront). Where the caller
 // may not, it says why in one line on standard error ("lptremote: REASON") and starts the window
 // itself, with the port refused and the reason's code (StartWindow, the base where --port named

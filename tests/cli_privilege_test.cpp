@@ -207,6 +207,16 @@ TEST_F(CliPrivilege, TheFrontRunsWhatNeedsNoPortAndTellsAnOutsiderHowToJoinTheGr
         EXPECT_EQ(ExitStatus(run), 0) << arguments.front() << ": " << run.Errors;
         EXPECT_TRUE(watch.Requests().empty()) << arguments.front();
     }
+    // The base is checked first, whoever asks, as the privileged copy checks it.
+    TPortRequestWatch serialWatch;
+    const TChildRun serial = runFront({"--port", "0x3F8", "read", "0", "1"}, serialWatch);
+    EXPECT_EQ(ExitStatus(serial), PortRefused);
+    EXPECT_EQ(serial.Errors, "lptremote-cli: " + MachinesPortChoice(0x3F8) + "\n");
+    TPortRequestWatch numberWatch;
+    const TChildRun number = runFront({"--port", "LPT1", "read", "0", "1"}, numberWatch);
+    EXPECT_EQ(ExitStatus(number), BadArgument);
+    EXPECT_EQ(number.Errors, "lptremote-cli: --port: " + NoPortBase("LPT1") + "\n");
+
     TPortRequestWatch watch;
     const TChildRun run = runFront({"read", "0", "1"}, watch);
     EXPECT_EQ(ExitStatus(run), PortRefused);

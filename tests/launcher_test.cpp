@@ -1278,6 +1278,25 @@ TEST_F(WindowFrontProgram, HandsTheWindowToTheLauncherOrOpensItWithTheReason)
     }
 }
 
+// A base that is no parallel port, and an argument that the launcher does not take, are refused
+// by the front in the launcher's words, whoever asks, and no window starts.
+TEST_F(WindowFrontProgram, RefusesABaseThatIsNoParallelPortAndABadArgumentWithOneLine)
+{
+    ASSERT_EQ(chown(FrontsLauncher, 0, PortGroup), 0);
+    ASSERT_EQ(chmod(FrontsLauncher, 0750), 0);
+    for (const bool member : {true, false}) {
+        SCOPED_TRACE(member ? "a member" : "an outsider");
+        const TCaller caller = member ? PortGroupMember(PortGroup, {}) : TCaller{.Groups = {NoGroup}};
+        const TChildRun serial = ExecuteAs(caller, FrontPath, {FrontPath, "--port", "0x3F8"});
+        EXPECT_TRUE(WIFEXITED(serial.Status) && WEXITSTATUS(serial.Status) == PortRefused) << serial.Status;
+        EXPECT_EQ(serial.Output, "");
+        EXPECT_EQ(serial.Errors, "lptremote: " + MachinesPortChoice(0x3F8) + "\n");
+        const TChildRun unknown = ExecuteAs(caller, FrontPath, {FrontPath, "-platform", "vnc"});
+        EXPECT_TRUE(WIFEXITED(unknown.Status) && WEXITSTATUS(unknown.Status) == BadArgument) << unknown.Status;
+        EXPECT_EQ(unknown.Output, "");
+    }
+}
+
 // What a front does with a command: it runs one that needs no port itself, hands one on the port
 // to the privileged program where the caller may execute it, and else says why; the window's front
 // then opens the window with the port refused, the command line's ends.
