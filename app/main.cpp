@@ -8,11 +8,19 @@
 
 #include "port/HardwarePort.h"
 #include "port/ParallelPorts.h"
+#include "port/PortRefusal.h"
 #include "launcher/ProcessGuard.h"
 #include "program/ProgramQuestions.h"
 #include "remote/Remote64.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
+
+#ifndef LPT_PORT_GROUP
+#error "LPT_PORT_GROUP names the group whose members may use the port; the build fixes it"
+#endif
+#ifndef LPT_LAUNCHER_PROGRAM
+#error "LPT_LAUNCHER_PROGRAM names the launcher, whose capability the refusal's words may name"
+#endif
 
 namespace {
 
@@ -34,11 +42,24 @@ std::optional<std::uint16_t> GrantedPortBase()
     }
 }
 
+// Why the port is refused, where the program that started the window said so by the reason's
+// code: the box of the first access that faults says it on its second line.
+void TellPortRefusal()
+{
+    const char* code = std::getenv(PortRefusalVariable);
+    if (code == nullptr)
+        return;
+    HardwarePort().TellRefusalCode(code, TRefusalFacts{.Group = LPT_PORT_GROUP,
+                                                       .Holder = "the launcher",
+                                                       .HolderFile = LPT_LAUNCHER_PROGRAM,
+                                                       .Lockdown = KernelLockdown()});
+}
+
 constexpr const char* Help =
-    "Usage: lptremote-launch [--port BASE]\n"
+    "Usage: lptremote [--port BASE]\n"
     "The lptremote window, which controls the target computer on the parallel port: reads its memory,\n"
-    "prints on its screen. lptremote-launch starts it with the port granted; it takes the port's base\n"
-    "from the variable LPTREMOTE_PORT_BASE, and no arguments.\n"
+    "prints on its screen. lptremote, the front, starts it through lptremote-launch with the port\n"
+    "granted; it takes the port's base from the variable LPTREMOTE_PORT_BASE, and no arguments.\n"
     "  --help     Print this help and exit\n"
     "  --version  Print the version and exit\n";
 
@@ -69,6 +90,7 @@ int main(int, char** argv)
     const std::optional<std::uint16_t> base = GrantedPortBase();
     if (!base)
         return EXIT_FAILURE;
+    TellPortRefusal();
     // Qt takes options of its own from the arguments it is given, and some of them load code
     // (-platformpluginpath, -platform): it gets the program's name alone, whatever the window was
     // started with.

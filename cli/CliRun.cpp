@@ -33,6 +33,7 @@
 #include "port/HardwarePort.h"
 #include "link/LinkErrors.h"
 #include "port/ParallelPorts.h"
+#include "port/PortRefusal.h"
 #include "trace/PortTrace.h"
 #include "memblock/BlockFile.h"
 #include "memblock/MemBlock.h"
@@ -305,6 +306,27 @@ void RunPorts(const TCliStreams& streams)
                     << (port.Listed() ? "present" : unlisted) << (port.Legacy ? "\tlegacy base" : "")
                     << (port.Drivable() ? "" : "\tno I/O registers: this tool cannot drive it") << '\n';
     }
+#if defined(_WIN32)
+    // Windows has no list of ports, and no way to the port comes with the system: what each way
+    // finds tells why a command on the port would be refused.
+    const TPortRoutes routes = FindPortRoutes();
+    streams.Out << "giveio\t" << PortDeviceName << '\t' << (routes.PortDeviceOpens ? "opens" : "does not open") << '\n';
+    streams.Out << "InpOut\t" << InpOutLibraryFile << '\t';
+    switch (routes.InpOut) {
+    case TInpOutState::Missing:
+        streams.Out << "not beside the program\n";
+        break;
+    case TInpOutState::Unusable:
+        streams.Out << "beside the program, and it does not load or lacks IsInpOutDriverOpen, Inp32 or Out32\n";
+        break;
+    case TInpOutState::DriverClosed:
+        streams.Out << "beside the program, and its driver is not open\n";
+        break;
+    case TInpOutState::Open:
+        streams.Out << "beside the program, and its driver is open\n";
+        break;
+    }
+#endif
     FinishOutput(streams.Out, "standard output");
 }
 
@@ -383,7 +405,9 @@ TExitStatus KeepState(const std::optional<TConnections>& connections, TExitStatu
 // parallel ports, the legacy bases alone.
 #if defined(_WIN32)
 constexpr const char* PortHelp = "The parallel port's base: 0x378 (the default), 0x278 or 0x3BC";
-constexpr const char* PortsHelp = "List the parallel ports' legacy bases";
+constexpr const char* PortsHelp =
+    "List the parallel ports' legacy bases, and what each way to the port finds: the giveio driver, and the "
+    "InpOut library beside the program with its driver";
 #else
 constexpr const char* PortHelp =
     "The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that the kernel lists (see: ports)";
@@ -472,7 +496,11 @@ TExitStatus RunCommand(const std::string& command, const TOptions& options, cons
         tell.Failure(error);
         return TExitStatus::NothingFound;
     } catch (const EPrivilege& error) {
-        tell(ErrorText(error.what()) + (grant.Refusal.empty() ? "" : " " + grant.Refusal));
+        // The line of why, where the program knows it: the grant's at its start, else the port's.
+        const std::string why = !grant.Refusal.empty() ? grant.Refusal
+                                : error.Reason().empty() ? std::string()
+                                                         : PortRefusalLine("lptremote-cli", grant.Base, error.Reason());
+        tell(ErrorText(PrivilegeMessage) + (why.empty() ? "" : " " + why));
         return KeepState(connections, TExitStatus::PortRefused, tell);
     } catch (const EPortTimeout& error) {
         // The window's message, then where the conversation stopped.
@@ -640,7 +668,7 @@ bool TCliLine::Demo() const
 
 bool TCliLine::NeedsPort() const
 {
-    return IsCommand() && !Demo() && Parsed->Command != "find";
+    return IsCommand() && !Demo() && Parsed->Command != "find" && Parsed->Command != "ports";
 }
 
 std::uint16_t TCliLine::PortBase() const

@@ -45,8 +45,9 @@ public:
     // Whether the command runs on the emulated target ("--demo", "--demo=true" and the like),
     // which needs no port.
     bool Demo() const;
-    // Whether the command drives the port: one that names a command, not on the emulated target,
-    // and not find, which reads a file alone.
+    // Whether the command drives the machine's port: a command that is not on the emulated
+    // target, and neither find, which reads a file alone, nor "ports", which only reads the
+    // system's list of ports.
     bool NeedsPort() const;
     // The base of "--port", read as the launcher reads it (ParsePortBase); the default base where
     // none is given or the line names no command. EBadArgument where it is no base.

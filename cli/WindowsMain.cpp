@@ -25,17 +25,6 @@ bool IsConsole(DWORD which)
     return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-// Why the port's first access failed, where it fails: no driver gives this process the port.
-std::string PortRefusal(std::uint16_t base)
-{
-    std::string library;
-    for (const wchar_t* c = InpOutLibraryName; *c != L'\0'; ++c)
-        library += static_cast<char>(*c);
-    return "lptremote-cli: no access to the parallel port at " + PortBaseText(base) + ": the port driver "
-           + PortDeviceName + " does not open, and no " + library
-           + " whose driver is open stands beside the program (README-WINDOWS.txt says how to get one)";
-}
-
 } // namespace
 
 // lptremote-cli on Windows: the tool's commands for scripts. Windows has no step that grants a
@@ -65,8 +54,8 @@ int main()
     std::optional<TCliLine> line;
     const std::optional<int> failed = FailedStart([&] {
         line.emplace(argc, argv);
+        // Why the port is refused, where it is, the port finds at the first grant.
         grant.Base = CheckParallelPort(line->PortBase(), ParallelPorts());
-        grant.Refusal = PortRefusal(grant.Base);
     });
     if (failed)
         return *failed;

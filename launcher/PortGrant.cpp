@@ -51,14 +51,6 @@ bool Holds(const TCapabilities& capabilities, cap_value_t capability, cap_flag_t
     return value == CAP_SET;
 }
 
-std::string ReadLockdown()
-{
-    std::ifstream file("/sys/kernel/security/lockdown");
-    std::string state;
-    std::getline(file, state);
-    return state;
-}
-
 // The program's own file, or its name where the link cannot be read.
 std::string OwnPath(const std::string& name)
 {
@@ -67,16 +59,6 @@ std::string OwnPath(const std::string& name)
     if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
         return name;
     return std::string(path.data(), static_cast<std::size_t>(length));
-}
-
-// The mode in brackets, as in "none [integrity] confidentiality"; empty where none is marked.
-std::string SelectedLockdown(const std::string& state)
-{
-    const auto open = state.find('[');
-    const auto close = state.find(']', open);
-    if (open == std::string::npos || close == std::string::npos)
-        return {};
-    return state.substr(open + 1, close - open - 1);
 }
 
 // ---- Who asks ----------------------------------------------------------------------------------
@@ -110,16 +92,12 @@ std::vector<gid_t> SupplementaryGroups()
 void RefuseOutsiders(const TPortRequest& request)
 {
     const std::string& name = request.PortGroup;
-    const std::optional<gid_t> group = request.FindGroup(name);
-    if (!group)
+    const std::optional<bool> member = CallerInGroup(name, request.FindGroup);
+    if (!member)
         throw ELaunchRefused("the group " + name + ", whose members may use the parallel port, does not exist on "
                              "this machine");
-    const std::vector<gid_t> groups = SupplementaryGroups();
-    if (getgid() == *group || std::ranges::find(groups, *group) != groups.end())
-        return;
-    throw ELaunchRefused("only members of the group " + name + " may use the parallel port; join it with: sudo "
-                         "usermod -aG " + name + " \"$USER\", then log in anew: a membership counts from the next "
-                         "login on");
+    if (!*member)
+        throw ELaunchRefused(PortRefusalReason(TPortRefusal::NotInGroup, TRefusalFacts{.Group = name}));
 }
 
 // Who may take the port: never root for the window; for the command line root, and anyone where
@@ -139,6 +117,15 @@ void CheckCaller(const TPortRequest& request, const TCapabilities& held)
 }
 
 } // namespace
+
+std::optional<bool> CallerInGroup(const std::string& name, const TFindGroup& findGroup)
+{
+    const std::optional<gid_t> group = findGroup(name);
+    if (!group)
+        return std::nullopt;
+    const std::vector<gid_t> groups = SupplementaryGroups();
+    return getgid() == *group || std::ranges::find(groups, *group) != groups.end();
+}
 
 int SystemGrantPorts(unsigned long first, unsigned long count, int turnOn)
 {
@@ -165,26 +152,27 @@ std::optional<gid_t> SystemFindGroup(const std::string& name)
     }
 }
 
+TPortRefusal GrantRefusal(const TGrantRefusal& refusal)
+{
+    if (refusal.Error == ENOSYS)
+        return TPortRefusal::NoKernelPorts;
+    if (refusal.Error == EPERM)
+        return refusal.HoldsRawIo ? TPortRefusal::KernelRefuses : TPortRefusal::NoCapability;
+    return TPortRefusal::GrantFailed;
+}
+
+TRefusalFacts GrantRefusalFacts(const TGrantRefusal& refusal)
+{
+    return TRefusalFacts{.Holder = refusal.Program == LauncherName ? "the launcher" : refusal.Program,
+                         .HolderFile = refusal.Launcher,
+                         .Lockdown = refusal.Lockdown,
+                         .Error = refusal.Error};
+}
+
 std::string RefusalMessage(const TGrantRefusal& refusal)
 {
-    std::string reason;
-    if (refusal.Error == ENOSYS) {
-        reason = "this kernel has no I/O port permissions (it was built without CONFIG_X86_IOPL_IOPERM)";
-    } else if (refusal.Error == EPERM && !refusal.HoldsRawIo) {
-        const std::string lacking = refusal.Program == LauncherName ? "the launcher" : refusal.Program;
-        reason = lacking + " lacks the capability CAP_SYS_RAWIO; give it with: sudo setcap "
-                           "cap_setpcap,cap_sys_rawio+ep "
-                 + refusal.Launcher;
-    } else if (refusal.Error == EPERM) {
-        const std::string mode = SelectedLockdown(refusal.Lockdown);
-        if (!mode.empty() && mode != "none")
-            reason = "the kernel is in lockdown (" + mode + "), which forbids port access even with CAP_SYS_RAWIO";
-        else
-            reason = "the kernel refuses it even with CAP_SYS_RAWIO, as a kernel in Secure Boot lockdown does";
-    } else {
-        reason = std::string("ioperm failed: ") + std::strerror(refusal.Error);
-    }
-    return refusal.Program + ": no access to the parallel port at " + PortBaseText(refusal.Base) + ": " + reason;
+    return PortRefusalLine(refusal.Program, refusal.Base,
+                           PortRefusalReason(GrantRefusal(refusal), GrantRefusalFacts(refusal)));
 }
 
 void DropEveryCapability()
@@ -217,12 +205,14 @@ TPortGrantOutcome TakePort(const TPortRequest& request)
     TPortGrantOutcome outcome{.Base = request.Base};
     if (request.GrantPorts(request.Base, RegisterCount, 1) != 0) {
         const int error = errno;
-        outcome.Refusal = RefusalMessage(TGrantRefusal{.Error = error,
-                                                       .HoldsRawIo = Holds(held, CAP_SYS_RAWIO, CAP_EFFECTIVE),
-                                                       .Lockdown = ReadLockdown(),
-                                                       .Launcher = OwnPath(request.Program),
-                                                       .Base = request.Base,
-                                                       .Program = request.Program});
+        const TGrantRefusal refusal{.Error = error,
+                                    .HoldsRawIo = Holds(held, CAP_SYS_RAWIO, CAP_EFFECTIVE),
+                                    .Lockdown = KernelLockdown(),
+                                    .Launcher = OwnPath(request.Program),
+                                    .Base = request.Base,
+                                    .Program = request.Program};
+        outcome.Refusal = RefusalMessage(refusal);
+        outcome.Reason = GrantRefusal(refusal);
     }
     DropEveryCapability();
     return outcome;

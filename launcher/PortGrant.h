@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include "port/ParallelPorts.h"
+#include "port/PortRefusal.h"
 
 // The privileged start that every program of the tool which reaches the machine's port makes: it
 // checks the base it is asked for and who asks, takes the parallel port's three registers, and
@@ -37,6 +38,11 @@ using TFindGroup = std::function<std::optional<gid_t>(const std::string& name)>;
 // The system's group database. Throws std::system_error when it cannot be read.
 std::optional<gid_t> SystemFindGroup(const std::string& name);
 
+// Whether the caller's real group or one of its supplementary groups is the group of this name;
+// nothing where the machine has no such group. Throws std::system_error where the groups cannot
+// be read.
+std::optional<bool> CallerInGroup(const std::string& name, const TFindGroup& findGroup = SystemFindGroup);
+
 // What the program knows when the ports were refused.
 struct TGrantRefusal {
     // ioperm's errno.
@@ -55,8 +61,16 @@ struct TGrantRefusal {
     std::string Program = LauncherName;
 };
 
+// The reason's code of a refusal: ENOSYS the kernel's, EPERM without CAP_SYS_RAWIO the
+// capability's, EPERM with it the kernel's lockdown, any other error ioperm's own.
+TPortRefusal GrantRefusal(const TGrantRefusal& refusal);
+
+// The facts that the reason's words name: the program that lacks the capability ("the
+// launcher", or the program's own name) and its file.
+TRefusalFacts GrantRefusalFacts(const TGrantRefusal& refusal);
+
 // The one line, without its line end, that tells why the ports were refused:
-// "PROGRAM: no access to the parallel port at BASE: REASON".
+// "PROGRAM: no access to the parallel port at BASE: REASON" (PortRefusalLine, PortRefusalReason).
 std::string RefusalMessage(const TGrantRefusal& refusal);
 
 // Empties the bounding set, then the ambient, inheritable, permitted and effective sets, and sets
@@ -90,6 +104,9 @@ struct TPortRequest {
 struct TPortGrantOutcome {
     std::uint16_t Base = DefaultPortBase;
     std::string Refusal = {};
+    // The refusal's code, which the launcher gives the window; nothing where the ports were
+    // granted.
+    std::optional<TPortRefusal> Reason = {};
 };
 
 // The privileged start, in this order:

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "launcher/Front.h"
 #include "port/ParallelPorts.h"
 #include "program/ProgramQuestions.h"
 
@@ -252,26 +253,15 @@ std::vector<std::string> WindowEnvironment(const char* const* environment)
     return passed;
 }
 
-void LaunchWindow(const TLaunch& launch, const char* const* arguments, const char* const* environment)
+void StartWindow(const TLaunch& launch, std::optional<std::uint16_t> base, std::optional<TPortRefusal> refusal,
+                 const char* const* environment)
 {
-    // The arguments are the one input read before the grant: the grant depends on the base.
-    const std::optional<std::uint16_t> base = ReadOptions(arguments);
-    const TPortGrantOutcome port = TakePort(TPortRequest{.Base = base.value_or(DefaultPortBase),
-                                                         .PortGroup = launch.PortGroup,
-                                                         .Root = TPortRequest::TRoot::Refuse,
-                                                         .GrantPorts = launch.GrantPorts,
-                                                         .FindGroup = launch.FindGroup,
-                                                         .ProcRoot = launch.ProcRoot});
-    if (!port.Refusal.empty()) {
-        std::fprintf(stderr, "%s\n", port.Refusal.c_str());
-        std::fflush(stderr);
-    }
-
-    // From here on the launcher holds nothing but the ports, and reads the caller's input.
     std::vector<std::string> variables = WindowEnvironment(environment);
-    // After the allow-list, which keeps the caller's own variable of that name from the window.
+    // After the allow-list, which keeps the caller's own variables of these names from the window.
     if (base)
-        variables.push_back(std::string(PortBaseVariable) + "=" + PortBaseText(port.Base));
+        variables.push_back(std::string(PortBaseVariable) + "=" + PortBaseText(*base));
+    if (refusal)
+        variables.push_back(std::string(PortRefusalVariable) + "=" + std::string(PortRefusalCode(*refusal)));
     std::vector<char*> windowEnvironment;
     for (std::string& variable : variables)
         windowEnvironment.push_back(variable.data());
@@ -288,6 +278,51 @@ void LaunchWindow(const TLaunch& launch, const char* const* arguments, const cha
     throw std::system_error(errno, std::generic_category(), "cannot start " + launch.Program);
 }
 
+void LaunchWindow(const TLaunch& launch, const char* const* arguments, const char* const* environment)
+{
+    // The arguments are the one input read before the grant: the grant depends on the base.
+    const std::optional<std::uint16_t> base = ReadOptions(arguments);
+    const TPortGrantOutcome port = TakePort(TPortRequest{.Base = base.value_or(DefaultPortBase),
+                                                         .PortGroup = launch.PortGroup,
+                                                         .Root = TPortRequest::TRoot::Refuse,
+                                                         .GrantPorts = launch.GrantPorts,
+                                                         .FindGroup = launch.FindGroup,
+                                                         .ProcRoot = launch.ProcRoot});
+    if (!port.Refusal.empty()) {
+        std::fprintf(stderr, "%s\n", port.Refusal.c_str());
+        std::fflush(stderr);
+    }
+    // From here on the launcher holds nothing but the ports, and reads the caller's input.
+    StartWindow(launch, base ? std::optional(port.Base) : std::nullopt, port.Reason, environment);
+}
+
+namespace {
+
+// The options of the launcher and of the window's front, which takes the launcher's arguments.
+constexpr const char* OptionsHelp =
+    "  --port BASE  The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that\n"
+    "               the kernel lists\n"
+    "  --help       Print this help and exit\n"
+    "  --version    Print the version and exit\n";
+
+// Runs a start that returns only by an exception, which it tells in one line on standard error
+// after the program's name; the status says what failed (TLaunchStatus).
+int RunStart(const char* name, const std::function<void()>& start)
+{
+    TLaunchStatus status = TLaunchStatus::PortRefused;
+    try {
+        start();
+    } catch (const ELaunchArgument& error) {
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
+        status = TLaunchStatus::BadArgument;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
+    }
+    return static_cast<int>(status);
+}
+
+} // namespace
+
 int RunLauncher(const TLaunch& launch, const char* const* arguments, const char* const* environment)
 {
     // The help and the version are answered before anything is asked for or granted.
@@ -295,21 +330,41 @@ int RunLauncher(const TLaunch& launch, const char* const* arguments, const char*
         const std::string help =
             "Usage: lptremote-launch [--port BASE]\n"
             "Starts the lptremote window with the parallel port granted and no capability, for a member of\n"
-            "the group " + launch.PortGroup + " who is not root.\n"
-            "  --port BASE  The parallel port's base: 0x378 (the default), 0x278, 0x3BC, or a port that\n"
-            "               the kernel lists\n"
-            "  --help       Print this help and exit\n"
-            "  --version    Print the version and exit\n";
+            "the group " + launch.PortGroup + " who is not root.\n" + OptionsHelp;
         return AnswerProgramQuestion(question, LauncherName, help);
     }
-    TLaunchStatus status = TLaunchStatus::PortRefused;
-    try {
-        LaunchWindow(launch, arguments, environment);
-    } catch (const ELaunchArgument& error) {
-        std::fprintf(stderr, "%s: %s\n", LauncherName, error.what());
-        status = TLaunchStatus::BadArgument;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", LauncherName, error.what());
+    return RunStart(LauncherName, [&] { LaunchWindow(launch, arguments, environment); });
+}
+
+int RunWindowFront(const TWindowFront& front, const char* const* arguments, const char* const* environment)
+{
+    if (const TProgramQuestion question = ProgramQuestion(arguments); question != TProgramQuestion::None) {
+        const std::string help =
+            "Usage: lptremote [--port BASE]\n"
+            "Opens the lptremote window, which controls the target computer on the parallel port. For a\n"
+            "member of the group " + front.PortGroup + " it starts the window through lptremote-launch, with the port;\n"
+            "for anyone else it says how to join the group and opens the window without the port.\n" + OptionsHelp;
+        return AnswerProgramQuestion(question, WindowFrontName, help);
     }
-    return static_cast<int>(status);
+    return RunStart(WindowFrontName, [&] {
+        // The base first, as the launcher checks it whoever asks.
+        const std::optional<std::uint16_t> base = ReadOptions(arguments);
+        CheckParallelPort(base.value_or(DefaultPortBase), ParallelPorts());
+        TFrontFacts facts{.Program = TFrontProgram::Window,
+                          .NeedsPort = true,
+                          .InGroup = CallerInGroup(front.PortGroup, front.FindGroup).value_or(false),
+                          .HelperExecutable = MayExecute(front.Launcher),
+                          .Group = front.PortGroup,
+                          .HelperFile = front.Launcher};
+        if (DecideFront(facts).Action == TFrontAction::RunPrivileged) {
+            execve(front.Launcher.c_str(), const_cast<char* const*>(arguments), const_cast<char* const*>(environment));
+            // A file that the check let pass and exec refused is one that the caller may not execute.
+            facts.HelperExecutable = false;
+        }
+        const TFrontDecision decision = DecideFront(facts);
+        std::fprintf(stderr, "%s: %s\n", WindowFrontName, decision.Words.c_str());
+        std::fflush(stderr);
+        StartWindow(TLaunch{.Program = front.Window, .PortGroup = front.PortGroup}, base, decision.Reason,
+                    environment);
+    });
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,14 @@ enum class TLaunchStatus : int {
 // then a fixed PATH. Whatever else the caller sets stays behind.
 std::vector<std::string> WindowEnvironment(const char* const* environment);
 
+// The end of the launch, where the port has been taken or refused: builds the window's
+// environment (WindowEnvironment(environment), then PortBaseVariable with `base` as PortBaseText
+// writes it where one is given, then PortRefusalVariable with `refusal`'s code where one is given),
+// and opens and executes Program as LaunchWindow's steps 4 and 5 say. Returns only by an
+// exception.
+[[noreturn]] void StartWindow(const TLaunch& launch, std::optional<std::uint16_t> base,
+                              std::optional<TPortRefusal> refusal, const char* const* environment);
+
 // The launch:
 // 1. reads the launcher's arguments: none, or its one option, "--port BASE" or "--port=BASE",
 //    BASE as ParsePortBase reads it. Any other argument, a missing or a malformed base is refused
@@ -64,7 +74,8 @@ std::vector<std::string> WindowEnvironment(const char* const* environment);
 //    granted; where the kernel refuses the ports, writes the outcome's line to standard error
 //    and goes on; every capability is dropped;
 // 3. builds the window's environment: WindowEnvironment(environment), then, where --port was
-//    given, PortBaseVariable with the base as PortBaseText writes it;
+//    given, PortBaseVariable with the base as PortBaseText writes it, then, where the kernel
+//    refused the ports, PortRefusalVariable with the reason's code;
 // 4. opens Program without following a link and refuses it unless it is a regular file owned by
 //    root or by LauncherFile's owner that neither its group nor others may write or read
 //    (ELaunchRefused, "cannot start PROGRAM: REASON"): the kernel starts an execute-only program
@@ -78,3 +89,25 @@ std::vector<std::string> WindowEnvironment(const char* const* environment);
 // standard error ("lptremote-launch: REASON") and the status that tells what failed
 // (TLaunchStatus).
 int RunLauncher(const TLaunch& launch, const char* const* arguments, const char* const* environment);
+
+// The window's front program, lptremote: what every user may run, with no capability.
+struct TWindowFront {
+    // The window program, the launcher that starts it with the port, and the port group: fixed
+    // when the front is built.
+    std::string Window;
+    std::string Launcher;
+    std::string PortGroup;
+    TFindGroup FindGroup = SystemFindGroup;
+};
+
+// The front's name in its messages.
+inline constexpr const char* WindowFrontName = "lptremote";
+
+// The front: answers its help and its version; refuses an argument that the launcher would
+// refuse (its line, TLaunchStatus::BadArgument) and a base that is no parallel port (its line,
+// TLaunchStatus::PortRefused); then, where the caller may execute the launcher,
+// replaces itself with it, with the same arguments and environment (DecideFront). Where the caller
+// may not, it says why in one line on standard error ("lptremote: REASON") and starts the window
+// itself, with the port refused and the reason's code (StartWindow, the base where --port named
+// one). Returns the status of a failure, after its line.
+int RunWindowFront(const TWindowFront& front, const char* const* arguments, const char* const* environment);

@@ -22,8 +22,9 @@ configure_file(debian/postrm.in debian/postrm @ONLY)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/postinst
                                        ${CMAKE_CURRENT_BINARY_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The programs that the postinst gives to the port group, as every program in the package.
-set(CPACK_LPT_PORT_PROGRAMS ${LPT_LAUNCHER_PROGRAM} ${LPT_CLI_PROGRAM})
+# The privileged programs, which the postinst gives to the port group, as every program in the
+# package.
+set(CPACK_LPT_PORT_PROGRAMS ${LPT_LAUNCHER_PROGRAM} ${LPT_PRIVILEGED_CLI})
 list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/debian/staging.cmake)
 
 # The package's reasons for lintian, where a choice of its own looks like a fault to it.

@@ -1,11 +1,13 @@
 # The files that an install on Linux puts beside the programs: the desktop entries of the window
-# (through the launcher) and of the demo with their icon, the AppStream metadata, the three
+# (through its front) and of the demo with their icon, the AppStream metadata, the three
 # programs' manual pages and the window's, and the copyright and the changelog.
 include(GNUInstallDirs)
 
 # The installed programs by their absolute paths: the desktop entries start them so, whether or
 # not the install's bin folder is on the users' PATH, and the maintainer scripts name them.
-set(LPT_LAUNCHER_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}/lptremote-launch")
+# The fronts stand in the bin folder, the privileged programs in theirs (launcher/CMakeLists.txt):
+# LPT_LAUNCHER_PROGRAM and LPT_PRIVILEGED_CLI.
+set(LPT_FRONT_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}/lptremote")
 set(LPT_CLI_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}/lptremote-cli")
 set(LPT_DEMO_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}/lptremote-demo")
 if(NOT CMAKE_INSTALL_FULL_BINDIR MATCHES "^[A-Za-z0-9/._+-]+$")

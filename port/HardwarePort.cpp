@@ -6,6 +6,19 @@
 // The accesses are the same on every system; granting them and handling their fault are each
 // system's own (HardwarePortLinux.cpp, HardwarePortWindows.cpp).
 
+EPrivilege THardwarePort::Refused() const
+{
+    if (Reason.empty())
+        return EPrivilege();
+    return EPrivilege(PortRefusalLine("", LatestBase, Reason), Reason);
+}
+
+void THardwarePort::TellRefusalCode(std::string_view code, const TRefusalFacts& facts)
+{
+    if (const std::optional<TPortRefusal> reason = PortRefusalOfCode(code))
+        TellRefusal(PortRefusalReason(*reason, facts));
+}
+
 #if LPT_PORT_INSTRUCTIONS
 
 std::uint8_t THardwarePort::In(std::uint16_t port)
@@ -16,7 +29,7 @@ std::uint8_t THardwarePort::In(std::uint16_t port)
 #endif
     const int value = lpt_port_in(port);
     if (value < 0)
-        throw EPrivilege();
+        throw Refused();
     return static_cast<std::uint8_t>(value);
 }
 
@@ -29,7 +42,7 @@ void THardwarePort::Out(std::uint16_t port, std::uint8_t value)
     }
 #endif
     if (lpt_port_out(port, value) < 0)
-        throw EPrivilege();
+        throw Refused();
 }
 
 #else
@@ -40,16 +53,17 @@ void InstallPortFaultHandler() {}
 
 std::uint8_t THardwarePort::In(std::uint16_t)
 {
-    throw EPrivilege();
+    throw Refused();
 }
 
 void THardwarePort::Out(std::uint16_t, std::uint8_t)
 {
-    throw EPrivilege();
+    throw Refused();
 }
 
-int THardwarePort::GrantAccess(std::uint16_t, std::uint16_t)
+int THardwarePort::GrantAccess(std::uint16_t first, std::uint16_t)
 {
+    LatestBase = first;
     return -1;
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "port/InpOutLibrary.h"
+#include "port/ParallelPorts.h"
+#include "port/PortErrors.h"
 #include "port/PortIo.h"
+#include "port/PortRefusal.h"
 
 // Installs the handler that turns the fault of a port instruction without permission into
 // EPrivilege. Linux: a SIGSEGV handler that passes every other fault on to the action it
@@ -21,6 +27,19 @@ inline constexpr const char* FaultHandlerMissingMessage =
 // The device whose opening grants the process the port instructions. Its driver is not part of
 // this system.
 inline constexpr const char* PortDeviceName = "\\\\.\\giveio";
+
+// The reason of a refused port where the port driver does not open and the InpOut library
+// beside the program was found in `state` (other than Open).
+TPortRefusal InpOutRefusal(TInpOutState state);
+
+// What each way to the port finds now: whether the port driver's device opens (opening it opens
+// the ports to this process, as any grant does), and what stands beside the program of the
+// InpOut library (TInpOutLibrary::Find, which asks its driver whether it is open).
+struct TPortRoutes {
+    bool PortDeviceOpens = false;
+    TInpOutState InpOut = TInpOutState::Missing;
+};
+TPortRoutes FindPortRoutes(const char* portDevice = PortDeviceName);
 #else
 // What GrantAccess says when that handler is not the installed SIGSEGV action.
 inline constexpr const char* FaultHandlerMissingMessage =
@@ -65,7 +84,23 @@ public:
     // process for as long as it runs.
     void RevokeAccess(std::uint16_t first, std::uint16_t count) override;
 
+    // Why the port is refused, where the program knows it before any access (the window, from
+    // the code that the program which started it gave): an access that faults then raises
+    // EPrivilege with the reason's line, for the latest grant's base. On Windows the first grant
+    // finds the reason itself where neither the port driver nor the InpOut library opens, and
+    // keeps it in place of one told before.
+    void TellRefusal(std::string reason) { Reason = std::move(reason); }
+    // The same from a reason's code as PortRefusalVariable carries it, in the words that `facts`
+    // complete; a text that is no code tells nothing.
+    void TellRefusalCode(std::string_view code, const TRefusalFacts& facts);
+    const std::string& RefusalReason() const { return Reason; }
+
 private:
+    // What an access that faults raises.
+    EPrivilege Refused() const;
+
+    std::string Reason;
+    std::uint16_t LatestBase = DefaultPortBase;
     // The answers of the grants not yet given back, latest last. Connections are made one at a
     // time, and each gives its grants back when it is released.
     std::vector<int> Answers;

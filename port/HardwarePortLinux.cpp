@@ -79,6 +79,7 @@ int THardwarePort::GrantAccess(std::uint16_t first, std::uint16_t count)
     // check costs one system call per connection; the accesses themselves stay bare instructions.
     if (!FaultHandlerInstalled())
         throw std::logic_error(FaultHandlerMissingMessage);
+    LatestBase = first;
     const int answer = ioperm(first, count, 1);
     Answers.push_back(answer);
     return answer;

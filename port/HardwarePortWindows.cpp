@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <windows.h>
 
 namespace {
@@ -58,16 +59,44 @@ HANDLE AnswerHandle(int answer)
 
 } // namespace
 
+TPortRefusal InpOutRefusal(TInpOutState state)
+{
+    switch (state) {
+    case TInpOutState::Unusable:
+        return TPortRefusal::InpOutUnusable;
+    case TInpOutState::DriverClosed:
+        return TPortRefusal::InpOutDriverClosed;
+    case TInpOutState::Missing:
+    case TInpOutState::Open:
+        break;
+    }
+    return TPortRefusal::NoInpOutLibrary;
+}
+
+TPortRoutes FindPortRoutes(const char* portDevice)
+{
+    const DWORD lastError = GetLastError();
+    TPortRoutes routes;
+    const HANDLE device = CreateFileA(portDevice, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    routes.PortDeviceOpens = device != INVALID_HANDLE_VALUE;
+    if (routes.PortDeviceOpens)
+        CloseHandle(device);
+    routes.InpOut = TInpOutLibrary::Find().State;
+    SetLastError(lastError);
+    return routes;
+}
+
 void InstallPortFaultHandler()
 {
     static std::once_flag installed;
     std::call_once(installed, [] { HandlerInstalled = AddVectoredExceptionHandler(1, OnException) != nullptr; });
 }
 
-int THardwarePort::GrantAccess(std::uint16_t, std::uint16_t)
+int THardwarePort::GrantAccess(std::uint16_t first, std::uint16_t)
 {
     if (!HandlerInstalled)
         throw std::logic_error(FaultHandlerMissingMessage);
+    LatestBase = first;
     // Opening the device is what grants the port instructions; the ports are not named.
     const HANDLE device = CreateFileA(PortDevice, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     // The first grant chooses the way to the ports. A device that does not open (it cannot load
@@ -75,10 +104,15 @@ int THardwarePort::GrantAccess(std::uint16_t, std::uint16_t)
     // way there, where the user has put it beside the program. A library whose driver is not
     // open counts as no library: its accesses would reach no port, while the instructions fault
     // and so say "Privileged instruction" at the first access, as without any library.
+    // Where neither route opens, the reason is kept for the faults that follow.
     if (!AccessChosen) {
         AccessChosen = true;
-        if (device == INVALID_HANDLE_VALUE)
-            InpOut = TInpOutLibrary::Open();
+        if (device == INVALID_HANDLE_VALUE) {
+            TInpOutFound found = TInpOutLibrary::Find();
+            InpOut = std::move(found.Library);
+            if (!InpOut)
+                Reason = PortRefusalReason(InpOutRefusal(found.State), {});
+        }
     }
     const int answer = HandleAnswer(device);
     Answers.push_back(answer);

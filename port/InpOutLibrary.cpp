@@ -48,26 +48,32 @@ using TDriverOpen = BOOL(__stdcall*)();
 
 } // namespace
 
-std::unique_ptr<TInpOutLibrary> TInpOutLibrary::Open()
+TInpOutFound TInpOutLibrary::Find()
 {
     const DWORD lastError = GetLastError();
-    std::unique_ptr<TInpOutLibrary> library;
+    TInpOutFound found;
     const std::wstring file = LibraryBesideProgram();
-    // A full name, and a search for the library's own imports in its folder and the system's
-    // folder only.
-    const HMODULE module = file.empty() ? nullptr
-        : LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module != nullptr) {
-        const auto driverOpen = Function<TDriverOpen>(module, "IsInpOutDriverOpen");
-        const auto read = Function<TRead>(module, "Inp32");
-        const auto write = Function<TWrite>(module, "Out32");
-        if (driverOpen != nullptr && read != nullptr && write != nullptr && driverOpen() != 0)
-            library.reset(new TInpOutLibrary(module, read, write));
-        else
-            FreeLibrary(module);
+    if (!file.empty() && GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        found.State = TInpOutState::Unusable;
+        // A full name, and a search for the library's own imports in its folder and the system's
+        // folder only.
+        const HMODULE module =
+            LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (module != nullptr) {
+            const auto driverOpen = Function<TDriverOpen>(module, "IsInpOutDriverOpen");
+            const auto read = Function<TRead>(module, "Inp32");
+            const auto write = Function<TWrite>(module, "Out32");
+            if (driverOpen != nullptr && read != nullptr && write != nullptr) {
+                found.State = driverOpen() != 0 ? TInpOutState::Open : TInpOutState::DriverClosed;
+            }
+            if (found.State == TInpOutState::Open)
+                found.Library.reset(new TInpOutLibrary(module, read, write));
+            else
+                FreeLibrary(module);
+        }
     }
     SetLastError(lastError);
-    return library;
+    return found;
 }
 
 TInpOutLibrary::~TInpOutLibrary()

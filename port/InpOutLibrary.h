@@ -14,14 +14,30 @@ inline constexpr const wchar_t* InpOutLibraryName = L"inpoutx64.dll";
 inline constexpr const wchar_t* InpOutLibraryName = L"inpout32.dll";
 #endif
 
+class TInpOutLibrary;
+
+// What stands beside the program: no library of that name, one that does not load or lacks one
+// of the three functions, one whose driver is not open, or one that the program can use.
+enum class TInpOutState { Missing, Unusable, DriverClosed, Open };
+
+struct TInpOutFound {
+    TInpOutState State = TInpOutState::Missing;
+    // The library where State is Open, else nothing.
+    std::unique_ptr<TInpOutLibrary> Library;
+};
+
 class TInpOutLibrary {
 public:
+    // Loads the library as Open does, and says what it found. The system's last error is left as
+    // it was.
+    static TInpOutFound Find();
+
     // Loads InpOutLibraryName from the folder of the program's own file, never from the current
     // folder or the search path, where anyone may plant a library of that name. Gives nothing
     // where it is not there, lacks one of its three functions, or its IsInpOutDriverOpen says
     // that its driver is not open: without the driver its accesses would reach no port, so the
     // program goes on as without the library. The system's last error is left as it was.
-    static std::unique_ptr<TInpOutLibrary> Open();
+    static std::unique_ptr<TInpOutLibrary> Open() { return Find().Library; }
 
     ~TInpOutLibrary();
     TInpOutLibrary(const TInpOutLibrary&) = delete;

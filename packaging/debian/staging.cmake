@@ -1,5 +1,5 @@
 # Run by cpack on the staged install before it makes a package. The install leaves the two
-# programs that take the parallel port to root alone (0750) until someone gives them to the
+# privileged programs that take the parallel port to root alone (0750) until someone gives them to the
 # port group. The Debian package ships them as every program (0755): its postinst gives them to
 # the group with dpkg-statoverride before it sets their capabilities, and an administrator's
 # statoverride decides instead where there is one. Until then they hold no capability.

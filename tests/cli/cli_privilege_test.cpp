@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -105,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TDemoCase{"TheDemoAsOne", {"--demo=1", "--no-pauses", "read", "0", "1"}, false, 0},
                       TDemoCase{"TheDemoAsTrue", {"read", "0", "1", "--demo=true"}, false, 0},
                       TDemoCase{"TheDemoTurnedOff", {"--demo=0", "read", "0", "1"}, true, PortRefused},
-                      // The help and a bad argument need no port.
+                      // The help, the list of ports and a bad argument need no port.
                       TDemoCase{"TheHelp", {"--help"}, false, 0},
+                      TDemoCase{"TheListOfPorts", {"ports"}, false, 0},
                       TDemoCase{"ABadArgument", {"reda", "0", "1"}, false, BadArgument},
                       TDemoCase{"ThePort", {"read", "0", "1"}, true, PortRefused},
                       // After "--", "--demo" is the text to print.
@@ -182,6 +184,48 @@ TEST_F(CliPrivilege, RefusesTheBaseThatTheKernelListsForAUsbAdapterAndListsIt)
         EXPECT_EQ(run.Errors, "lptremote-cli: " + SystemBoardsPorts("0x0") + "\n") << arguments[2];
         EXPECT_TRUE(watch.Requests().empty()) << arguments[2];
     }
+}
+
+// The front that every user runs, which holds no capability: what needs no port it runs itself,
+// asking for nothing; a command on the port it hands to the privileged copy, which a caller outside
+// the port group may not execute, and so it says how to join the group instead.
+TEST_F(CliPrivilege, TheFrontRunsWhatNeedsNoPortAndTellsAnOutsiderHowToJoinTheGroup)
+{
+    struct stat helper {};
+    if (stat(LPT_PRIVILEGED_CLI, &helper) == 0 && (helper.st_mode & S_IXOTH) != 0)
+        GTEST_SKIP() << LPT_PRIVILEGED_CLI << " is this machine's, and everyone may execute it";
+    const auto runFront = [](const std::vector<std::string>& arguments, TPortRequestWatch& watch) {
+        std::vector<std::string> argv{LPT_CLI_FRONT};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return ExecuteAs(TCaller{.Groups = {NoGroup}}, LPT_CLI_FRONT, argv, {},
+                         TChildSteps{.AsCaller = [&watch] { watch.InstallInChild(); }});
+    };
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"--version"}, {"--demo", "--no-pauses", "read", "0", "1"}, {"ports"}}) {
+        TPortRequestWatch watch;
+        const TChildRun run = runFront(arguments, watch);
+        EXPECT_EQ(ExitStatus(run), 0) << arguments.front() << ": " << run.Errors;
+        EXPECT_TRUE(watch.Requests().empty()) << arguments.front();
+    }
+    // The base is checked first, whoever asks, as the privileged copy checks it.
+    TPortRequestWatch serialWatch;
+    const TChildRun serial = runFront({"--port", "0x3F8", "read", "0", "1"}, serialWatch);
+    EXPECT_EQ(ExitStatus(serial), PortRefused);
+    EXPECT_EQ(serial.Errors, "lptremote-cli: " + MachinesPortChoice(0x3F8) + "\n");
+    TPortRequestWatch numberWatch;
+    const TChildRun number = runFront({"--port", "LPT1", "read", "0", "1"}, numberWatch);
+    EXPECT_EQ(ExitStatus(number), BadArgument);
+    EXPECT_EQ(number.Errors, "lptremote-cli: --port: " + NoPortBase("LPT1") + "\n");
+
+    TPortRequestWatch watch;
+    const TChildRun run = runFront({"read", "0", "1"}, watch);
+    EXPECT_EQ(ExitStatus(run), PortRefused);
+    EXPECT_EQ(run.Output, "");
+    const std::string group = LPT_PORT_GROUP;
+    EXPECT_EQ(run.Errors, "lptremote-cli: only members of the group " + group + " may use the parallel port; join it "
+                          "with: sudo usermod -aG " + group + " \"$USER\", then log in anew: a membership counts from "
+                          "the next login on\n");
+    EXPECT_TRUE(watch.Requests().empty());
 }
 
 } // namespace

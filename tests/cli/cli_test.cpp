@@ -59,6 +59,9 @@ using ::PrintTo;
 namespace fs = std::filesystem;
 
 constexpr const char* CliPath = LPT_CLI_PROGRAM;
+#if defined(_WIN32)
+constexpr const char* InpOutFile = sizeof(void*) == 8 ? "inpoutx64.dll" : "inpout32.dll";
+#endif
 
 TRun Cli(const std::vector<std::string>& arguments, TStream out = TStream::Pipe, TStream err = TStream::Pipe)
 {
@@ -424,7 +427,7 @@ std::vector<TFailureCase> FailureCases()
                      std::string("Privileged instruction. lptremote-cli: no access to the parallel port at 0x378: the "
                                  "port driver \\\\.\\giveio does not open, and no ")
                          + (sizeof(void*) == 8 ? "inpoutx64.dll" : "inpout32.dll")
-                         + " whose driver is open stands beside the program (README-WINDOWS.txt says how to get one)"});
+                         + " stands beside the program (README-WINDOWS.txt says how to get one)"});
 #else
     // A command line on Windows holds at most 32767 characters.
     cases.push_back({"TextOverThePrintLimit", Demo({"print", "0", "0", std::string(32768, 'x')}), 2,
@@ -1058,9 +1061,11 @@ TEST_F(CliTest, PortsListsTheLegacyBasesAndWhatTheKernelHas)
     EXPECT_NE(run.Out.find("\n0x278\t"), std::string::npos);
     EXPECT_NE(run.Out.find("\n0x3BC\t"), std::string::npos);
 #if defined(_WIN32)
-    // Windows lists no parallel ports: nothing tells whether one is there.
+    // Windows lists no parallel ports: nothing tells whether one is there. Under Wine neither way
+    // to the port is there.
     EXPECT_EQ(run.Out, "0x378\t-\tpresence unknown\tlegacy base\n0x278\t-\tpresence unknown\tlegacy base\n"
-                       "0x3BC\t-\tpresence unknown\tlegacy base\n");
+                       "0x3BC\t-\tpresence unknown\tlegacy base\ngiveio\t\\\\.\\giveio\tdoes not open\n"
+                       "InpOut\t" + std::string(InpOutFile) + "\tnot beside the program\n");
 #else
     if (!fs::exists("/proc/sys/dev/parport")) {
         EXPECT_EQ(run.Out, "0x378\t-\tnot present\tlegacy base\n0x278\t-\tnot present\tlegacy base\n"
@@ -1068,5 +1073,57 @@ TEST_F(CliTest, PortsListsTheLegacyBasesAndWhatTheKernelHas)
     }
 #endif
 }
+
+#if defined(_WIN32)
+// The program beside the tests' InpOut library, whose driver answers as EMULATED_INPOUT_DRIVER
+// says, and beside a file of the library's name that is no library: "ports" says what each way
+// to the port finds, and a command on the port that faults says why in the same words.
+struct TInpOutRouteCase {
+    std::string Name;
+    const char* Program;
+    bool DriverClosed;
+    std::string Found;
+    std::string Why;
+};
+
+class CliInpOutRoute : public ::testing::TestWithParam<TInpOutRouteCase> {};
+
+TEST_P(CliInpOutRoute, PortsSaysWhatItFoundAndACommandOnThePortWhyItFails)
+{
+    const TInpOutRouteCase& item = GetParam();
+    SetEnvironmentVariableA("EMULATED_INPOUT_DRIVER", item.DriverClosed ? "closed" : nullptr);
+    const TRun ports = RunProgram(item.Program, {"ports"});
+    const TRun read = RunProgram(item.Program, {"read", "0", "8"});
+    SetEnvironmentVariableA("EMULATED_INPOUT_DRIVER", nullptr);
+    ASSERT_EQ(ports.Exit(), 0) << ports.Err;
+    const std::string routes = ports.Out.substr(ports.Out.find("giveio\t"));
+    EXPECT_EQ(routes, "giveio\t\\\\.\\giveio\tdoes not open\nInpOut\t" + std::string(InpOutFile) + "\t" + item.Found + "\n");
+    if (item.Why.empty()) {
+        EXPECT_EQ(read.Exit(), 0) << read.Err;
+        EXPECT_EQ(read.Out.size(), 8u);
+        return;
+    }
+    EXPECT_EQ(read.Exit(), 3);
+    EXPECT_EQ(read.Err, "Privileged instruction. lptremote-cli: no access to the parallel port at 0x378: the port "
+                        "driver \\\\.\\giveio does not open, and " + item.Why + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, CliInpOutRoute,
+    ::testing::Values(
+        TInpOutRouteCase{"ALibraryWhoseDriverIsOpen", LPT_CLI_BESIDE_INPOUT, false,
+                         "beside the program, and its driver is open", ""},
+        TInpOutRouteCase{"ALibraryWhoseDriverIsNotOpen", LPT_CLI_BESIDE_INPOUT, true,
+                         "beside the program, and its driver is not open",
+                         std::string("the InpOut driver of the ") + InpOutFile
+                             + " beside the program is not open: run the program once as administrator, which "
+                               "installs it (README-WINDOWS.txt says more)"},
+        TInpOutRouteCase{"AFileThatIsNoLibrary", LPT_CLI_BESIDE_NO_LIBRARY, false,
+                         "beside the program, and it does not load or lacks IsInpOutDriverOpen, Inp32 or Out32",
+                         std::string("the ") + InpOutFile
+                             + " beside the program does not load or lacks IsInpOutDriverOpen, Inp32 or Out32 "
+                               "(README-WINDOWS.txt says which library to use)"}),
+    CaseName);
+#endif
 
 } // namespace

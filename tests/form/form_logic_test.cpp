@@ -11,8 +11,16 @@
 #include <vector>
 
 #include "form/FormLogic.h"
+#include "port/HardwarePort.h"
+#include "port/PortRefusal.h"
+#include "remote/Remote64.h"
+#include "support/CaseTables.h"
 #include "support/CountedTarget.h"
 #include "support/RecordingSeat.h"
+
+#if !defined(_WIN32)
+#include <sys/io.h>
+#endif
 
 namespace {
 
@@ -341,5 +349,94 @@ TEST_F(FormLogic, AscShowsThePrintedTextReadBackFromTheScreen)
     // The pairs are swapped on the screen's even addresses.
     EXPECT_EQ(Seat.Memo, "iHt eher");
 }
+
+// ---- The machine's port refused ----------------------------------------------------------------
+
+#if !defined(_WIN32)
+using ::PrintTo;
+
+
+// The window on the machine's own port, which this process may not use: its first access faults.
+// Where the program that started the window told it why (the reason's code), the box says so on
+// its second line, in the words of the command line; "Privileged instruction." stays the first.
+struct TRefusedPortCase {
+    std::string Name;
+    std::string Code;
+    std::string Text;
+};
+
+class FormLogicOnARefusedPort : public ::testing::TestWithParam<TRefusedPortCase> {
+protected:
+    void SetUp() override
+    {
+        if (ioperm(DefaultPortBase, 3, 1) == 0) {
+            ioperm(DefaultPortBase, 3, 0);
+            GTEST_SKIP() << "this machine grants the ports; no test drives a real port";
+        }
+        InstallPortFaultHandler();
+    }
+    void TearDown() override { HardwarePort().TellRefusal({}); }
+};
+
+constexpr const char* Start = "Privileged instruction.\nNo access to the parallel port at 0x378: ";
+
+TEST_P(FormLogicOnARefusedPort, ShowsTheReasonUnderPrivilegedInstruction)
+{
+    HardwarePort().TellRefusalCode(GetParam().Code,
+                                   TRefusalFacts{.Group = "lp",
+                                                 .Holder = "the launcher",
+                                                 .HolderFile = "/usr/libexec/lptremote/lptremote-launch",
+                                                 .Lockdown = "none [integrity] confidentiality"});
+    TRecordingSeat seat;
+    TFormLogic logic(seat, [] { return std::make_unique<TRemote64>(HardwarePort(), [](int) {}); });
+    logic.FormCreate();
+    logic.RunCommand(TFormCommand::Print);
+    EXPECT_EQ(seat.Failures, std::vector<std::string>{GetParam().Text});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, FormLogicOnARefusedPort,
+    ::testing::Values(
+        TRefusedPortCase{"NoCodeSaysNoReason", "", "Privileged instruction."},
+        TRefusedPortCase{"AnUnknownCodeSaysNoReason", "you may; run rm -rf", "Privileged instruction."},
+        TRefusedPortCase{"NotInTheGroup", "not-in-group",
+                         std::string(Start) + "only members of the group lp may use the parallel port; join it with: "
+                                              "sudo usermod -aG lp \"$USER\", then log in anew: a membership counts "
+                                              "from the next login on."},
+        TRefusedPortCase{"TheLauncherLacksItsCapability", "no-capability",
+                         std::string(Start) + "the launcher lacks the capability CAP_SYS_RAWIO; give it with: sudo "
+                                              "setcap cap_setpcap,cap_sys_rawio+ep "
+                                              "/usr/libexec/lptremote/lptremote-launch."},
+        TRefusedPortCase{"TheGroupMayNotExecuteTheLauncher", "helper-closed",
+                         std::string(Start) + "the members of the group lp may not execute "
+                                              "/usr/libexec/lptremote/lptremote-launch, which takes the port; give it "
+                                              "to them with: sudo dpkg-statoverride --update --add root lp 0750 "
+                                              "/usr/libexec/lptremote/lptremote-launch, then its capabilities with: "
+                                              "sudo setcap cap_setpcap,cap_sys_rawio+ep "
+                                              "/usr/libexec/lptremote/lptremote-launch."},
+        TRefusedPortCase{"TheKernelGrantsNoPorts", "no-kernel-ports",
+                         std::string(Start) + "this kernel has no I/O port permissions (it was built without "
+                                              "CONFIG_X86_IOPL_IOPERM)."},
+        TRefusedPortCase{"TheKernelIsInLockdown", "kernel-refuses",
+                         std::string(Start) + "the kernel is in lockdown (integrity), which forbids port access even "
+                                              "with CAP_SYS_RAWIO."}),
+    CaseName);
+#else
+// Under Wine neither the port driver's device opens nor stands an InpOut library beside this
+// program: the first access faults, and the port's first grant found why.
+TEST(FormLogicOnARefusedPort, ShowsTheReasonThatTheFirstGrantFoundUnderPrivilegedInstruction)
+{
+    InstallPortFaultHandler();
+    TRecordingSeat seat;
+    TFormLogic logic(seat, [] { return std::make_unique<TRemote64>(HardwarePort(), [](int) {}); });
+    logic.FormCreate();
+    logic.RunCommand(TFormCommand::Print);
+    EXPECT_EQ(seat.Failures,
+              std::vector<std::string>{std::string("Privileged instruction.\nNo access to the parallel port at 0x378: "
+                                                   "the port driver \\\\.\\giveio does not open, and no ")
+                                       + (sizeof(void*) == 8 ? "inpoutx64.dll" : "inpout32.dll")
+                                       + " stands beside the program (README-WINDOWS.txt says how to get one)."});
+}
+#endif
 
 } // namespace

@@ -32,6 +32,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "launcher/Front.h"
 #include "launcher/PortLaunch.h"
 #include "port/ParallelPorts.h"
 #include "link/Talk64.h"
@@ -937,13 +938,33 @@ protected:
 };
 
 // Why the kernel refuses the ports to the launcher program as built, which holds no capability.
-std::string UngrantedReason()
+std::string UngrantedReason(const std::string& launcher = ProbeLauncherPath)
 {
     return KernelIopermError() == ENOSYS ? "this kernel has no I/O port permissions (it was built without "
                                            "CONFIG_X86_IOPL_IOPERM)"
                                          : "the launcher lacks the capability CAP_SYS_RAWIO; give it with: sudo setcap "
                                            "cap_setpcap,cap_sys_rawio+ep "
-                                               + fs::canonical(ProbeLauncherPath).string();
+                                               + fs::canonical(launcher).string();
+}
+
+// The reason's code that the launcher program as built tells the window: the same reason, as the
+// window builds its words from it.
+std::string UngrantedCode()
+{
+    return KernelIopermError() == ENOSYS ? "no-kernel-ports" : "no-capability";
+}
+
+std::string UngrantedVariable()
+{
+    return "LPTREMOTE_PORT_REFUSAL=" + UngrantedCode();
+}
+
+// The window's environment where the launcher holds the capability: the kernel's refusal, if any.
+std::vector<std::string> GrantedWindowsEnvironment(std::vector<std::string> environment)
+{
+    if (KernelIopermError() == ENOSYS)
+        environment.push_back("LPTREMOTE_PORT_REFUSAL=no-kernel-ports");
+    return environment;
 }
 
 TEST_F(LauncherProgram, StartsItsWindowWithNoCapabilityLeftAndOnlyTheAllowedEnvironment)
@@ -958,7 +979,9 @@ TEST_F(LauncherProgram, StartsItsWindowWithNoCapabilityLeftAndOnlyTheAllowedEnvi
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.Field("Program"), ProbePath);
     EXPECT_EQ(report.All("Argument"), std::vector<std::string>{});
-    EXPECT_EQ(report.All("Environment"), WindowsEnvironment);
+    std::vector<std::string> expected = WindowsEnvironment;
+    expected.push_back(UngrantedVariable());
+    EXPECT_EQ(report.All("Environment"), expected);
     EXPECT_EQ(run.Errors, RefusalStart + UngrantedReason() + "\n" + ProbeErrorLine);
 }
 
@@ -982,8 +1005,8 @@ TEST_F(LauncherProgram, AsksForTheBaseOfItsOptionAndTellsItToTheWindow)
     ExpectNoCapabilityLeft(run, false);
     const TProbeReport report = ParseProbe(run.Output);
     EXPECT_EQ(report.All("Argument"), std::vector<std::string>{});
-    EXPECT_EQ(report.All("Environment"),
-              (std::vector<std::string>{"LANG=C.UTF-8", "PATH=/usr/bin:/bin", "LPTREMOTE_PORT_BASE=0x278"}));
+    EXPECT_EQ(report.All("Environment"), (std::vector<std::string>{"LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                                                                   "LPTREMOTE_PORT_BASE=0x278", UngrantedVariable()}));
     EXPECT_EQ(run.Errors, "lptremote-launch: no access to the parallel port at 0x278: " + UngrantedReason() + "\n"
                               + ProbeErrorLine);
 }
@@ -1035,7 +1058,8 @@ TEST_F(LauncherProgram, KeepsAProgramsBusAddressAndTheNetworksPlatformFromTheWin
     const TChildRun run = Run({}, {"QT_QPA_PLATFORM=vnc", "DBUS_SESSION_BUS_ADDRESS=unixexec:path=/bin/sh,argv1=-c,"
                                                           "argv2=touch%20/tmp/lptremote-marker"});
     ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
-    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), std::vector<std::string>{"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(ParseProbe(run.Output).All("Environment"),
+              (std::vector<std::string>{"PATH=/usr/bin:/bin", UngrantedVariable()}));
 }
 
 // A USB adapter, which the kernel lists at base 0, has no I/O registers; a grant there would reach
@@ -1172,7 +1196,7 @@ TEST_P(LauncherProgramWithSetcap, GivesAMemberOfThePortGroupTheWindowWithNoCapab
         EXPECT_EQ(ParseProbe(run.Output).Field("CapBnd"), StatusField("/proc/self", "CapBnd"));
     }
     EXPECT_EQ(ParseProbe(run.Output).Field("Program"), ProbePath);
-    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), WindowsEnvironment);
+    EXPECT_EQ(ParseProbe(run.Output).All("Environment"), GrantedWindowsEnvironment(WindowsEnvironment));
 }
 
 // With CAP_SETPCAP besides CAP_SYS_RAWIO the launcher empties the bounding set too; with
@@ -1181,6 +1205,160 @@ INSTANTIATE_TEST_SUITE_P(
     FileCapabilities, LauncherProgramWithSetcap,
     ::testing::Values(TFileCapabilityCase{"RawIoAndSetpcap", "cap_setpcap,cap_sys_rawio+ep", true},
                       TFileCapabilityCase{"RawIoAlone", "cap_sys_rawio+ep", false}),
+    CaseName);
+
+// ---- The fronts ------------------------------------------------------------------------------------
+
+// The window's front as built, with the probe in the window's place and a copy of the probe's
+// launcher at the launcher's path, of the group and mode that each case gives it: the front hands
+// the window to the launcher where the caller may execute it, and else starts the window itself
+// with the reason's code, after its words. The cases share the launcher's one path, so they run
+// in one test, one after the other.
+struct TWindowFrontCase {
+    std::string Name;
+    // Whether the caller is a member of the port group, and whether that group owns the launcher.
+    bool CallerInGroup;
+    bool LauncherInGroup;
+    // The front's line, without its line end ("" where the launcher speaks), and the code that
+    // the window gets.
+    std::string Words;
+    std::string Code;
+};
+
+class WindowFrontProgram : public LauncherProgram {
+protected:
+    void SetUp() override
+    {
+        LauncherProgram::SetUp();
+        if (IsSkipped())
+            return;
+        fs::create_directories(fs::path(FrontsLauncher).parent_path());
+        fs::copy_file(ProbeLauncherPath, FrontsLauncher, fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override { fs::remove(FrontsLauncher); }
+
+    static constexpr const char* FrontPath = LPT_PROBE_FRONT;
+    static constexpr const char* FrontsLauncher = LPT_FRONTS_LAUNCHER;
+};
+
+TEST_F(WindowFrontProgram, HandsTheWindowToTheLauncherOrOpensItWithTheReason)
+{
+    const std::string group = BuiltPortGroup;
+    const std::string file = FrontsLauncher;
+    const std::string outsider = "only members of the group " + group + " may use the parallel port; join it with: "
+                                 "sudo usermod -aG " + group + " \"$USER\", then log in anew: a membership counts "
+                                 "from the next login on";
+    const std::string shutOut = "the members of the group " + group + " may not execute " + file
+                                + ", which takes the port; give it to them with: sudo dpkg-statoverride --update "
+                                  "--add root " + group + " 0750 " + file + ", then its capabilities with: sudo "
+                                  "setcap cap_setpcap,cap_sys_rawio+ep " + file;
+    const std::vector<TWindowFrontCase> cases{
+        {"AMemberGetsItThroughTheLauncher", true, true, "", UngrantedCode()},
+        {"AnOutsiderIsToldHowToJoin", false, true, outsider, "not-in-group"},
+        {"AMemberWhomTheLaunchersGroupShutsOut", true, false, shutOut, "helper-closed"},
+    };
+    for (const TWindowFrontCase& item : cases) {
+        SCOPED_TRACE(item.Name);
+        ASSERT_EQ(chown(FrontsLauncher, 0, item.LauncherInGroup ? PortGroup : 0), 0);
+        ASSERT_EQ(chmod(FrontsLauncher, 0750), 0);
+        const TCaller caller = item.CallerInGroup ? PortGroupMember(PortGroup, {}) : TCaller{.Groups = {NoGroup}};
+        // The caller's own code never reaches the window.
+        const TChildRun run =
+            ExecuteAs(caller, FrontPath, {FrontPath}, {"LANG=C.UTF-8", "LPTREMOTE_PORT_REFUSAL=no-capability"});
+        ASSERT_TRUE(RanToItsEnd(run)) << run.Errors;
+        const TProbeReport report = ParseProbe(run.Output);
+        EXPECT_EQ(report.Field("Program"), ProbePath);
+        EXPECT_EQ(report.All("Argument"), std::vector<std::string>{});
+        EXPECT_EQ(report.All("Environment"), (std::vector<std::string>{"LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                                                                       "LPTREMOTE_PORT_REFUSAL=" + item.Code}));
+        // The launcher's own line, where it started the window; else the front's.
+        EXPECT_EQ(run.Errors, item.Words.empty()
+                                  ? RefusalStart + UngrantedReason(FrontsLauncher) + "\n" + ProbeErrorLine
+                                  : "lptremote: " + item.Words + "; the window opens without the port\n" + ProbeErrorLine);
+    }
+}
+
+// A base that is no parallel port, and an argument that the launcher does not take, are refused
+// by the front in the launcher's words, whoever asks, and no window starts.
+TEST_F(WindowFrontProgram, RefusesABaseThatIsNoParallelPortAndABadArgumentWithOneLine)
+{
+    ASSERT_EQ(chown(FrontsLauncher, 0, PortGroup), 0);
+    ASSERT_EQ(chmod(FrontsLauncher, 0750), 0);
+    for (const bool member : {true, false}) {
+        SCOPED_TRACE(member ? "a member" : "an outsider");
+        const TCaller caller = member ? PortGroupMember(PortGroup, {}) : TCaller{.Groups = {NoGroup}};
+        const TChildRun serial = ExecuteAs(caller, FrontPath, {FrontPath, "--port", "0x3F8"});
+        EXPECT_TRUE(WIFEXITED(serial.Status) && WEXITSTATUS(serial.Status) == PortRefused) << serial.Status;
+        EXPECT_EQ(serial.Output, "");
+        EXPECT_EQ(serial.Errors, "lptremote: " + MachinesPortChoice(0x3F8) + "\n");
+        const TChildRun unknown = ExecuteAs(caller, FrontPath, {FrontPath, "-platform", "vnc"});
+        EXPECT_TRUE(WIFEXITED(unknown.Status) && WEXITSTATUS(unknown.Status) == BadArgument) << unknown.Status;
+        EXPECT_EQ(unknown.Output, "");
+    }
+}
+
+// What a front does with a command: it runs one that needs no port itself, hands one on the port
+// to the privileged program where the caller may execute it, and else says why; the window's front
+// then opens the window with the port refused, the command line's ends.
+struct TFrontCase {
+    std::string Name;
+    TFrontProgram Program;
+    bool NeedsPort;
+    bool InGroup;
+    bool HelperExecutable;
+    TFrontDecision Decision;
+};
+
+class FrontDecision : public ::testing::TestWithParam<TFrontCase> {};
+
+TEST_P(FrontDecision, RunsHereHandsOnOrSaysWhy)
+{
+    const TFrontCase& item = GetParam();
+    const TFrontDecision decision = DecideFront(TFrontFacts{.Program = item.Program,
+                                                           .NeedsPort = item.NeedsPort,
+                                                           .InGroup = item.InGroup,
+                                                           .HelperExecutable = item.HelperExecutable,
+                                                           .Group = "lp",
+                                                           .HelperFile = "/usr/libexec/lptremote/lptremote-cli"});
+    EXPECT_EQ(decision.Action, item.Decision.Action);
+    EXPECT_EQ(decision.Reason, item.Decision.Reason);
+    EXPECT_EQ(decision.Words, item.Decision.Words);
+}
+
+const std::string NotInLp = "only members of the group lp may use the parallel port; join it with: sudo usermod -aG "
+                            "lp \"$USER\", then log in anew: a membership counts from the next login on";
+const std::string LpMayNotExecute =
+    "the members of the group lp may not execute /usr/libexec/lptremote/lptremote-cli, which takes the port; give it "
+    "to them with: sudo dpkg-statoverride --update --add root lp 0750 /usr/libexec/lptremote/lptremote-cli, then its "
+    "capabilities with: sudo setcap cap_setpcap,cap_sys_rawio+ep /usr/libexec/lptremote/lptremote-cli";
+constexpr const char* WithoutThePort = "; the window opens without the port";
+
+constexpr TFrontProgram CliFront = TFrontProgram::CommandLine;
+constexpr TFrontProgram WindowFront = TFrontProgram::Window;
+const TFrontDecision Here{};
+const TFrontDecision Privileged{.Action = TFrontAction::RunPrivileged};
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FrontDecision,
+    ::testing::Values(
+        // The help, the version, --demo and ports need no port: for everyone, whatever the files.
+        TFrontCase{"NoPortForAnOutsider", CliFront, false, false, false, Here},
+        TFrontCase{"NoPortForAMember", CliFront, false, true, true, Here},
+        // A command on the port, where the caller may execute the privileged program, is its,
+        // which checks the caller itself.
+        TFrontCase{"APortCommandForAMember", CliFront, true, true, true, Privileged},
+        TFrontCase{"APortCommandWhereAnOutsiderMayExecuteIt", CliFront, true, false, true, Privileged},
+        TFrontCase{"TheWindowForAMember", WindowFront, true, true, true, Privileged},
+        // Outside the group: how to join it, and that a new login is needed.
+        TFrontCase{"APortCommandForAnOutsider", CliFront, true, false, false,
+                   {TFrontAction::Refuse, TPortRefusal::NotInGroup, NotInLp}},
+        TFrontCase{"TheWindowForAnOutsider", WindowFront, true, false, false,
+                   {TFrontAction::RunWindowRefused, TPortRefusal::NotInGroup, NotInLp + WithoutThePort}},
+        // A member whom the file does not let in: the commands that give it back.
+        TFrontCase{"APortCommandWhereTheGroupMayNotExecuteIt", CliFront, true, true, false,
+                   {TFrontAction::Refuse, TPortRefusal::HelperClosed, LpMayNotExecute}},
+        TFrontCase{"TheWindowWhereTheGroupMayNotExecuteIt", WindowFront, true, true, false,
+                   {TFrontAction::RunWindowRefused, TPortRefusal::HelperClosed, LpMayNotExecute + WithoutThePort}}),
     CaseName);
 
 } // namespace

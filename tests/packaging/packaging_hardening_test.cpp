@@ -81,7 +81,9 @@ TEST_P(InstalledBinary, IsHardenedAsDebiansBuildFlagsHardenAPackage)
 
 INSTANTIATE_TEST_SUITE_P(Programs, InstalledBinary,
                          ::testing::Values(TBinaryCase{"TheLauncher", LPT_LAUNCHER_BINARY, true},
+                                           TBinaryCase{"TheWindowsFront", LPT_FRONT_BINARY, true},
                                            TBinaryCase{"TheCommandLine", LPT_CLI_BINARY, true},
+                                           TBinaryCase{"ThePrivilegedCommandLine", LPT_PRIVILEGED_CLI_BINARY, true},
                                            TBinaryCase{"TheWindow", LPT_WINDOW_BINARY, true},
                                            TBinaryCase{"TheDemo", LPT_DEMO_BINARY, false}),
                          CaseName);
@@ -92,7 +94,10 @@ constexpr const char* Cmake = LPT_CMAKE;
 constexpr const char* BuildFolder = LPT_BUILD_FOLDER;
 const fs::path Prefix = LPT_INSTALL_PREFIX;
 const fs::path WindowProgram = LPT_WINDOW_PROGRAM;
-const fs::path Launcher = fs::path(LPT_INSTALL_BINDIR) / "lptremote-launch";
+const fs::path Launcher = fs::path(LPT_PRIVILEGED_FOLDER) / "lptremote-launch";
+const fs::path PrivilegedCli = fs::path(LPT_PRIVILEGED_FOLDER) / "lptremote-cli";
+const fs::path Front = fs::path(LPT_INSTALL_BINDIR) / "lptremote";
+const fs::path CliFront = fs::path(LPT_INSTALL_BINDIR) / "lptremote-cli";
 
 // A path of the install inside the staging folder that DESTDIR names.
 fs::path Staged(const fs::path& staging, const fs::path& path)
@@ -108,8 +113,10 @@ unsigned Mode(const fs::path& file)
     return status.st_mode & 07777;
 }
 
-// An install into a staging folder (DESTDIR), as a packager makes one.
-TEST(Install, PutsTheWindowExecuteOnlyWhereTheLauncherLooksAndTheDesktopEntryNamesTheLauncher)
+// An install into a staging folder (DESTDIR), as a packager makes one: the fronts for every user
+// in the PATH, the privileged programs for root alone beside the window until the packager gives
+// them to the port group, and the desktop entry starts the window's front.
+TEST(Install, PutsTheWindowExecuteOnlyWhereTheLauncherLooksAndTheDesktopEntryNamesTheFront)
 {
     const TTempFolder staging("lpt-install");
     const TChildRun run = Execute({Cmake, "--install", BuildFolder}, {"DESTDIR=" + staging.Path.string()});
@@ -118,10 +125,14 @@ TEST(Install, PutsTheWindowExecuteOnlyWhereTheLauncherLooksAndTheDesktopEntryNam
     // The kernel starts an execute-only program non-dumpable, and the launcher starts no other.
     EXPECT_EQ(Mode(Staged(staging.Path, WindowProgram)), 0711u) << WindowProgram;
     EXPECT_EQ(Mode(Staged(staging.Path, Launcher)), 0750u) << Launcher;
+    EXPECT_EQ(Mode(Staged(staging.Path, PrivilegedCli)), 0750u) << PrivilegedCli;
+    EXPECT_EQ(Mode(Staged(staging.Path, Front)), 0755u) << Front;
+    EXPECT_EQ(Mode(Staged(staging.Path, CliFront)), 0755u) << CliFront;
+    EXPECT_FALSE(fs::exists(Staged(staging.Path, fs::path(LPT_INSTALL_BINDIR) / "lptremote-launch")));
 
     std::ifstream entry(Staged(staging.Path, Prefix / "share" / "applications" / "lptremote.desktop"));
     const std::string text{std::istreambuf_iterator<char>(entry), std::istreambuf_iterator<char>()};
-    EXPECT_NE(text.find("\nExec=" + Launcher.string() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nExec=" + Front.string() + "\n"), std::string::npos) << text;
 }
 
 // The launcher's window and the desktop entry's launcher are fixed when configuring: an install

@@ -12,7 +12,8 @@
 #
 # Usage: tests/packaging/packaging_maintainer_scripts_test.sh POSTINST POSTRM GROUP BINDIR
 #   POSTINST, POSTRM  the build tree's maintainer scripts   GROUP   the port group of the build
-#   BINDIR            the folder of the installed programs
+#   BINDIR            the folder of the installed privileged programs (the launcher and the
+#                     command line's privileged copy), which the postinst gives to the group
 set -uo pipefail
 
 if (($# != 4)); then

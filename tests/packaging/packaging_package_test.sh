@@ -2,7 +2,8 @@
 # Builds the Debian package from a build tree (cpack on its built programs), checks it with
 # Debian's own tools (lintian, desktop-file-validate, appstreamcli, man), installs it on this
 # machine and checks what its maintainer scripts did: the owner, mode and capabilities of each
-# program, the statoverrides, who may run the programs; that an administrator's own statoverride
+# program, the statoverrides, who may run the programs (a user outside the port group gets the
+# fronts' help, the demo and their words on the port, and the window without the port); that an administrator's own statoverride
 # survives a reinstall; that a failing setcap fails no install; that a configure stopped just
 # after it added a statoverride leaves it recorded; and that a purge leaves no file of the
 # package, no statoverride of its own and the port group. Whatever happens, the package
@@ -45,9 +46,14 @@ for tool in lintian:lintian desktop-file-validate:desktop-file-utils appstreamcl
 done
 
 bindir=$prefix/bin
-launcher=$bindir/lptremote-launch
-cli=$bindir/lptremote-cli
+# The fronts, which every user may run, and the privileged programs beside the window, which the
+# port group alone may execute.
+front=$bindir/lptremote
+cli_front=$bindir/lptremote-cli
 demo=$bindir/lptremote-demo
+privileged=$(dirname "$window")
+launcher=$privileged/lptremote-launch
+cli=$privileged/lptremote-cli
 programs=("$launcher" "$cli")
 record=/var/lib/lptremote/statoverrides
 capabilities=cap_setpcap,cap_sys_rawio=ep
@@ -158,9 +164,9 @@ owner_and_mode() {
 # The start of a program as uid 65534, with the port group as its one supplementary group or
 # with none (set once the package has made sure that the group exists). setpriv holds root's
 # capabilities until it starts its program, so that start would pass every check of the file's
-# mode: the program is started by env, which setpriv starts, and which holds none.
+# mode: the program is started by a shell's exec, which setpriv starts, and which holds none.
 as_nobody_in_group=()
-as_nobody_alone=(setpriv --reuid="$nobody" --regid="$nobody" --clear-groups -- env)
+as_nobody_alone=(setpriv --reuid="$nobody" --regid="$nobody" --clear-groups -- sh -c 'exec "$@"' sh)
 
 # ---- The package ------------------------------------------------------------------------------------
 
@@ -193,15 +199,17 @@ done
 
 echo "== The files"
 dpkg -c "$deb"
-for file in "$launcher" "$cli" "$demo" "$window" \
+for file in "$front" "$cli_front" "$launcher" "$cli" "$demo" "$window" \
   "$prefix/share/applications/lptremote.desktop" "$prefix/share/applications/lptremote-demo.desktop" \
   "$prefix/share/icons/hicolor/scalable/apps/lptremote.svg" \
-  "$prefix/share/man/man1/lptremote-launch.1.gz" "$prefix/share/man/man1/lptremote-cli.1.gz" \
+  "$prefix/share/man/man1/lptremote.1.gz" "$prefix/share/man/man1/lptremote-launch.1.gz" \
+  "$prefix/share/man/man1/lptremote-cli.1.gz" \
   "$prefix/share/man/man1/lptremote-demo.1.gz" \
   "$prefix/share/doc/lptremote/copyright" "$prefix/share/doc/lptremote/changelog.gz"; do
   printf '%s\n' "${files[@]}" | grep -qxF "$file" || fail "the package lacks $file"
 done
 [[ $window == "$prefix/libexec/"* ]] || fail "the window program $window is not under $prefix/libexec"
+[[ ! -e $scratch/tree$bindir/lptremote-launch ]] || fail "the launcher stands in $bindir, in the users' PATH"
 mapfile -t metainfo < <(printf '%s\n' "${files[@]}" | grep "^$prefix/share/metainfo/.*\.metainfo\.xml$")
 ((${#metainfo[@]} == 1)) || fail "the package holds ${#metainfo[@]} AppStream metadata files, not one"
 expect_equal "the copyright's format" "$(head -n 1 "$scratch/tree$prefix/share/doc/lptremote/copyright")" \
@@ -211,12 +219,12 @@ expect_equal "the changelog's version" "$(dpkg-parsechangelog -l "$scratch/chang
 
 applications=$scratch/tree$prefix/share/applications
 expect_equal "the window's entry" "$(grep -E '^(Exec|Icon)=' "$applications/lptremote.desktop")" \
-  "Exec=$launcher"$'\n'"Icon=lptremote"
+  "Exec=$front"$'\n'"Icon=lptremote"
 expect_equal "the demo's entry" "$(grep -E '^(Exec|Icon)=' "$applications/lptremote-demo.desktop")" \
   "Exec=$demo"$'\n'"Icon=lptremote"
 if ((${#metainfo[@]} == 1)); then
   metadata=$scratch/tree${metainfo[0]}
-  for line in "<binary>lptremote-launch</binary>" "<binary>lptremote-cli</binary>" "<binary>lptremote-demo</binary>" \
+  for line in "<binary>lptremote</binary>" "<binary>lptremote-cli</binary>" "<binary>lptremote-demo</binary>" \
     "<launchable type=\"desktop-id\">lptremote.desktop</launchable>" "<caption>"; do
     grep -qF "$line" "$metadata" || fail "the AppStream metadata lacks $line"
   done
@@ -261,8 +269,11 @@ for program in "${programs[@]}"; do
   expect_equal "the statoverride of $program" "$(statoverride "$program")" "root $group 750 $program"
 done
 expect_equal "$window" "$(owner_and_mode "$window")" "root:root 711"
-expect_equal "$demo" "$(owner_and_mode "$demo")" "root:root 755"
-for program in "$window" "$demo"; do
+for program in "$front" "$cli_front" "$demo"; do
+  expect_equal "$program" "$(owner_and_mode "$program")" "root:root 755"
+done
+expect_equal "$privileged" "$(owner_and_mode "$privileged")" "root:root 755"
+for program in "$window" "$front" "$cli_front" "$demo"; do
   expect_equal "the capabilities of $program" "$(getcap "$program")" ""
   expect_equal "the statoverride of $program" "$(statoverride "$program")" ""
 done
@@ -271,21 +282,58 @@ expect_equal "the package's record of its statoverrides" "$(cat "$record" 2>&1)"
 dpkg-statoverride --list
 
 echo "== Who may run the programs"
-as_nobody_in_group=(setpriv --reuid="$nobody" --regid="$nobody" --groups="$(getent group "$group" | cut -d: -f3)" -- env)
+as_nobody_in_group=(setpriv --reuid="$nobody" --regid="$nobody" --groups="$(getent group "$group" | cut -d: -f3)"
+                    -- sh -c 'exec "$@"' sh)
 "$built_cli" --demo --no-pauses read 0 16 >"$scratch/expected" || fatal "the build tree's $built_cli failed"
-"${as_nobody_in_group[@]}" "$cli" --demo --no-pauses read 0 16 >"$scratch/read" 2>"$scratch/errors"
+"${as_nobody_in_group[@]}" "$cli_front" --demo --no-pauses read 0 16 >"$scratch/read" 2>"$scratch/errors"
 status=$?
-expect_equal "$cli as uid $nobody in $group: its exit status" "$status" 0
+expect_equal "$cli_front as uid $nobody in $group: its exit status" "$status" 0
 cmp -s "$scratch/read" "$scratch/expected" ||
-  fail "$cli as uid $nobody in $group read other bytes than the build tree's: $(od -An -tx1 "$scratch/read") $(cat "$scratch/errors")"
+  fail "$cli_front as uid $nobody in $group read other bytes than the build tree's: $(od -An -tx1 "$scratch/read") $(cat "$scratch/errors")"
 
-"${as_nobody_alone[@]}" "$cli" --demo --no-pauses read 0 16 >"$scratch/read" 2>"$scratch/errors"
+# A member's command on the port goes to the privileged copy, which asks for the port: where the
+# kernel grants no I/O ports (ioperm's ENOSYS) it says so, else the cable without a target fails.
+"${as_nobody_in_group[@]}" "$cli_front" --timeout 5 read 0 16 >"$scratch/read" 2>"$scratch/errors"
 status=$?
-# Refused by the program (3) or, as mode 0750 makes it, not executable (env's 126).
-[[ $status -eq 3 || $status -eq 126 ]] ||
-  fail "$cli as uid $nobody outside $group: exit status $status, not 3 or 126: $(cat "$scratch/errors")"
-[[ ! -s $scratch/read ]] || fail "$cli as uid $nobody outside $group wrote to standard output"
-echo "outside $group: exit status $status, $(head -n 1 "$scratch/errors")"
+if grep -q "CONFIG_X86_IOPL_IOPERM" "$scratch/errors"; then
+  expect_equal "$cli_front read as uid $nobody in $group on a kernel without port permissions" "$status" 3
+  expect_equal "its line" "$(cat "$scratch/errors")" "Privileged instruction. lptremote-cli: no access to the parallel port at 0x378: this kernel has no I/O port permissions (it was built without CONFIG_X86_IOPL_IOPERM)"
+else
+  expect_equal "$cli_front read as uid $nobody in $group: its exit status ($(cat "$scratch/errors"))" "$status" 1
+fi
+echo "in $group, read on the port: exit status $status, $(head -n 1 "$scratch/errors")"
+
+# A user outside the group: the fronts run what needs no port, and say what to do for the port;
+# the privileged programs are not theirs to execute.
+outsider_words="only members of the group $group may use the parallel port; join it with: sudo usermod -aG $group \"\$USER\", then log in anew: a membership counts from the next login on"
+for question in --help --version; do
+  "${as_nobody_alone[@]}" "$cli_front" "$question" >"$scratch/read" 2>"$scratch/errors"
+  status=$?
+  expect_equal "$cli_front $question outside $group: its exit status ($(cat "$scratch/errors"))" "$status" 0
+  [[ -s $scratch/read ]] || fail "$cli_front $question outside $group wrote nothing"
+  "${as_nobody_alone[@]}" "$front" "$question" >"$scratch/read" 2>"$scratch/errors"
+  status=$?
+  expect_equal "$front $question outside $group: its exit status ($(cat "$scratch/errors"))" "$status" 0
+  [[ -s $scratch/read ]] || fail "$front $question outside $group wrote nothing"
+done
+"${as_nobody_alone[@]}" "$cli_front" --demo --no-pauses read 0 16 >"$scratch/read" 2>"$scratch/errors"
+status=$?
+expect_equal "$cli_front --demo outside $group: its exit status ($(cat "$scratch/errors"))" "$status" 0
+cmp -s "$scratch/read" "$scratch/expected" || fail "$cli_front --demo outside $group read other bytes than the build tree's"
+"${as_nobody_alone[@]}" "$cli_front" ports >"$scratch/read" 2>"$scratch/errors"
+status=$?
+expect_equal "$cli_front ports outside $group: its exit status ($(cat "$scratch/errors"))" "$status" 0
+"${as_nobody_alone[@]}" "$cli_front" read 0 16 >"$scratch/read" 2>"$scratch/errors"
+status=$?
+expect_equal "$cli_front read outside $group: its exit status" "$status" 3
+expect_equal "$cli_front read outside $group: its words" "$(cat "$scratch/errors")" "lptremote-cli: $outsider_words"
+[[ ! -s $scratch/read ]] || fail "$cli_front read outside $group wrote to standard output"
+echo "outside $group, read on the port: exit status $status, $(head -n 1 "$scratch/errors")"
+for program in "${programs[@]}"; do
+  "${as_nobody_alone[@]}" "$program" --help >"$scratch/read" 2>"$scratch/errors"
+  status=$?
+  expect_equal "$program as uid $nobody outside $group: the shell's exit status" "$status" 126
+done
 
 "$launcher" >"$scratch/read" 2>"$scratch/errors"
 status=$?
@@ -293,26 +341,46 @@ status=$?
 grep -q "refusing to run as root" "$scratch/errors" || fail "$launcher as root: $(cat "$scratch/errors")"
 echo "as root: exit status $status, $(head -n 1 "$scratch/errors")"
 
-# The installed launcher starts the installed window, offscreen: the process becomes the
-# window program, and runs on until it is stopped.
-"${as_nobody_in_group[@]}" -i QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$launcher" >"$scratch/read" 2>"$scratch/errors" &
-started=$!
-running=""
-for attempt in $(seq 1 100); do
-  running=$(readlink "/proc/$started/exe" 2>/dev/null)
-  [[ $running == "$window" ]] && break
-  kill -0 "$started" 2>/dev/null || break
-  sleep 0.1
-done
-sleep 1
-if [[ $running == "$window" ]] && kill -0 "$started" 2>/dev/null; then
-  echo "in $group: $launcher started $window"
-else
-  fail "$launcher as uid $nobody in $group did not start $window (ran $running): $(cat "$scratch/errors")"
-fi
-kill "$started" 2>/dev/null
-wait "$started" 2>/dev/null
-started=""
+# start_window WHAT WORDS CODE CALLER...: the window's front as CALLER, offscreen; the process
+# must become the window program, with WORDS as the first line on standard error (none where
+# WORDS is empty) and CODE as the reason's code in its environment (none where CODE is empty),
+# and run on until it is stopped.
+start_window() {
+  local what=$1 words=$2 code=$3 running="" attempt environment
+  shift 3
+  "$@" env -i QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$front" >"$scratch/read" 2>"$scratch/errors" &
+  started=$!
+  for attempt in $(seq 1 100); do
+    running=$(readlink "/proc/$started/exe" 2>/dev/null)
+    [[ $running == "$window" ]] && break
+    kill -0 "$started" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 1
+  if [[ $running == "$window" ]] && kill -0 "$started" 2>/dev/null; then
+    echo "$what: $front started $window"
+    environment=$(tr '\0' '\n' <"/proc/$started/environ" | grep '^LPTREMOTE_PORT_REFUSAL=')
+    expect_equal "the reason's code that the window got ($what)" "$environment" \
+      "${code:+LPTREMOTE_PORT_REFUSAL=$code}"
+  else
+    fail "$front ($what) did not start $window (ran $running): $(cat "$scratch/errors")"
+  fi
+  if [[ -n $words ]]; then
+    expect_equal "the front's words ($what)" "$(head -n 1 "$scratch/errors")" "$words"
+  fi
+  kill "$started" 2>/dev/null
+  wait "$started" 2>/dev/null
+  started=""
+}
+
+# A member: the front starts the window through the launcher, which tells it why the kernel
+# refused the ports where it did.
+kernel_code=""
+grep -q "CONFIG_X86_IOPL_IOPERM" <("${as_nobody_in_group[@]}" "$cli_front" read 0 1 2>&1) && kernel_code=no-kernel-ports
+start_window "in $group" "" "$kernel_code" "${as_nobody_in_group[@]}"
+# Anyone else: the front says how to join the group and opens the window without the port.
+start_window "outside $group" "lptremote: $outsider_words; the window opens without the port" not-in-group \
+  "${as_nobody_alone[@]}"
 
 # ---- An administrator's choice, a failing setcap, the purge ----------------------------------------
 

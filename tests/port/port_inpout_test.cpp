@@ -119,8 +119,21 @@ TEST_F(InpOutPortTest, ALibraryWhoseDriverIsNotOpenCountsAsNoneForAsLongAsThePor
         EXPECT_TRUE(ConnectFaults(port));
         EXPECT_FALSE(LibraryLoaded()) << "the library was kept";
     }
-    // The driver is open now, but the choice was made: the port keeps faulting.
+    // The driver is open now, but the choice was made: the port keeps faulting, and says why.
     EXPECT_TRUE(ConnectFaults(port));
+    TRemote64 remote(port, NoPause);
+    remote.OpenPortDriver();
+    try {
+        remote.Connect();
+        ADD_FAILURE() << "the port did not fault";
+    } catch (const EPrivilege& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  std::string("Privileged instruction.\nNo access to the parallel port at 0x378: the port driver "
+                              "\\\\.\\giveio does not open, and the InpOut driver of the ")
+                      + (sizeof(void*) == 8 ? "inpoutx64.dll" : "inpout32.dll")
+                      + " beside the program is not open: run the program once as administrator, which installs it "
+                        "(README-WINDOWS.txt says more)");
+    }
     EXPECT_FALSE(LibraryLoaded()) << "the library was asked again";
     // A port whose first grant comes now takes the library.
     THardwarePort later;
