@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "form/FormLogic.h"
 #include "form/UnsavedEdits.h"
@@ -23,6 +24,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TStringGridView;
+struct TControlLayout;
 
 // The file that the user chose to save the block to or load it from, and its format, as Qt's
 // file dialog gives it; the seat hands it on to the logic as a TChosenFile.
@@ -176,10 +178,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildPrintTab();
-    void BuildReadTab();
-    void BuildEditTab();
-    void BuildTextTab();
+    // The controls of the window's table (form/FormLayout), each made by its kind's maker.
+    void BuildControls();
+    QWidget* MakeControl(QWidget* parent, const TControlLayout& layout);
+    QWidget* MakeGrid(QWidget* parent, const TControlLayout& layout);
+    // The control of that name, of the type asked for; throws std::logic_error where none is.
+    template <typename TControl>
+    TControl* Control(std::string_view name) const;
+    // The fields above, each the control of its name.
+    void FindControls();
+    void ConnectControls();
     void SetTabOrder();
     void ConnectCommand(QPushButton* button, TFormCommand command);
     void BuildActions();
