@@ -147,6 +147,20 @@ TEST_F(FormTest, EveryControlStandsWhereTheLayoutPutsItWithItsNameKindAndText)
     EXPECT_EQ(Form.findChild<QWidget*>("MemoAsc"), Form.MemoAsc);
 }
 
+// The controls of `names` in the order in which Tab walks them once round from `first`.
+std::vector<std::string> WalkedByTab(QWidget* first, const std::vector<std::string>& names)
+{
+    std::vector<std::string> walked;
+    QWidget* widget = first;
+    do {
+        const std::string name = widget->objectName().toStdString();
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            walked.push_back(name);
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    return walked;
+}
+
 // The whole table of the window's controls, as the window builds it: a control added to the table
 // stands in the window, where the table puts it, under its name.
 TEST_F(FormTest, EveryControlOfTheTableStandsWhereTheTablePutsIt)
@@ -194,15 +208,7 @@ TEST_F(FormTest, EveryControlOfTheTableStandsWhereTheTablePutsIt)
     std::vector<std::string> expected;
     for (const TControlLayout* control : TabChain())
         expected.emplace_back(control->Name);
-    std::vector<std::string> walked;
-    QWidget* widget = Form.PageControl1;
-    do {
-        const std::string name = widget->objectName().toStdString();
-        if (std::find(expected.begin(), expected.end(), name) != expected.end())
-            walked.push_back(name);
-        widget = widget->nextInFocusChain();
-    } while (widget != Form.PageControl1);
-    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(WalkedByTab(Form.PageControl1, expected), expected);
 }
 
 TEST_F(FormTest, TabWalksTheControlsInTheirOrder)
@@ -211,15 +217,7 @@ TEST_F(FormTest, TabWalksTheControlsInTheirOrder)
                                             "ButtonPrintFill", "EditFill",      "ButtonReadRead",  "EditReadAddress",
                                             "EditReadLength", "StringGridHex", "StringGridASC",   "Button2",
                                             "MemoAsc",        "ButtonAscAsc"};
-    std::vector<std::string> walked;
-    QWidget* widget = Form.EditPrintX;
-    do {
-        const std::string name = widget->objectName().toStdString();
-        if (std::find(expected.begin(), expected.end(), name) != expected.end())
-            walked.push_back(name);
-        widget = widget->nextInFocusChain();
-    } while (widget != Form.EditPrintX);
-    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(WalkedByTab(Form.EditPrintX, expected), expected);
 }
 
 TEST_F(FormTest, TheWindowHasItsCaptionPlaceSizeFontsAndTabs)
