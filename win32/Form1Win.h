@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "form/FormLayout.h"
 #include "form/FormLogic.h"
 #include "form/HexEditState.h"
 #include "form/UnsavedEdits.h"
@@ -120,6 +123,9 @@ public:
     TPage CurrentPage() const;
     // The first control that Tab reaches on the shown tab, which the focus reaches first.
     HWND FirstControl() const;
+    // The control of that name in the window's table (the form's name gives the window itself);
+    // throws std::out_of_range where none has it.
+    HWND Control(std::string_view name) const;
 
     // Called after each command, whether it succeeded or failed (the demo refreshes its view of
     // the target there).
@@ -161,11 +167,17 @@ public:
 private:
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int id);
-    void BuildPrintTab();
-    void BuildReadTab();
-    void BuildEditTab();
-    void BuildTextTab();
-    HWND AddTabSheet(TPage page, const wchar_t* caption);
+    // The controls of the window's table (form/FormLayout), each made by its kind's maker with
+    // the placing helpers of win32/Controls.
+    void BuildControls();
+    HWND MakeControl(HWND parent, const TControlLayout& layout);
+    HWND MakeTabSheet(HWND pages, const TControlLayout& layout);
+    HWND MakeMemo(HWND parent, const TControlLayout& layout);
+    HWND MakeGrid(HWND parent, const TControlLayout& layout);
+    // The fields above, each the control of its name.
+    void FindControls();
+    void ConnectControls();
+    TPage StartPage() const;
     void BuildQuestions();
     void BuildAccelerators();
     void ShowGridMenu(HWND grid, LPARAM at);
@@ -179,6 +191,8 @@ private:
     void MemoAction(int id);
 
     HFONT Font = nullptr;
+    // Every control of the table by its name.
+    std::map<std::string_view, HWND, std::less<>> Controls;
     TControlSubclass MemoSubclass;
     // The control that had the focus when the window was last left.
     HWND FocusBeforeLeaving = nullptr;
