@@ -39,8 +39,9 @@ struct TBlockFileChoice {
 // real program, the emulated target's in the demo and the tests.
 //
 // The Qt skin over the window's logic (TFormLogic), which holds the handlers, the block's actions
-// and the window's state: this class builds the controls, turns Qt's events into the logic's
-// calls, and shows what the logic sets through its seat (TForm1Seat).
+// and the window's state: this class builds the controls from the window's table of controls
+// (form/FormLayout), turns Qt's events into the logic's calls, and shows what the logic sets
+// through its seat (TForm1Seat).
 class TForm1 : public QWidget {
     // First, so that the state below can refer into the logic, and so that the logic outlives
     // the views (which the destructor deletes) and the seat outlives the logic.

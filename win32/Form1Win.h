@@ -20,8 +20,9 @@
 #include "win32/StringGridWindow.h"
 
 // The tool's one window on Windows, a Win32 window of the common controls: a tab control with
-// the four tabs, the Print tab's two panels, labels, edits, buttons and the memo, laid out in
-// pixels as the Qt window is, with the same captions, tab order and start state. Every command
+// the four tabs, the Print tab's two panels, labels, edits, buttons and the memo, built from the
+// window's table of controls (form/FormLayout) as the Qt window is, with the same places,
+// captions, tab order and start state. Every command
 // runs to its end inside its button's handler on a connection of its own, made by the factory
 // the window is given.
 //
