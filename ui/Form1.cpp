@@ -174,8 +174,7 @@ QWidget* TForm1::MakeControl(QWidget* parent, const TControlLayout& layout)
 // The views over the logic's grids, which hold the grids' settings and events.
 QWidget* TForm1::MakeGrid(QWidget* parent, const TControlLayout& layout)
 {
-    TStringGrid& grid = layout.Name == "StringGridASC" ? Logic.CharGrid : Logic.HexGrid;
-    auto* view = new TStringGridView(grid, parent);
+    auto* view = new TStringGridView(Logic.GridNamed(layout.Name), parent);
     view->setObjectName(LayoutText(layout.Name));
     view->setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
     view->SetScrollBars(layout.ScrollBars);

@@ -174,11 +174,11 @@ HWND TForm1Win::MakeMemo(HWND parent, const TControlLayout& layout)
 // The grids' windows over the logic's grids, which hold the grids' settings and events.
 HWND TForm1Win::MakeGrid(HWND parent, const TControlLayout& layout)
 {
-    const bool chars = layout.Name == "StringGridASC";
-    std::unique_ptr<TStringGridWindow>& window = chars ? StringGridASCWindow : StringGridHexWindow;
+    TStringGrid& grid = Logic.GridNamed(layout.Name);
+    std::unique_ptr<TStringGridWindow>& window = &grid == &Logic.CharGrid ? StringGridASCWindow : StringGridHexWindow;
     window = std::make_unique<TStringGridWindow>(
-        chars ? Logic.CharGrid : Logic.HexGrid, parent,
-        RECT{layout.Left, layout.Top, layout.Left + layout.Width, layout.Top + layout.Height}, CommandIdOf(layout.Name));
+        grid, parent, RECT{layout.Left, layout.Top, layout.Left + layout.Width, layout.Top + layout.Height},
+        CommandIdOf(layout.Name));
     window->SetScrollBars(layout.ScrollBars);
     window->SetHeaderRows(layout.HeaderRows);
     return window->Handle();
