@@ -22,13 +22,13 @@
 
 namespace {
 
-// The layout was made for "MS Sans Serif" at 11 pixels. Where it is missing, a font of about the
-// same widths serves before Qt's general substitute, which runs wider.
+// Where the window's font is missing, a font of about the same widths serves before Qt's
+// general substitute, which runs wider.
 void PreferNarrowSubstitutes()
 {
-    QFont::insertSubstitutions(LayoutText(Form1Layout().Font.Family), {"Liberation Sans", "Arimo", "Nimbus Sans",
-                                                                   "Nimbus Sans L", "DejaVu Sans Condensed",
-                                                                   "FreeSans"});
+    QFont::insertSubstitutions(LayoutText(Form1Layout().Font.Family),
+                               {"Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "DejaVu Sans Condensed",
+                                "FreeSans"});
 }
 
 // A control of the layout: made on its parent, named, and placed where the table puts it.
