@@ -23,6 +23,7 @@
 #include "support/TopWindow.h"
 #include "grid/Latin1Text.h"
 #include "grid/StringGrid.h"
+#include "form/FormLayout.h"
 #include "win32/Controls.h"
 #include "win32/Form1Win.h"
 #include "win32/StringGridWindow.h"
@@ -57,8 +58,7 @@ public:
     TBarePainter(const TStringGrid& grid, const RECT& bounds) : Grid(grid)
     {
         RegisterWindowClass(L"LptBareGridPainter", &Procedure);
-        Font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
+        Font = MakeFont(Form1Layout().GridFont);
         Window = CreateWindowExW(0, L"LptBareGridPainter", L"", WS_CHILD | WS_VISIBLE, bounds.left, bounds.top,
                                  bounds.right - bounds.left, bounds.bottom - bounds.top, BenchWindow(), nullptr,
                                  GetModuleHandleW(nullptr), this);

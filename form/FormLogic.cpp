@@ -1,5 +1,7 @@
 #include "form/FormLogic.h"
 
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "numbers/StrToInt.h"
@@ -61,6 +63,15 @@ void TFormLogic::ConnectGridEvents()
     CharGrid.OnSetEditText = [this](TStringGrid&, int col, int row, const std::string& value) {
         StringGridASCSetEditText(col, row, value);
     };
+}
+
+TStringGrid& TFormLogic::GridNamed(std::string_view name)
+{
+    if (name == "StringGridHex")
+        return HexGrid;
+    if (name == "StringGridASC")
+        return CharGrid;
+    throw std::out_of_range("The window has no grid " + std::string(name));
 }
 
 void TFormLogic::FormCreate()

@@ -47,6 +47,9 @@ public:
     // its grid up to its own end: the views must go before the logic.
     TStringGrid HexGrid{17, 1};
     TStringGrid CharGrid{16, 1};
+    // The model of the grid of that name in the window's table; throws std::out_of_range for any
+    // other name, so that a grid added to the table without a model of its own is refused.
+    TStringGrid& GridNamed(std::string_view name);
 
     // Once the skin's controls are built: the block in its initial state, the guard armed, and
     // the seat shown what the block allows.

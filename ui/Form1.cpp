@@ -9,44 +9,94 @@
 #include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "form/FormLayout.h"
 #include "ui/Application.h"
+#include "ui/LayoutFont.h"
 #include "ui/StringGridView.h"
 
 namespace {
 
-constexpr int FormLeft = 83;
-constexpr int FormTop = 42;
-constexpr int FormOuterWidth = 646;
-constexpr int FormOuterHeight = 514;
-constexpr const char* FormFontFamily = "MS Sans Serif";
-// A control of the layout: made on its parent, named, and placed in pixels.
+// Where the window's font is missing, a font of about the same widths serves before Qt's
+// general substitute, which runs wider.
+void PreferNarrowSubstitutes()
+{
+    QFont::insertSubstitutions(LayoutText(Form1Layout().Font.Family),
+                               {"Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "DejaVu Sans Condensed",
+                                "FreeSans"});
+}
+
+// A control of the layout: made on its parent, named, and placed where the table puts it.
 template <typename TControl>
-TControl* Place(QWidget* parent, const char* name, int left, int top, int width, int height)
+TControl* Place(QWidget* parent, const TControlLayout& layout)
 {
     auto* control = new TControl(parent);
-    control->setObjectName(name);
-    control->setGeometry(left, top, width, height);
+    control->setObjectName(LayoutText(layout.Name));
+    control->setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
     return control;
+}
+
+QWidget* MakeTabSheet(QWidget* parent, const TControlLayout& layout)
+{
+    auto* pages = qobject_cast<QTabWidget*>(parent);
+    if (pages == nullptr)
+        throw std::logic_error("The tab sheet " + std::string(layout.Name) + " lies on no tab control");
+    auto* sheet = new QWidget;
+    sheet->setObjectName(LayoutText(layout.Name));
+    pages->addTab(sheet, LayoutText(layout.Text));
+    return sheet;
+}
+
+QWidget* MakePanel(QWidget* parent, const TControlLayout& layout)
+{
+    auto* panel = Place<QFrame>(parent, layout);
+    panel->setFrameStyle(layout.Flat ? QFrame::NoFrame : QFrame::Panel | QFrame::Raised);
+    return panel;
 }
 
 // A label grows to its caption, so that a font wider than the one the layout was made for cuts
 // nothing off.
-QLabel* PlaceLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int width, int height)
+QWidget* MakeLabel(QWidget* parent, const TControlLayout& layout)
 {
-    auto* label = Place<QLabel>(parent, name, left, top, width, height);
-    label->setText(caption);
-    label->resize(std::max(width, label->sizeHint().width()), height);
+    auto* label = Place<QLabel>(parent, layout);
+    label->setText(LayoutText(layout.Text));
+    label->resize(std::max(layout.Width, label->sizeHint().width()), layout.Height);
     return label;
 }
 
-// The layout was made for "MS Sans Serif" at 11 pixels. Where it is missing, a font of about the
-// same widths serves before Qt's general substitute, which runs wider.
-void PreferNarrowSubstitutes()
+QWidget* MakeEdit(QWidget* parent, const TControlLayout& layout)
 {
-    QFont::insertSubstitutions(FormFontFamily, {"Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L",
-                                                "DejaVu Sans Condensed", "FreeSans"});
+    auto* edit = Place<QLineEdit>(parent, layout);
+    // The edits have no length limit of their own.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(LayoutText(layout.Text));
+    return edit;
+}
+
+QWidget* MakeButton(QWidget* parent, const TControlLayout& layout)
+{
+    auto* button = Place<QPushButton>(parent, layout);
+    button->setText(LayoutText(layout.Text));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QWidget* MakeMemo(QWidget* parent, const TControlLayout& layout)
+{
+    auto* memo = Place<QPlainTextEdit>(parent, layout);
+    memo->setVerticalScrollBarPolicy(HasVerticalScrollBar(layout.ScrollBars) ? Qt::ScrollBarAlwaysOn
+                                                                              : Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(HasHorizontalScrollBar(layout.ScrollBars) ? Qt::ScrollBarAlwaysOn
+                                                                                  : Qt::ScrollBarAsNeeded);
+    memo->setLineWrapMode(layout.Wrapped ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    if (!layout.Text.empty())
+        memo->setPlainText(LayoutText(layout.Text));
+    return memo;
 }
 
 // The label names the edit for assistive technology as well. Qt takes a buddy's label text for
@@ -60,64 +110,24 @@ void NameByLabel(QLabel* label, QLineEdit* edit)
     edit->setAccessibleName(name);
 }
 
-QLineEdit* PlaceEdit(QWidget* parent, const char* name, const char* text, int left, int top, int width, int height)
-{
-    auto* edit = Place<QLineEdit>(parent, name, left, top, width, height);
-    // The edits have no length limit of their own.
-    edit->setMaxLength(std::numeric_limits<int>::max());
-    edit->setText(text);
-    return edit;
-}
-
-QPushButton* PlaceButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
-                         int height)
-{
-    auto* button = Place<QPushButton>(parent, name, left, top, width, height);
-    button->setText(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QFrame* PlacePanel(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* panel = Place<QFrame>(parent, name, left, top, width, height);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    return panel;
-}
-
-QWidget* AddTabSheet(QTabWidget* pages, const char* name, const char* caption)
-{
-    auto* sheet = new QWidget;
-    sheet->setObjectName(name);
-    pages->addTab(sheet, caption);
-    return sheet;
-}
-
 } // namespace
 
 TForm1::TForm1(TRemoteFactory newRemote, QWidget* parent) : QWidget(parent), Logic(Seat, std::move(newRemote))
 {
-    setObjectName("Form1");
-    setWindowTitle("Form1");
+    const TFormLayout& layout = Form1Layout();
+    setObjectName(LayoutText(layout.Name));
+    setWindowTitle(LayoutText(layout.Caption));
     PreferNarrowSubstitutes();
-    QFont font(FormFontFamily);
-    font.setPixelSize(11);
-    setFont(font);
-    move(FormLeft, FormTop);
-    resize(FormOuterWidth, FormOuterHeight);
+    setFont(LayoutFont(layout.Font));
+    move(layout.Left, layout.Top);
+    resize(layout.OuterWidth, layout.OuterHeight);
 
-    PageControl1 = Place<QTabWidget>(this, "PageControl1", 8, 16, 625, 449);
-    TabSheetPrint = AddTabSheet(PageControl1, "TabSheetPrint", "Print");
-    TabSheetRead = AddTabSheet(PageControl1, "TabSheetRead", "Read");
-    TabSheetEdit = AddTabSheet(PageControl1, "TabSheetEdit", "Hex Edit");
-    TabSheetText = AddTabSheet(PageControl1, "TabSheetText", "ASC Text");
-    BuildPrintTab();
-    BuildReadTab();
-    BuildEditTab();
-    BuildTextTab();
+    BuildControls();
+    FindControls();
+    ConnectControls();
     BuildActions();
     SetTabOrder();
-    PageControl1->setCurrentWidget(TabSheetText);
+    PageControl1->setCurrentWidget(Control<QWidget>(layout.StartTab));
     // The application's main window: its message boxes stand over it.
     TApplication::SetMainWindow(this);
 
@@ -131,85 +141,104 @@ TForm1::~TForm1()
     delete StringGridASC;
 }
 
-void TForm1::BuildPrintTab()
+// Every control of the window's table, each on its parent, which the table lists before it.
+void TForm1::BuildControls()
 {
-    Panel1 = PlacePanel(TabSheetPrint, "Panel1", 16, 16, 185, 169);
-    Label1 = PlaceLabel(Panel1, "Label1", "X Pos :", 8, 8, 34, 13);
-    EditPrintX = PlaceEdit(Panel1, "EditPrintX", "5", 48, 8, 65, 21);
-    Label2 = PlaceLabel(Panel1, "Label2", "Y Pos :", 8, 40, 34, 13);
-    EditPrintY = PlaceEdit(Panel1, "EditPrintY", "5", 48, 40, 65, 21);
-    EditPrintString = PlaceEdit(Panel1, "EditPrintString", "HELLO WORLD!", 8, 88, 169, 21);
-    ButtonPrintPrint = PlaceButton(Panel1, "ButtonPrintPrint", "Print", 24, 120, 137, 33);
+    std::map<std::string_view, QWidget*> made{{Form1Layout().Name, this}};
+    for (const TControlLayout& control : Form1Layout().Controls) {
+        const auto parent = made.find(control.Parent);
+        if (parent == made.end())
+            throw std::logic_error("The control " + std::string(control.Name) + " comes before its parent");
+        made[control.Name] = MakeControl(parent->second, control);
+    }
+    for (const TControlLayout& control : Form1Layout().Controls)
+        if (control.Kind == TControlKind::Label && !control.LabelFor.empty())
+            NameByLabel(Control<QLabel>(control.Name), Control<QLineEdit>(control.LabelFor));
+}
 
-    Panel2 = PlacePanel(TabSheetPrint, "Panel2", 208, 16, 137, 97);
-    ButtonPrintFill = PlaceButton(Panel2, "ButtonPrintFill", "Fill Screen", 24, 8, 97, 41);
-    Label3 = PlaceLabel(Panel2, "Label3", "With Char :", 8, 64, 53, 13);
-    EditFill = PlaceEdit(Panel2, "EditFill", "32", 64, 64, 65, 21);
-    NameByLabel(Label1, EditPrintX);
-    NameByLabel(Label2, EditPrintY);
-    NameByLabel(Label3, EditFill);
+QWidget* TForm1::MakeControl(QWidget* parent, const TControlLayout& layout)
+{
+    switch (layout.Kind) {
+    case TControlKind::TabControl: return Place<QTabWidget>(parent, layout);
+    case TControlKind::TabSheet: return MakeTabSheet(parent, layout);
+    case TControlKind::Panel: return MakePanel(parent, layout);
+    case TControlKind::Label: return MakeLabel(parent, layout);
+    case TControlKind::Edit: return MakeEdit(parent, layout);
+    case TControlKind::Button: return MakeButton(parent, layout);
+    case TControlKind::Memo: return MakeMemo(parent, layout);
+    case TControlKind::Grid: return MakeGrid(parent, layout);
+    }
+    throw std::logic_error("The control " + std::string(layout.Name) + " is of no kind");
+}
 
+// The views over the logic's grids, which hold the grids' settings and events.
+QWidget* TForm1::MakeGrid(QWidget* parent, const TControlLayout& layout)
+{
+    auto* view = new TStringGridView(Logic.GridNamed(layout.Name), parent);
+    view->setObjectName(LayoutText(layout.Name));
+    view->setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
+    view->SetScrollBars(layout.ScrollBars);
+    view->SetHeaderRows(layout.HeaderRows);
+    return view;
+}
+
+template <typename TControl>
+TControl* TForm1::Control(std::string_view name) const
+{
+    auto* control = findChild<TControl*>(LayoutText(name));
+    if (control == nullptr)
+        throw std::logic_error("The window has no control " + std::string(name) + " of its kind");
+    return control;
+}
+
+void TForm1::FindControls()
+{
+    PageControl1 = Control<QTabWidget>("PageControl1");
+    TabSheetPrint = Control<QWidget>("TabSheetPrint");
+    TabSheetRead = Control<QWidget>("TabSheetRead");
+    TabSheetEdit = Control<QWidget>("TabSheetEdit");
+    TabSheetText = Control<QWidget>("TabSheetText");
+    Panel1 = Control<QFrame>("Panel1");
+    Label1 = Control<QLabel>("Label1");
+    EditPrintX = Control<QLineEdit>("EditPrintX");
+    Label2 = Control<QLabel>("Label2");
+    EditPrintY = Control<QLineEdit>("EditPrintY");
+    EditPrintString = Control<QLineEdit>("EditPrintString");
+    ButtonPrintPrint = Control<QPushButton>("ButtonPrintPrint");
+    Panel2 = Control<QFrame>("Panel2");
+    ButtonPrintFill = Control<QPushButton>("ButtonPrintFill");
+    Label3 = Control<QLabel>("Label3");
+    EditFill = Control<QLineEdit>("EditFill");
+    Label4 = Control<QLabel>("Label4");
+    Label5 = Control<QLabel>("Label5");
+    ButtonReadRead = Control<QPushButton>("ButtonReadRead");
+    EditReadAddress = Control<QLineEdit>("EditReadAddress");
+    EditReadLength = Control<QLineEdit>("EditReadLength");
+    PanelEditHex = Control<QFrame>("PanelEditHex");
+    StringGridHex = Control<TStringGridView>("StringGridHex");
+    StringGridASC = Control<TStringGridView>("StringGridASC");
+    Button2 = Control<QPushButton>("Button2");
+    MemoAsc = Control<QPlainTextEdit>("MemoAsc");
+    ButtonAscAsc = Control<QPushButton>("ButtonAscAsc");
+}
+
+void TForm1::ConnectControls()
+{
     ConnectCommand(ButtonPrintPrint, TFormCommand::Print);
     ConnectCommand(ButtonPrintFill, TFormCommand::FillScreen);
-}
-
-void TForm1::BuildReadTab()
-{
-    Label4 = PlaceLabel(TabSheetRead, "Label4", "Address", 152, 24, 38, 13);
-    Label5 = PlaceLabel(TabSheetRead, "Label5", "Length", 152, 56, 33, 13);
-    ButtonReadRead = PlaceButton(TabSheetRead, "ButtonReadRead", "Read", 160, 88, 105, 33);
-    EditReadAddress = PlaceEdit(TabSheetRead, "EditReadAddress", "0", 192, 24, 65, 21);
-    EditReadLength = PlaceEdit(TabSheetRead, "EditReadLength", "1024", 192, 56, 65, 21);
-    NameByLabel(Label4, EditReadAddress);
-    NameByLabel(Label5, EditReadLength);
-
     ConnectCommand(ButtonReadRead, TFormCommand::Read);
-}
-
-void TForm1::BuildEditTab()
-{
-    PanelEditHex = Place<QFrame>(TabSheetEdit, "PanelEditHex", 0, 56, 617, 313);
-    // Flat: no 3-D border, as the grids on it.
-    PanelEditHex->setFrameStyle(QFrame::NoFrame);
-
-    // The views over the logic's grids, which hold the grids' settings and events.
-    StringGridHex = new TStringGridView(Logic.HexGrid, PanelEditHex);
-    StringGridHex->setObjectName("StringGridHex");
-    StringGridHex->setGeometry(8, 16, 417, 273);
-    StringGridHex->SetScrollBars(TScrollStyle::ssBoth);
-    StringGridASC = new TStringGridView(Logic.CharGrid, PanelEditHex);
-    StringGridASC->setObjectName("StringGridASC");
-    StringGridASC->setGeometry(424, 16, 193, 273);
-    StringGridASC->SetScrollBars(TScrollStyle::ssNone);
-    // Row 0 of both grids holds the offsets, which label the columns.
-    StringGridHex->SetHeaderRows(1);
-    StringGridASC->SetHeaderRows(1);
-
-    Button2 = PlaceButton(TabSheetEdit, "Button2", "Button2", 152, 8, 105, 41);
+    ConnectCommand(ButtonAscAsc, TFormCommand::Asc);
     connect(Button2, &QPushButton::clicked, this,
             [this] { TApplication::RunHandler([this] { Logic.Button2Click(); }); });
 }
 
-void TForm1::BuildTextTab()
-{
-    MemoAsc = Place<QPlainTextEdit>(TabSheetText, "MemoAsc", 64, 104, 393, 281);
-    MemoAsc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoAsc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    ButtonAscAsc = PlaceButton(TabSheetText, "ButtonAscAsc", "Asc", 72, 32, 153, 33);
-
-    ConnectCommand(ButtonAscAsc, TFormCommand::Asc);
-}
-
-// The order in which Tab walks the controls: each container's controls in their own order,
-// containers in theirs.
+// The order in which Tab walks the controls: the table's, each container's controls in their own
+// order, containers in theirs.
 void TForm1::SetTabOrder()
 {
-    const QWidget* order[] = {EditPrintX,     EditPrintY,      EditPrintString, ButtonPrintPrint, ButtonPrintFill,
-                              EditFill,       ButtonReadRead,  EditReadAddress, EditReadLength,   StringGridHex,
-                              StringGridASC,  Button2,         MemoAsc,         ButtonAscAsc};
-    QWidget::setTabOrder(PageControl1, const_cast<QWidget*>(order[0]));
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+    const std::vector<const TControlLayout*> chain = TabChain();
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(Control<QWidget>(chain[i - 1]->Name), Control<QWidget>(chain[i]->Name));
 }
 
 void TForm1::ConnectCommand(QPushButton* button, TFormCommand command)
@@ -229,5 +258,6 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FitOuterSize()
 {
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    resize(FormOuterWidth - frame.left() - frame.right(), FormOuterHeight - frame.top() - frame.bottom());
+    resize(Form1Layout().OuterWidth - frame.left() - frame.right(),
+           Form1Layout().OuterHeight - frame.top() - frame.bottom());
 }

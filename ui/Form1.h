@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "form/FormLogic.h"
 #include "form/UnsavedEdits.h"
@@ -25,6 +26,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TStringGridView;
+struct TControlLayout;
 
 // The file that the user chose to save the block to or load it from, and its format, as Qt's
 // file dialog gives it; the seat hands it on to the logic as a TChosenFile.
@@ -39,8 +41,9 @@ struct TBlockFileChoice {
 // real program, the emulated target's in the demo and the tests.
 //
 // The Qt skin over the window's logic (TFormLogic), which holds the handlers, the block's actions
-// and the window's state: this class builds the controls, turns Qt's events into the logic's
-// calls, and shows what the logic sets through its seat (TForm1Seat).
+// and the window's state: this class builds the controls from the window's table of controls
+// (form/FormLayout), turns Qt's events into the logic's calls, and shows what the logic sets
+// through its seat (TForm1Seat).
 class TForm1 : public QWidget {
     // First, so that the state below can refer into the logic, and so that the logic outlives
     // the views (which the destructor deletes) and the seat outlives the logic.
@@ -170,10 +173,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildPrintTab();
-    void BuildReadTab();
-    void BuildEditTab();
-    void BuildTextTab();
+    // The controls of the window's table (form/FormLayout), each made by its kind's maker.
+    void BuildControls();
+    QWidget* MakeControl(QWidget* parent, const TControlLayout& layout);
+    QWidget* MakeGrid(QWidget* parent, const TControlLayout& layout);
+    // The control of that name, of the type asked for; throws std::logic_error where none is.
+    template <typename TControl>
+    TControl* Control(std::string_view name) const;
+    // The fields above, each the control of its name.
+    void FindControls();
+    void ConnectControls();
     void SetTabOrder();
     void ConnectCommand(QPushButton* button, TFormCommand command);
     void BuildActions();

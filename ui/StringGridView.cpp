@@ -22,6 +22,7 @@
 #include "grid/GridPaint.h"
 #include "ui/Application.h"
 #include "ui/Latin1.h"
+#include "ui/LayoutFont.h"
 #include "ui/StringGridAccessible.h"
 
 namespace {
@@ -79,11 +80,9 @@ TStringGridView::TStringGridView(TStringGrid& grid, QWidget* parent) : QAbstract
     setFrameStyle(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     // Liberation Mono and its kin have the widths of the font the grids were laid out for.
-    QFont::insertSubstitutions("Courier New", {"Liberation Mono", "Cousine", "Nimbus Mono PS", "FreeMono"});
-    QFont cellFont("Courier New");
-    cellFont.setPixelSize(11);
-    cellFont.setStyleHint(QFont::TypeWriter);
-    setFont(cellFont);
+    const TFontLayout& cellFont = Form1Layout().GridFont;
+    QFont::insertSubstitutions(LayoutText(cellFont.Family), {"Liberation Mono", "Cousine", "Nimbus Mono PS", "FreeMono"});
+    setFont(LayoutFont(cellFont));
     viewport()->setAutoFillBackground(false);
     // Every paint fills all it repaints: Qt need not paint the parents below a changed cell.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

@@ -164,6 +164,14 @@ HWND PlaceButton(HWND parent, int id, const wchar_t* caption, HFONT font, int le
     return PlaceControl(parent, L"BUTTON", caption, WS_TABSTOP | BS_PUSHBUTTON, 0, id, font, left, top, width, height);
 }
 
+HFONT MakeFont(const TFontLayout& layout)
+{
+    const DWORD pitch = layout.FixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS;
+    return CreateFontW(-layout.PixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch,
+                       WideFromLatin1(layout.Family).c_str());
+}
+
 RECT RectInParent(HWND control)
 {
     RECT rect;

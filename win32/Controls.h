@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "form/FormLayout.h"
+
 // The Win32 window's building blocks: its window classes and its controls, each made on its
 // parent, given an identifier where its messages are handled, placed in pixels and set in the
 // window's font. Every text goes in through the wide API.
@@ -61,6 +63,11 @@ HWND PlaceMemo(HWND parent, HFONT font, int left, int top, int width, int height
 
 // A push button whose click reaches the top window as WM_COMMAND with `id`.
 HWND PlaceButton(HWND parent, int id, const wchar_t* caption, HFONT font, int left, int top, int width, int height);
+
+// A font of the window's table: its family at its character height in pixels, a fixed-pitch one
+// asked for as such, so that the system's font mapper finds a fixed-pitch face where the family is
+// missing. The caller deletes it.
+HFONT MakeFont(const TFontLayout& layout);
 
 // Where a control lies in its parent's client area.
 RECT RectInParent(HWND control);

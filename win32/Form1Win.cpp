@@ -4,16 +4,32 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "form/FormLayout.h"
 #include "win32/Controls.h"
+#include "win32/Latin1.h"
 
 namespace {
 
 constexpr const wchar_t* FormClassName = L"LptRemoteForm1";
-constexpr int FormLeft = 83;
-constexpr int FormTop = 42;
-constexpr int FormOuterWidth = 646;
-constexpr int FormOuterHeight = 514;
+
+// The identifiers of the controls whose commands the window handles; 0 for every other.
+int CommandIdOf(std::string_view name)
+{
+    constexpr std::pair<std::string_view, int> ids[] = {
+        {"ButtonPrintPrint", TForm1Win::IdButtonPrintPrint}, {"ButtonPrintFill", TForm1Win::IdButtonPrintFill},
+        {"ButtonReadRead", TForm1Win::IdButtonReadRead},     {"Button2", TForm1Win::IdButton2},
+        {"ButtonAscAsc", TForm1Win::IdButtonAscAsc},         {"PageControl1", TForm1Win::IdPageControl1},
+    };
+    for (const auto& [control, id] : ids)
+        if (control == name)
+            return id;
+    return 0;
+}
 
 void RegisterFormClass(WNDPROC procedure)
 {
@@ -40,112 +56,171 @@ TForm1Win::TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Wi
     : Logic(*this, std::move(newRemote))
 {
     RegisterFormClass(ObjectWindowProcedure<TForm1Win, &TForm1Win::Handle>);
-    // The layout was made for "MS Sans Serif" at 11 pixels.
-    Font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
-    Form1 = CreateWindowExW(WS_EX_CONTROLPARENT, FormClassName, L"Form1", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                            FormLeft, FormTop, FormOuterWidth, FormOuterHeight, nullptr, nullptr,
-                            GetModuleHandleW(nullptr), this);
+    const TFormLayout& layout = Form1Layout();
+    Font = MakeFont(layout.Font);
+    Form1 = CreateWindowExW(WS_EX_CONTROLPARENT, FormClassName, WideFromLatin1(layout.Caption).c_str(),
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, layout.Left, layout.Top, layout.OuterWidth,
+                            layout.OuterHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (Form1 == nullptr)
         throw std::runtime_error("The window could not be made");
     Errors.Owner = Form1;
 
-    PageControl1 = CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 8, 16, 625,
-                                   449, Form1, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdPageControl1)),
-                                   GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Get()), FALSE);
-    TabSheetPrint = AddTabSheet(TPage::Print, L"Print");
-    TabSheetRead = AddTabSheet(TPage::Read, L"Read");
-    TabSheetEdit = AddTabSheet(TPage::Edit, L"Hex Edit");
-    TabSheetText = AddTabSheet(TPage::Text, L"ASC Text");
-    // Each sheet fills the tab control's page area, known once the tabs are in.
-    RECT page;
-    GetClientRect(PageControl1, &page);
-    TabCtrl_AdjustRect(PageControl1, FALSE, &page);
-    for (HWND sheet : {TabSheetPrint, TabSheetRead, TabSheetEdit, TabSheetText})
-        SetWindowPos(sheet, nullptr, page.left, page.top, page.right - page.left, page.bottom - page.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-
-    // Each tab's controls in the order in which Tab walks them.
-    BuildPrintTab();
-    BuildReadTab();
-    BuildEditTab();
-    BuildTextTab();
+    BuildControls();
+    FindControls();
+    ConnectControls();
     BuildAccelerators();
-    ShowPage(TPage::Text);
+    ShowPage(StartPage());
     if (built)
         built(*this);
 
     Logic.FormCreate();
 }
 
-HWND TForm1Win::AddTabSheet(TPage page, const wchar_t* caption)
+// Every control of the window's table, each on its parent, which the table lists before it, and
+// in the table's order, which is Tab's: the dialog keys walk a parent's controls in the order in
+// which they were made.
+void TForm1Win::BuildControls()
 {
+    Controls.clear();
+    Controls.emplace(Form1Layout().Name, Form1);
+    for (const TControlLayout& control : Form1Layout().Controls) {
+        const auto parent = Controls.find(control.Parent);
+        if (parent == Controls.end())
+            throw std::logic_error("The control " + std::string(control.Name) + " comes before its parent");
+        Controls.emplace(control.Name, MakeControl(parent->second, control));
+    }
+    // Each sheet fills the tab control's page area, known once the tabs are in.
+    for (const TControlLayout& control : Form1Layout().Controls) {
+        if (control.Kind != TControlKind::TabSheet)
+            continue;
+        const HWND pages = Control(control.Parent);
+        RECT page;
+        GetClientRect(pages, &page);
+        TabCtrl_AdjustRect(pages, FALSE, &page);
+        SetWindowPos(Control(control.Name), nullptr, page.left, page.top, page.right - page.left,
+                     page.bottom - page.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+HWND TForm1Win::MakeControl(HWND parent, const TControlLayout& layout)
+{
+    const std::wstring text = WideFromLatin1(layout.Text);
+    const int id = CommandIdOf(layout.Name);
+    switch (layout.Kind) {
+    case TControlKind::TabControl:
+        return PlaceControl(parent, WC_TABCONTROLW, L"", WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                            WS_EX_CONTROLPARENT, id, Font, layout.Left, layout.Top, layout.Width, layout.Height);
+    case TControlKind::TabSheet: return MakeTabSheet(parent, layout);
+    case TControlKind::Panel:
+        return PlacePanel(parent, layout.Flat ? TPanelBorder::None : TPanelBorder::Raised, layout.Left, layout.Top,
+                          layout.Width, layout.Height);
+    case TControlKind::Label:
+        return PlaceLabel(parent, text.c_str(), Font, layout.Left, layout.Top, layout.Width, layout.Height);
+    case TControlKind::Edit:
+        return PlaceEdit(parent, text.c_str(), Font, layout.Left, layout.Top, layout.Width, layout.Height);
+    case TControlKind::Button:
+        return PlaceButton(parent, id, text.c_str(), Font, layout.Left, layout.Top, layout.Width, layout.Height);
+    case TControlKind::Memo: return MakeMemo(parent, layout);
+    case TControlKind::Grid: return MakeGrid(parent, layout);
+    }
+    throw std::logic_error("The control " + std::string(layout.Name) + " is of no kind");
+}
+
+// A tab of the tab control, in the table's order, and its sheet, hidden until its tab is shown.
+HWND TForm1Win::MakeTabSheet(HWND pages, const TControlLayout& layout)
+{
+    std::wstring caption = WideFromLatin1(layout.Text);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
-    item.pszText = const_cast<wchar_t*>(caption);
-    SendMessageW(PageControl1, TCM_INSERTITEMW, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(&item));
-    HWND sheet = PlacePanel(PageControl1, TPanelBorder::None, 0, 0, 0, 0);
+    item.pszText = caption.data();
+    const auto count = SendMessageW(pages, TCM_GETITEMCOUNT, 0, 0);
+    SendMessageW(pages, TCM_INSERTITEMW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&item));
+    HWND sheet = PlacePanel(pages, TPanelBorder::None, 0, 0, 0, 0);
     ShowWindow(sheet, SW_HIDE);
     return sheet;
 }
 
-void TForm1Win::BuildPrintTab()
+// The system's memo is the one that PlaceMemo makes: wrapped, with its vertical scroll bar.
+HWND TForm1Win::MakeMemo(HWND parent, const TControlLayout& layout)
 {
-    Panel1 = PlacePanel(TabSheetPrint, TPanelBorder::Raised, 16, 16, 185, 169);
-    Label1 = PlaceLabel(Panel1, L"X Pos :", Font, 8, 8, 34, 13);
-    EditPrintX = PlaceEdit(Panel1, L"5", Font, 48, 8, 65, 21);
-    Label2 = PlaceLabel(Panel1, L"Y Pos :", Font, 8, 40, 34, 13);
-    EditPrintY = PlaceEdit(Panel1, L"5", Font, 48, 40, 65, 21);
-    EditPrintString = PlaceEdit(Panel1, L"HELLO WORLD!", Font, 8, 88, 169, 21);
-    ButtonPrintPrint = PlaceButton(Panel1, IdButtonPrintPrint, L"Print", Font, 24, 120, 137, 33);
-
-    Panel2 = PlacePanel(TabSheetPrint, TPanelBorder::Raised, 208, 16, 137, 97);
-    ButtonPrintFill = PlaceButton(Panel2, IdButtonPrintFill, L"Fill Screen", Font, 24, 8, 97, 41);
-    Label3 = PlaceLabel(Panel2, L"With Char :", Font, 8, 64, 53, 13);
-    EditFill = PlaceEdit(Panel2, L"32", Font, 64, 64, 65, 21);
+    if (!layout.Wrapped || layout.ScrollBars != TScrollStyle::ssVertical)
+        throw std::logic_error("The memo " + std::string(layout.Name) +
+                               " is not the wrapped one with a vertical scroll bar that this window makes");
+    HWND memo = PlaceMemo(parent, Font, layout.Left, layout.Top, layout.Width, layout.Height);
+    if (!layout.Text.empty())
+        SetWindowTextW(memo, WideFromLatin1(layout.Text).c_str());
+    return memo;
 }
 
-void TForm1Win::BuildReadTab()
+// The grids' windows over the logic's grids, which hold the grids' settings and events; their
+// failures show in this window's error display.
+HWND TForm1Win::MakeGrid(HWND parent, const TControlLayout& layout)
 {
-    Label4 = PlaceLabel(TabSheetRead, L"Address", Font, 152, 24, 38, 13);
-    Label5 = PlaceLabel(TabSheetRead, L"Length", Font, 152, 56, 33, 13);
-    ButtonReadRead = PlaceButton(TabSheetRead, IdButtonReadRead, L"Read", Font, 160, 88, 105, 33);
-    EditReadAddress = PlaceEdit(TabSheetRead, L"0", Font, 192, 24, 65, 21);
-    EditReadLength = PlaceEdit(TabSheetRead, L"1024", Font, 192, 56, 65, 21);
+    TStringGrid& grid = Logic.GridNamed(layout.Name);
+    std::unique_ptr<TStringGridWindow>& window = &grid == &Logic.CharGrid ? StringGridASCWindow : StringGridHexWindow;
+    window = std::make_unique<TStringGridWindow>(
+        grid, parent, RECT{layout.Left, layout.Top, layout.Left + layout.Width, layout.Top + layout.Height},
+        Errors.Handlers(), CommandIdOf(layout.Name));
+    window->SetScrollBars(layout.ScrollBars);
+    window->SetHeaderRows(layout.HeaderRows);
+    return window->Handle();
 }
 
-void TForm1Win::BuildEditTab()
+HWND TForm1Win::Control(std::string_view name) const
 {
-    // Flat: no 3-D border, as the grids on it.
-    PanelEditHex = PlacePanel(TabSheetEdit, TPanelBorder::None, 0, 56, 617, 313);
-    // The grids' windows over the logic's grids, which hold the grids' settings and events; Tab
-    // walks them before the button. Ctrl+C copies the hex grid's range as hex and the character
-    // grid's as text. Their failures show in this window's error display.
-    StringGridHexWindow = std::make_unique<TStringGridWindow>(Logic.HexGrid, PanelEditHex, RECT{8, 16, 8 + 417, 16 + 273},
-                                                              Errors.Handlers());
-    StringGridHexWindow->SetScrollBars(TScrollStyle::ssBoth);
+    const auto control = Controls.find(name);
+    if (control == Controls.end())
+        throw std::out_of_range("The window has no control " + std::string(name));
+    return control->second;
+}
+
+void TForm1Win::FindControls()
+{
+    PageControl1 = Control("PageControl1");
+    TabSheetPrint = Control("TabSheetPrint");
+    TabSheetRead = Control("TabSheetRead");
+    TabSheetEdit = Control("TabSheetEdit");
+    TabSheetText = Control("TabSheetText");
+    Panel1 = Control("Panel1");
+    Label1 = Control("Label1");
+    EditPrintX = Control("EditPrintX");
+    Label2 = Control("Label2");
+    EditPrintY = Control("EditPrintY");
+    EditPrintString = Control("EditPrintString");
+    ButtonPrintPrint = Control("ButtonPrintPrint");
+    Panel2 = Control("Panel2");
+    ButtonPrintFill = Control("ButtonPrintFill");
+    Label3 = Control("Label3");
+    EditFill = Control("EditFill");
+    Label4 = Control("Label4");
+    Label5 = Control("Label5");
+    ButtonReadRead = Control("ButtonReadRead");
+    EditReadAddress = Control("EditReadAddress");
+    EditReadLength = Control("EditReadLength");
+    PanelEditHex = Control("PanelEditHex");
+    StringGridHex = Control("StringGridHex");
+    StringGridASC = Control("StringGridASC");
+    Button2 = Control("Button2");
+    MemoAsc = Control("MemoAsc");
+    ButtonAscAsc = Control("ButtonAscAsc");
+}
+
+void TForm1Win::ConnectControls()
+{
+    // Ctrl+C copies the hex grid's range as hex and the character grid's as text.
     StringGridHexWindow->OnCopyKey = [this] { CopyKey(TFocusGrid::Hex); };
-    StringGridHex = StringGridHexWindow->Handle();
-    StringGridASCWindow = std::make_unique<TStringGridWindow>(Logic.CharGrid, PanelEditHex,
-                                                              RECT{424, 16, 424 + 193, 16 + 273}, Errors.Handlers());
-    StringGridASCWindow->SetScrollBars(TScrollStyle::ssNone);
     StringGridASCWindow->OnCopyKey = [this] { CopyKey(TFocusGrid::Char); };
-    StringGridASC = StringGridASCWindow->Handle();
-    // Row 0 of both grids holds the offsets, which label the columns.
-    StringGridHexWindow->SetHeaderRows(1);
-    StringGridASCWindow->SetHeaderRows(1);
-    Button2 = PlaceButton(TabSheetEdit, IdButton2, L"Button2", Font, 152, 8, 105, 41);
+    SubclassMemo();
 }
 
-void TForm1Win::BuildTextTab()
+// The tab sheet that the window opens on: the table's start tab.
+TForm1Win::TPage TForm1Win::StartPage() const
 {
-    MemoAsc = PlaceMemo(TabSheetText, Font, 64, 104, 393, 281);
-    SubclassMemo();
-    ButtonAscAsc = PlaceButton(TabSheetText, IdButtonAscAsc, L"Asc", Font, 72, 32, 153, 33);
-    // Tab reaches the memo before the button, as in the Qt window, whose order is its own.
-    SetWindowPos(ButtonAscAsc, MemoAsc, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const std::vector<const TControlLayout*> sheets = ControlsOn("PageControl1");
+    for (std::size_t page = 0; page < sheets.size(); ++page)
+        if (sheets[page]->Name == Form1Layout().StartTab)
+            return static_cast<TPage>(page);
+    throw std::logic_error("The start tab " + std::string(Form1Layout().StartTab) + " is no tab of the window");
 }
 
 void TForm1Win::ShowPage(TPage page)

@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "form/FormLayout.h"
 #include "form/FormLogic.h"
 #include "form/HexEditState.h"
 #include "form/UnsavedEdits.h"
@@ -20,8 +23,9 @@
 #include "win32/StringGridWindow.h"
 
 // The tool's one window on Windows, a Win32 window of the common controls: a tab control with
-// the four tabs, the Print tab's two panels, labels, edits, buttons and the memo, laid out in
-// pixels as the Qt window is, with the same captions, tab order and start state. Every command
+// the four tabs, the Print tab's two panels, labels, edits, buttons and the memo, built from the
+// window's table of controls (form/FormLayout) as the Qt window is, with the same places,
+// captions, tab order and start state. Every command
 // runs to its end inside its button's handler on a connection of its own, made by the factory
 // the window is given.
 //
@@ -113,6 +117,9 @@ public:
     TPage CurrentPage() const;
     // The first control that Tab reaches on the shown tab, which the focus reaches first.
     HWND FirstControl() const;
+    // The control of that name in the window's table (the form's name gives the window itself);
+    // throws std::out_of_range where none has it.
+    HWND Control(std::string_view name) const;
 
     // Called after each command, whether it succeeded or failed (the demo refreshes its view of
     // the target there).
@@ -162,11 +169,17 @@ public:
 private:
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int id);
-    void BuildPrintTab();
-    void BuildReadTab();
-    void BuildEditTab();
-    void BuildTextTab();
-    HWND AddTabSheet(TPage page, const wchar_t* caption);
+    // The controls of the window's table (form/FormLayout), each made by its kind's maker with
+    // the placing helpers of win32/Controls.
+    void BuildControls();
+    HWND MakeControl(HWND parent, const TControlLayout& layout);
+    HWND MakeTabSheet(HWND pages, const TControlLayout& layout);
+    HWND MakeMemo(HWND parent, const TControlLayout& layout);
+    HWND MakeGrid(HWND parent, const TControlLayout& layout);
+    // The fields above, each the control of its name.
+    void FindControls();
+    void ConnectControls();
+    TPage StartPage() const;
     void BuildAccelerators();
     // A context menu's entries, from the table, greyed as the Hex Edit tab and the memo offer them.
     HMENU ContextMenu(TActionMenu items, const TTextEditState& text) const;
@@ -185,6 +198,8 @@ private:
     TSystemDialogs SystemDialogs;
     TFormDialogs* Dialogs = &SystemDialogs;
     TOwnedFont Font;
+    // Every control of the table by its name.
+    std::map<std::string_view, HWND, std::less<>> Controls;
     TControlSubclass MemoSubclass;
     // The EDIT control keeps one step of undo, which undoes the last undo as well: this tells
     // which way it goes now, so that the memo's menu offers Undo or Redo.

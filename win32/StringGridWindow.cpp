@@ -147,10 +147,9 @@ TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT&
         return RegisterClassExW(&windowClass) != 0;
     }();
     (void)registered;
-    // "Courier New" at a character height of 11 pixels; the system's font mapper finds the
-    // nearest fixed-pitch face where it is missing.
-    Font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
+    // The window's grid font; the system's font mapper finds the nearest fixed-pitch face where
+    // it is missing.
+    Font = MakeFont(Form1Layout().GridFont);
     if (HDC screen = GetDC(nullptr)) {
         const HGDIOBJ before = SelectObject(screen, Font);
         TEXTMETRICW metrics{};

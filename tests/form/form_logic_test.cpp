@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "form/FormLayout.h"
 #include "form/FormLogic.h"
 #include "port/HardwarePort.h"
 #include "port/PortRefusal.h"
@@ -40,6 +41,19 @@ protected:
 using TMessages = std::vector<std::string>;
 
 // ---- The start ----------------------------------------------------------------------------------
+
+// Every grid of the window's table has its model in the logic, found by the grid's name.
+TEST_F(FormLogic, EachGridOfTheTableHasItsModelAndNoOtherNameHasOne)
+{
+    EXPECT_EQ(&Logic.GridNamed("StringGridHex"), &Logic.HexGrid);
+    EXPECT_EQ(&Logic.GridNamed("StringGridASC"), &Logic.CharGrid);
+    for (const TControlLayout& control : Form1Layout().Controls) {
+        if (control.Kind == TControlKind::Grid) {
+            EXPECT_NO_THROW(Logic.GridNamed(control.Name)) << control.Name;
+        }
+    }
+    EXPECT_THROW(Logic.GridNamed("MemoAsc"), std::out_of_range);
+}
 
 TEST_F(FormLogic, TheGridsStartWithTheirSettingsAndOneRow)
 {

@@ -21,6 +21,7 @@
 #include <string>
 #include <sys/io.h>
 
+#include "form/FormLayout.h"
 #include "port/HardwarePort.h"
 #include "support/CountedTarget.h"
 #include "support/ErrorRecorder.h"
@@ -146,21 +147,77 @@ TEST_F(FormTest, EveryControlStandsWhereTheLayoutPutsItWithItsNameKindAndText)
     EXPECT_EQ(Form.findChild<QWidget*>("MemoAsc"), Form.MemoAsc);
 }
 
+// The controls of `names` in the order in which Tab walks them once round from `first`.
+std::vector<std::string> WalkedByTab(QWidget* first, const std::vector<std::string>& names)
+{
+    std::vector<std::string> walked;
+    QWidget* widget = first;
+    do {
+        const std::string name = widget->objectName().toStdString();
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            walked.push_back(name);
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    return walked;
+}
+
+// The whole table of the window's controls, as the window builds it: a control added to the table
+// stands in the window, where the table puts it, under its name.
+TEST_F(FormTest, EveryControlOfTheTableStandsWhereTheTablePutsIt)
+{
+    const TFormLayout& layout = Form1Layout();
+    for (const TControlLayout& control : layout.Controls) {
+        SCOPED_TRACE(std::string(control.Name));
+        const QString name = QString::fromLatin1(control.Name.data(), static_cast<qsizetype>(control.Name.size()));
+        auto* widget = Form.findChild<QWidget*>(name);
+        ASSERT_NE(widget, nullptr);
+        if (control.Kind == TControlKind::TabSheet) {
+            const std::vector<const TControlLayout*> sheets = ControlsOn(control.Parent);
+            const int page = static_cast<int>(
+                std::find(sheets.begin(), sheets.end(), &control) - sheets.begin());
+            EXPECT_EQ(control.Parent, "PageControl1");
+            EXPECT_EQ(Form.PageControl1->widget(page), widget);
+            EXPECT_EQ(Form.PageControl1->tabText(page).toStdString(), control.Text);
+            continue;
+        }
+        ASSERT_NE(widget->parentWidget(), nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), control.Parent);
+        const QRect placed(control.Left, control.Top, control.Width, control.Height);
+        if (control.Kind == TControlKind::Label) {
+            EXPECT_EQ(widget->pos(), placed.topLeft());
+            EXPECT_EQ(widget->height(), placed.height());
+            EXPECT_GE(widget->width(), placed.width());
+        } else {
+            EXPECT_EQ(widget->geometry(), placed);
+        }
+        EXPECT_EQ(TextOf(widget).toStdString(), control.Text);
+        if (control.Kind == TControlKind::Panel) {
+            auto* panel = qobject_cast<QFrame*>(widget);
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->frameStyle(), control.Flat ? int(QFrame::NoFrame) : int(QFrame::Panel | QFrame::Raised));
+        }
+        if (control.Kind == TControlKind::TabControl) {
+            EXPECT_NE(qobject_cast<QTabWidget*>(widget), nullptr);
+        }
+    }
+    EXPECT_EQ(Form.PageControl1->currentWidget()->objectName().toStdString(), layout.StartTab);
+    EXPECT_EQ(Form.font().family().toStdString(), layout.Font.Family);
+    EXPECT_EQ(Form.StringGridHex->font().family().toStdString(), layout.GridFont.Family);
+
+    // Tab walks the table's chain.
+    std::vector<std::string> expected;
+    for (const TControlLayout* control : TabChain())
+        expected.emplace_back(control->Name);
+    EXPECT_EQ(WalkedByTab(Form.PageControl1, expected), expected);
+}
+
 TEST_F(FormTest, TabWalksTheControlsInTheirOrder)
 {
     const std::vector<std::string> expected{"EditPrintX",     "EditPrintY",     "EditPrintString", "ButtonPrintPrint",
                                             "ButtonPrintFill", "EditFill",      "ButtonReadRead",  "EditReadAddress",
                                             "EditReadLength", "StringGridHex", "StringGridASC",   "Button2",
                                             "MemoAsc",        "ButtonAscAsc"};
-    std::vector<std::string> walked;
-    QWidget* widget = Form.EditPrintX;
-    do {
-        const std::string name = widget->objectName().toStdString();
-        if (std::find(expected.begin(), expected.end(), name) != expected.end())
-            walked.push_back(name);
-        widget = widget->nextInFocusChain();
-    } while (widget != Form.EditPrintX);
-    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(WalkedByTab(Form.EditPrintX, expected), expected);
 }
 
 TEST_F(FormTest, TheWindowHasItsCaptionPlaceSizeFontsAndTabs)

@@ -17,10 +17,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emulator/EmulatedPort.h"
 #include "files/WholeFile.h"
+#include "form/FormLayout.h"
 #include "form/GoToText.h"
 #include "form/HexEditState.h"
 #include "form/UnsavedEdits.h"
@@ -192,6 +194,64 @@ TEST_F(Win32FormTest, EveryControlStandsWhereTheLayoutPutsItWithItsText)
         const bool label = placed.Name[0] == 'L';
         const int width = placed.Rect.right - placed.Rect.left;
         EXPECT_EQ(rect.right - rect.left, label ? std::max(width, CaptionWidth(control)) : width);
+    }
+}
+
+// The tab sheet that a control of the table lies on, the tab control's page for the tab control.
+int PageOf(std::string_view name)
+{
+    const std::vector<const TControlLayout*> sheets = ControlsOn("PageControl1");
+    for (std::string_view at = name; at != Form1Layout().Name; at = ControlLayout(at).Parent)
+        for (std::size_t page = 0; page < sheets.size(); ++page)
+            if (sheets[page]->Name == at)
+                return static_cast<int>(page);
+    return -1;
+}
+
+// The whole table of the window's controls, as the window builds it: a control added to the table
+// stands in the window, where the table puts it, found by its name.
+TEST_F(Win32FormTest, EveryControlOfTheTableStandsWhereTheTablePutsIt)
+{
+    const TFormLayout& layout = Form1Layout();
+    EXPECT_EQ(Form.Control(layout.Name), Form.Form1);
+    for (const TControlLayout& control : layout.Controls) {
+        SCOPED_TRACE(std::string(control.Name));
+        HWND window = Form.Control(control.Name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(GetParent(window), Form.Control(control.Parent));
+        if (control.Kind == TControlKind::TabSheet) {
+            wchar_t caption[32] = {};
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = caption;
+            item.cchTextMax = 32;
+            SendMessageW(GetParent(window), TCM_GETITEMW, PageOf(control.Name), reinterpret_cast<LPARAM>(&item));
+            EXPECT_EQ(ToLatin1(caption), control.Text);
+            continue;
+        }
+        EXPECT_EQ(ToLatin1(Text(window)), control.Text);
+        const RECT rect = RectInParent(window);
+        EXPECT_EQ(rect.left, control.Left);
+        EXPECT_EQ(rect.top, control.Top);
+        EXPECT_EQ(rect.bottom - rect.top, control.Height);
+        // A label grows to its caption where the window's font runs wider than the layout's.
+        const int width = control.Kind == TControlKind::Label ? std::max(control.Width, CaptionWidth(window))
+                                                              : control.Width;
+        EXPECT_EQ(rect.right - rect.left, width);
+    }
+    EXPECT_EQ(static_cast<int>(Form.CurrentPage()), PageOf(layout.StartTab));
+    EXPECT_THROW(Form.Control("Button3"), std::out_of_range);
+
+    // Tab walks the table's chain, on each tab the controls of that tab.
+    const std::vector<const TControlLayout*> chain = TabChain();
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        const int page = PageOf(chain[i]->Name);
+        if (page < 0 || PageOf(chain[i - 1]->Name) != page)
+            continue;
+        Form.ShowPage(static_cast<TForm1Win::TPage>(page));
+        EXPECT_EQ(GetNextDlgTabItem(Form.Form1, Form.Control(chain[i - 1]->Name), FALSE),
+                  Form.Control(chain[i]->Name))
+            << chain[i]->Name;
     }
 }
 
