@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <sys/capability.h>
+#include <sys/file.h>
 #include <sys/io.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -1233,9 +1234,22 @@ protected:
         if (IsSkipped())
             return;
         fs::create_directories(fs::path(FrontsLauncher).parent_path());
+        // The front's launcher stands at one path for every test: each test holds it alone, also
+        // where ctest runs this program's tests at the same time.
+        Lock = open((fs::path(FrontsLauncher).parent_path() / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(Lock, 0) << std::strerror(errno);
+        ASSERT_EQ(flock(Lock, LOCK_EX), 0) << std::strerror(errno);
         fs::copy_file(ProbeLauncherPath, FrontsLauncher, fs::copy_options::overwrite_existing);
     }
-    void TearDown() override { fs::remove(FrontsLauncher); }
+    void TearDown() override
+    {
+        if (Lock < 0)
+            return;
+        fs::remove(FrontsLauncher);
+        close(Lock);
+    }
+
+    int Lock = -1;
 
     static constexpr const char* FrontPath = LPT_PROBE_FRONT;
     static constexpr const char* FrontsLauncher = LPT_FRONTS_LAUNCHER;
