@@ -24,7 +24,27 @@ protected:
     void SetUp() override { InstallPortFaultHandler(); }
 };
 
-using HardwarePortDeathTest = HardwarePortTest;
+#if defined(_WIN32)
+// The last filter of an unhandled exception: the process ends with the fault's code.
+LONG WINAPI EndTheProcess(EXCEPTION_POINTERS*)
+{
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+#endif
+
+// A fault that is not the backend's ends the process as an unhandled exception does. On Windows
+// the child of a death test ends at once with the fault's code, without Wine's debugger, which
+// would otherwise attach to write a backtrace first and, on a loaded machine, can hang there.
+class HardwarePortDeathTest : public HardwarePortTest {
+protected:
+    void SetUp() override
+    {
+        HardwarePortTest::SetUp();
+#if defined(_WIN32)
+        SetUnhandledExceptionFilter(EndTheProcess);
+#endif
+    }
+};
 
 // Whether an answer of OpenPortDriver obtained the ports: ioperm's 0 on Linux, a handle other
 // than INVALID_HANDLE_VALUE on Windows.
