@@ -47,6 +47,16 @@ HWND PlaceControl(HWND parent, const wchar_t* className, const wchar_t* text, DW
     return control;
 }
 
+HICON ProgramIcon(bool small)
+{
+    const int width = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
+    const int height = GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
+    // Shared: the system frees it with the program.
+    auto* icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, width, height, LR_SHARED));
+    return icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure)
 {
     const HINSTANCE program = GetModuleHandleW(nullptr);
@@ -56,6 +66,8 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure)
         return;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = program;
+    windowClass.hIcon = ProgramIcon(false);
+    windowClass.hIconSm = ProgramIcon(true);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = name;

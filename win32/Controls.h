@@ -9,8 +9,12 @@
 // parent, given an identifier where its messages are handled, placed in pixels and set in the
 // window's font. Every text goes in through the wide API.
 
-// Registers a window class of the program's own, once however often it is asked: the arrow
-// cursor, the face colour of dialogs behind its children, each message to `procedure`. Throws
+// The program's icon (its first icon resource) at the system's size for large or small icons, or
+// the system's generic one in a program without an icon of its own (the tests).
+HICON ProgramIcon(bool small);
+
+// Registers a window class of the program's own, once however often it is asked: the program's
+// icon, the arrow cursor, the face colour of dialogs behind its children, each message to `procedure`. Throws
 // std::runtime_error where the system refuses it, which would leave every window of it unmade.
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
 

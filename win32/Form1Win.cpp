@@ -26,7 +26,8 @@ void RegisterFormClass(WNDPROC procedure)
         formClass.lpfnWndProc = procedure;
         formClass.hInstance = GetModuleHandleW(nullptr);
         formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        formClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        formClass.hIcon = ProgramIcon(false);
+        formClass.hIconSm = ProgramIcon(true);
         formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         formClass.lpszClassName = FormClassName;
         return RegisterClassExW(&formClass) != 0;
