@@ -57,3 +57,20 @@ function(lpt_windows_resources target description)
   set_source_files_properties(${folder}/program.rc PROPERTIES OBJECT_DEPENDS "${folder}/program.manifest;${LPT_ICON}")
   add_dependencies(${target} lpt_windows_icon)
 endfunction()
+
+# A Windows program as it ships: its resources, and its debugging information apart from it, in
+# PROGRAM.debug beside the program, which the program names (.gnu_debuglink) so that a debugger
+# finds it for a crash report. The zip and the installer hold the stripped program; the debug
+# zip holds the .debug files (install component LPT_WINDOWS_DEBUG_COMPONENT).
+#
+#   lpt_windows_program(TARGET DESCRIPTION)
+set(LPT_WINDOWS_DEBUG_COMPONENT debug)
+function(lpt_windows_program target description)
+  lpt_windows_resources(${target} "${description}")
+  set(debug_file $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
+    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${debug_file} $<TARGET_FILE:${target}>
+    VERBATIM)
+  install(FILES ${debug_file} DESTINATION . COMPONENT ${LPT_WINDOWS_DEBUG_COMPONENT})
+endfunction()
