@@ -4,6 +4,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "win32/Controls.h"
 #include "win32/WindowHandlers.h"
@@ -15,6 +16,9 @@ constexpr int FormLeft = 83;
 constexpr int FormTop = 42;
 constexpr int FormOuterWidth = 646;
 constexpr int FormOuterHeight = 514;
+// The layout was made for "MS Sans Serif" at 11 pixels.
+constexpr const wchar_t* LayoutFontFace = L"MS Sans Serif";
+constexpr int LayoutFontHeight = 11;
 
 void RegisterFormClass(WNDPROC procedure)
 {
@@ -42,35 +46,30 @@ TForm1Win::TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Wi
     : Logic(Seat, std::move(newRemote))
 {
     RegisterFormClass(ObjectWindowProcedure<TForm1Win, &TForm1Win::Handle>);
-    // The layout was made for "MS Sans Serif" at 11 pixels.
-    Font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
     Form1 = CreateWindowExW(WS_EX_CONTROLPARENT, FormClassName, L"Form1", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                             FormLeft, FormTop, FormOuterWidth, FormOuterHeight, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
     if (Form1 == nullptr)
         throw std::runtime_error("The window could not be made");
+    // The window and its font at its monitor's DPI, which only the window made knows.
+    const int dpi = WindowDpi(Form1);
+    if (dpi != LayoutDpi)
+        SetWindowPos(Form1, nullptr, ScaledLength(FormLeft, dpi), ScaledLength(FormTop, dpi),
+                     ScaledLength(FormOuterWidth, dpi), ScaledLength(FormOuterHeight, dpi),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    Font = CreateLayoutFont(LayoutFontFace, LayoutFontHeight, DEFAULT_PITCH | FF_SWISS, dpi);
     Errors.Owner = Form1;
     // The grids' windows run the grids' events, the Hex Edit tab's handlers, through
     // TWindowHandlers: their failures show in this window's display, as every other handler's.
     TWindowHandlers::SetFailureDisplay([this](const std::string& message) { Errors.Report(message); });
 
-    PageControl1 = CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 8, 16, 625,
-                                   449, Form1, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdPageControl1)),
-                                   GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+    PageControl1 = PlaceControl(Form1, WC_TABCONTROLW, L"", WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                WS_EX_CONTROLPARENT, IdPageControl1, Font, 8, 16, 625, 449);
     TabSheetPrint = AddTabSheet(TPage::Print, L"Print");
     TabSheetRead = AddTabSheet(TPage::Read, L"Read");
     TabSheetEdit = AddTabSheet(TPage::Edit, L"Hex Edit");
     TabSheetText = AddTabSheet(TPage::Text, L"ASC Text");
-    // Each sheet fills the tab control's page area, known once the tabs are in.
-    RECT page;
-    GetClientRect(PageControl1, &page);
-    TabCtrl_AdjustRect(PageControl1, FALSE, &page);
-    for (HWND sheet : {TabSheetPrint, TabSheetRead, TabSheetEdit, TabSheetText})
-        SetWindowPos(sheet, nullptr, page.left, page.top, page.right - page.left, page.bottom - page.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    FitSheets();
 
     // Each tab's controls in the order in which Tab walks them.
     BuildPrintTab();
@@ -98,6 +97,29 @@ TForm1Win::THandleKeeper::~THandleKeeper()
         DestroyAcceleratorTable(Form.Accelerators);
     if (Form.Font != nullptr)
         DeleteObject(Form.Font);
+}
+
+// Each sheet fills the tab control's page area, known once the tabs are in, in their font.
+void TForm1Win::FitSheets()
+{
+    RECT page;
+    GetClientRect(PageControl1, &page);
+    TabCtrl_AdjustRect(PageControl1, FALSE, &page);
+    for (HWND sheet : {TabSheetPrint, TabSheetRead, TabSheetEdit, TabSheetText})
+        SetWindowPos(sheet, nullptr, page.left, page.top, page.right - page.left, page.bottom - page.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1Win::ScaleTo(int dpi)
+{
+    const HFONT scaled = CreateLayoutFont(LayoutFontFace, LayoutFontHeight, DEFAULT_PITCH | FF_SWISS, dpi);
+    if (scaled == nullptr)
+        throw std::runtime_error("The window's font could not be made");
+    ScaleChildren(Form1, dpi, Font, scaled);
+    DeleteObject(std::exchange(Font, scaled));
+    FitSheets();
+    StringGridHexWindow->SetDpi(dpi);
+    StringGridASCWindow->SetDpi(dpi);
 }
 
 HWND TForm1Win::AddTabSheet(TPage page, const wchar_t* caption)
@@ -250,6 +272,15 @@ LRESULT TForm1Win::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         FocusBeforeLeaving = nullptr;
         const bool lastShown = last != nullptr && IsChild(window, last) && IsWindowVisible(last) && IsWindowEnabled(last);
         SetFocus(lastShown ? last : FirstControl());
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        // On a monitor of another DPI: the layout at that DPI, in the window that the system
+        // suggests, which keeps the window's place on the monitor.
+        Errors.Run([this, wParam] { ScaleTo(HIWORD(wParam)); });
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     case WM_SETCURSOR:

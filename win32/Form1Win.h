@@ -166,6 +166,9 @@ private:
     void BuildEditTab();
     void BuildTextTab();
     HWND AddTabSheet(TPage page, const wchar_t* caption);
+    void FitSheets();
+    // The layout, its font and the grids at another DPI (WM_DPICHANGED).
+    void ScaleTo(int dpi);
     void BuildQuestions();
     void BuildAccelerators();
     void ShowGridMenu(HWND grid, LPARAM at);
