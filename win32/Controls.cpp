@@ -122,26 +122,31 @@ void PlaceAtLayout(HWND control, const RECT& layout)
     PlaceScaled(control, layout, WindowDpi(parent != nullptr ? parent : control));
 }
 
+namespace {
+
+struct TScaling {
+    int Dpi;
+    HFONT OldFont;
+    HFONT NewFont;
+};
+
+BOOL CALLBACK ScaleChild(HWND child, LPARAM data)
+{
+    const auto& scaling = *reinterpret_cast<const TScaling*>(data);
+    if (const std::optional<RECT> layout = LayoutRect(child))
+        PlaceScaled(child, *layout, scaling.Dpi);
+    if (scaling.OldFont != nullptr && reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) == scaling.OldFont)
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(scaling.NewFont), TRUE);
+    return TRUE;
+}
+
+} // namespace
+
 void ScaleChildren(HWND window, int dpi, HFONT oldFont, HFONT newFont)
 {
-    struct TScaling {
-        int Dpi;
-        HFONT OldFont;
-        HFONT NewFont;
-    } scaling{dpi, oldFont, newFont};
+    TScaling scaling{dpi, oldFont, newFont};
     // Every window under `window`, however deep.
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM data) -> BOOL {
-            const auto& scaling = *reinterpret_cast<const TScaling*>(data);
-            if (const std::optional<RECT> layout = LayoutRect(child))
-                PlaceScaled(child, *layout, scaling.Dpi);
-            if (scaling.OldFont != nullptr
-                && reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) == scaling.OldFont)
-                SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(scaling.NewFont), TRUE);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&scaling));
+    EnumChildWindows(window, &ScaleChild, reinterpret_cast<LPARAM>(&scaling));
 }
 
 HWND PlaceControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD extendedStyle, int id,
