@@ -100,7 +100,7 @@ TGridPaintArea GridPaintArea(const TStringGrid& grid, int viewWidth, const TGrid
         addColumn(col);
     paint.Right = x;
 
-    const int pitch = grid.DefaultRowHeight + TStringGrid::GridLineWidth;
+    const int pitch = grid.RowHeight() + TStringGrid::GridLineWidth;
     const int top = grid.TopRow();
     paint.FirstRow = top + std::max(0, area.Y) / pitch;
     paint.LastRow = std::min(grid.RowCount() - 1, top + (area.Y + area.Height - 1) / pitch);

@@ -14,7 +14,7 @@ TGridScrollRange HorizontalScrollRange(const TStringGrid& grid, int viewWidth)
 
 void FitGridToView(TStringGrid& grid, int viewWidth, int viewHeight)
 {
-    const int pitch = grid.DefaultRowHeight + TStringGrid::GridLineWidth;
+    const int pitch = grid.RowHeight() + TStringGrid::GridLineWidth;
     grid.SetVisibleRowCount(std::max(1, viewHeight / pitch));
     const int maxLeft = grid.MaxLeftCol(viewWidth);
     if (grid.LeftCol() > maxLeft)

@@ -1,6 +1,7 @@
 #include "grid/StringGrid.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -80,7 +81,22 @@ int TStringGrid::ColWidth(int col) const
 {
     CheckCell(col, 0);
     const int width = ColWidths[static_cast<std::size_t>(col)];
-    return width < 0 ? DefaultColWidth : width;
+    return (width < 0 ? DefaultColWidth : width) * Dpi / 96;
+}
+
+int TStringGrid::RowHeight() const
+{
+    return DefaultRowHeight * Dpi / 96;
+}
+
+void TStringGrid::SetPixelsPerInch(int dpi)
+{
+    if (dpi <= 0)
+        throw std::invalid_argument("A grid's view needs a positive number of pixels per inch");
+    if (dpi == Dpi)
+        return;
+    Dpi = dpi;
+    LayoutChanged();
 }
 
 void TStringGrid::SetColWidth(int col, int width)

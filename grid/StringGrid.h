@@ -96,7 +96,17 @@ public:
     int DefaultRowHeight = 24;
     // Each cell is followed by a grid line, to its right and below it.
     static constexpr int GridLineWidth = 1;
+    // The widths given and the two defaults are the layout's, in pixels at 96 per inch. A view
+    // that shows the grid at another DPI says so here, and the grid's geometry (ColWidth,
+    // RowHeight, CellAt, CellRect, what fits a view) is then in that view's pixels: each length
+    // times DPI / 96, rounded down, so that what a view shows at 96 it shows at every DPI. The grid
+    // lines stay one pixel wide.
+    int PixelsPerInch() const { return Dpi; }
+    void SetPixelsPerInch(int dpi);
+    // In the view's pixels.
     int ColWidth(int col) const;
+    int RowHeight() const;
+    // In the layout's pixels.
     void SetColWidth(int col, int width);
     // How many whole rows the view shows at once; it decides when a move scrolls and how far a
     // page goes. The view sets it from its height. A current cell in view stays in view.
@@ -227,6 +237,7 @@ private:
     // Each cell's marks, as bits of TCellMark, beside Cells.
     std::vector<std::uint8_t> Marks;
     std::vector<int> ColWidths;
+    int Dpi = 96;
     unsigned Options = 0;
     int Visible = 16;
     int CurrentCol = 0;

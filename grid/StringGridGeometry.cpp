@@ -8,7 +8,7 @@ std::optional<TGridCell> TStringGrid::CellAt(int x, int y) const
 {
     if (x < 0 || y < 0)
         return std::nullopt;
-    const int row = Top + y / (DefaultRowHeight + GridLineWidth);
+    const int row = Top + y / (RowHeight() + GridLineWidth);
     if (row >= Rows)
         return std::nullopt;
     int right = 0;
@@ -35,8 +35,8 @@ std::optional<TGridRect> TStringGrid::CellRect(int col, int row) const
         x += ColWidth(before) + GridLineWidth;
     for (int before = Left; before < col; ++before)
         x += ColWidth(before) + GridLineWidth;
-    const int pitch = DefaultRowHeight + GridLineWidth;
-    return TGridRect{x, (row - Top) * pitch, ColWidth(col), DefaultRowHeight};
+    const int pitch = RowHeight() + GridLineWidth;
+    return TGridRect{x, (row - Top) * pitch, ColWidth(col), RowHeight()};
 }
 
 int TStringGrid::MaxLeftCol(int viewWidth) const

@@ -293,7 +293,7 @@ void TStringGridView::Paint(const QRect& area)
     const QColor markColour = QColourOf(colours.Mark);
     painter.fillRect(area, base);
 
-    const int rowHeight = Model.DefaultRowHeight;
+    const int rowHeight = Model.RowHeight();
     const int pitch = rowHeight + TStringGrid::GridLineWidth;
     const int top = Model.TopRow();
     const TGridPaintArea paint =

@@ -1,6 +1,7 @@
 #include "win32/Controls.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,15 +37,144 @@ LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 
 } // namespace
 
+namespace {
+
+// The window properties that keep a control's layout rectangle: its left and top, and its width
+// and height, two 16-bit halves in each (a layout has no negative places, nor any past 32767).
+// The system frees them with the control.
+constexpr const wchar_t* LayoutPlaceProperty = L"LptRemoteLayoutPlace";
+constexpr const wchar_t* LayoutSizeProperty = L"LptRemoteLayoutSize";
+
+HANDLE PackedPair(int low, int high)
+{
+    return reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(MAKELONG(low, high)));
+}
+
+std::optional<RECT> LayoutRect(HWND control)
+{
+    const auto place = reinterpret_cast<UINT_PTR>(GetPropW(control, LayoutPlaceProperty));
+    const auto size = reinterpret_cast<UINT_PTR>(GetPropW(control, LayoutSizeProperty));
+    if (place == 0 && size == 0)
+        return std::nullopt;
+    const int left = LOWORD(place);
+    const int top = HIWORD(place);
+    return RECT{left, top, left + LOWORD(size), top + HIWORD(size)};
+}
+
+void PlaceScaled(HWND control, const RECT& layout, int dpi)
+{
+    const int left = ScaledLength(layout.left, dpi);
+    const int top = ScaledLength(layout.top, dpi);
+    SetWindowPos(control, nullptr, left, top, ScaledLength(layout.right, dpi) - left,
+                 ScaledLength(layout.bottom, dpi) - top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// GetDpiForWindow, from user32 where it has it.
+using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+TGetDpiForWindow GetDpiForWindowCall()
+{
+    static const auto call = reinterpret_cast<TGetDpiForWindow>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return call;
+}
+
+} // namespace
+
+int WindowDpi(HWND window)
+{
+    if (const TGetDpiForWindow getDpiForWindow = GetDpiForWindowCall()) {
+        if (const UINT dpi = getDpiForWindow(window); dpi != 0)
+            return static_cast<int>(dpi);
+    }
+    int dpi = LayoutDpi;
+    if (HDC screen = GetDC(nullptr)) {
+        dpi = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi > 0 ? dpi : LayoutDpi;
+}
+
+int ScaledLength(int length, int dpi)
+{
+    return MulDiv(length, dpi, LayoutDpi);
+}
+
+HFONT CreateLayoutFont(const wchar_t* face, int height, BYTE pitchAndFamily, int dpi)
+{
+    return CreateFontW(-ScaledLength(height, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitchAndFamily, face);
+}
+
+namespace {
+
+void KeepLayout(HWND control, const RECT& layout)
+{
+    SetPropW(control, LayoutPlaceProperty, PackedPair(layout.left, layout.top));
+    SetPropW(control, LayoutSizeProperty, PackedPair(layout.right - layout.left, layout.bottom - layout.top));
+}
+
+} // namespace
+
+void PlaceAtLayout(HWND control, const RECT& layout)
+{
+    KeepLayout(control, layout);
+    const HWND parent = GetParent(control);
+    PlaceScaled(control, layout, WindowDpi(parent != nullptr ? parent : control));
+}
+
+namespace {
+
+struct TScaling {
+    int Dpi;
+    HFONT OldFont;
+    HFONT NewFont;
+};
+
+BOOL CALLBACK ScaleChild(HWND child, LPARAM data)
+{
+    const auto& scaling = *reinterpret_cast<const TScaling*>(data);
+    if (const std::optional<RECT> layout = LayoutRect(child))
+        PlaceScaled(child, *layout, scaling.Dpi);
+    if (scaling.OldFont != nullptr && reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)) == scaling.OldFont)
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(scaling.NewFont), TRUE);
+    return TRUE;
+}
+
+} // namespace
+
+void ScaleChildren(HWND window, int dpi, HFONT oldFont, HFONT newFont)
+{
+    TScaling scaling{dpi, oldFont, newFont};
+    // Every window under `window`, however deep.
+    EnumChildWindows(window, &ScaleChild, reinterpret_cast<LPARAM>(&scaling));
+}
+
 HWND PlaceControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD extendedStyle, int id,
                   HFONT font, int left, int top, int width, int height)
 {
-    HWND control = CreateWindowExW(extendedStyle, className, text, WS_CHILD | WS_VISIBLE | style, left, top, width,
-                                   height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   GetModuleHandleW(nullptr), nullptr);
+    // Made at its size: an EDIT that takes its text while narrower keeps the text scrolled.
+    const int dpi = WindowDpi(parent);
+    const RECT layout{left, top, left + width, top + height};
+    const int x = ScaledLength(layout.left, dpi);
+    const int y = ScaledLength(layout.top, dpi);
+    HWND control = CreateWindowExW(extendedStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y,
+                                   ScaledLength(layout.right, dpi) - x, ScaledLength(layout.bottom, dpi) - y, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                   nullptr);
+    KeepLayout(control, layout);
     if (font != nullptr)
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
+}
+
+HICON ProgramIcon(bool small)
+{
+    const int width = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
+    const int height = GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
+    // Shared: the system frees it with the program.
+    auto* icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, width, height, LR_SHARED));
+    return icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
 }
 
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure)
@@ -56,6 +186,8 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure)
         return;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = program;
+    windowClass.hIcon = ProgramIcon(false);
+    windowClass.hIconSm = ProgramIcon(true);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = name;
@@ -95,9 +227,11 @@ int TextWidth(HWND control, HFONT font, const std::wstring& text)
 HWND PlaceLabel(HWND parent, const wchar_t* caption, HFONT font, int left, int top, int width, int height)
 {
     HWND label = PlaceControl(parent, L"STATIC", caption, SS_LEFT | SS_NOPREFIX, 0, 0, font, left, top, width, height);
-    const int needed = TextWidth(label, font, caption);
+    // The caption's width back in the layout's pixels, rounded up, as the label's width there.
+    const int dpi = WindowDpi(parent);
+    const int needed = (TextWidth(label, font, caption) * LayoutDpi + dpi - 1) / dpi;
     if (needed > width)
-        SetWindowPos(label, nullptr, 0, 0, needed, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceAtLayout(label, RECT{left, top, left + needed, top + height});
     return label;
 }
 
@@ -164,12 +298,10 @@ HWND PlaceButton(HWND parent, int id, const wchar_t* caption, HFONT font, int le
     return PlaceControl(parent, L"BUTTON", caption, WS_TABSTOP | BS_PUSHBUTTON, 0, id, font, left, top, width, height);
 }
 
-HFONT MakeFont(const TFontLayout& layout)
+HFONT MakeFont(const TFontLayout& layout, int dpi)
 {
-    const DWORD pitch = layout.FixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS;
-    return CreateFontW(-layout.PixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch,
-                       WideFromLatin1(layout.Family).c_str());
+    const BYTE pitch = layout.FixedPitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_SWISS;
+    return CreateLayoutFont(WideFromLatin1(layout.Family).c_str(), layout.PixelHeight, pitch, dpi);
 }
 
 RECT RectInParent(HWND control)

@@ -11,8 +11,38 @@
 // parent, given an identifier where its messages are handled, placed in pixels and set in the
 // window's font. Every text goes in through the wide API.
 
-// Registers a window class of the program's own, once however often it is asked: the arrow
-// cursor, the face colour of dialogs behind its children, each message to `procedure`. Throws
+// ---- The layout at the monitor's DPI ----
+// The layout is in pixels at 96 per inch (LayoutDpi). Each control that the Place functions make
+// stands at its layout rectangle times the DPI of its window / 96, and keeps that rectangle, so
+// that ScaleChildren places it again at another DPI (WM_DPICHANGED, when the window moves to a
+// monitor of another DPI). Fonts are made at their layout height scaled so too.
+constexpr int LayoutDpi = 96;
+
+// The DPI that `window` is shown at: its monitor's (GetDpiForWindow) where the system has it
+// (Windows 10 from 1607 on, and a program that the manifest makes aware of each monitor's DPI),
+// and otherwise the screen's.
+int WindowDpi(HWND window);
+
+// A length of the layout at `dpi`, rounded to the nearest pixel.
+int ScaledLength(int length, int dpi);
+
+// `face` at a character height of `height` pixels of the layout, at `dpi`. The caller deletes it.
+HFONT CreateLayoutFont(const wchar_t* face, int height, BYTE pitchAndFamily, int dpi);
+
+// Keeps `layout` (pixels at 96 per inch) as the place of `control` in its parent, and places it
+// there at the parent's DPI. The Place functions do so for each control they make.
+void PlaceAtLayout(HWND control, const RECT& layout);
+
+// Places every window under `window` that has a layout rectangle (PlaceAtLayout) at that
+// rectangle at `dpi`, and gives `newFont` to each that was in `oldFont`.
+void ScaleChildren(HWND window, int dpi, HFONT oldFont, HFONT newFont);
+
+// The program's icon (its first icon resource) at the system's size for large or small icons, or
+// the system's generic one in a program without an icon of its own (the tests).
+HICON ProgramIcon(bool small);
+
+// Registers a window class of the program's own, once however often it is asked: the program's
+// icon, the arrow cursor, the face colour of dialogs behind its children, each message to `procedure`. Throws
 // std::runtime_error where the system refuses it, which would leave every window of it unmade.
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
 
@@ -44,7 +74,8 @@ enum class TPanelBorder { Raised, None };
 HWND PlacePanel(HWND parent, TPanelBorder border, int left, int top, int width, int height);
 
 // A child control of the system's class `className`, shown, with `id` as its identifier (0 for a
-// control whose messages no one handles) and in `font` where one is given.
+// control whose messages no one handles) and in `font` where one is given, at its place in the
+// layout (in pixels at 96 per inch) at the parent's DPI.
 HWND PlaceControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD extendedStyle, int id,
                   HFONT font, int left, int top, int width, int height);
 
@@ -64,10 +95,10 @@ HWND PlaceMemo(HWND parent, HFONT font, int left, int top, int width, int height
 // A push button whose click reaches the top window as WM_COMMAND with `id`.
 HWND PlaceButton(HWND parent, int id, const wchar_t* caption, HFONT font, int left, int top, int width, int height);
 
-// A font of the window's table: its family at its character height in pixels, a fixed-pitch one
-// asked for as such, so that the system's font mapper finds a fixed-pitch face where the family is
-// missing. The caller deletes it.
-HFONT MakeFont(const TFontLayout& layout);
+// A font of the window's table: its family at its character height in pixels of the layout, at
+// `dpi`, a fixed-pitch one asked for as such, so that the system's font mapper finds a fixed-pitch
+// face where the family is missing. The caller deletes it.
+HFONT MakeFont(const TFontLayout& layout, int dpi = LayoutDpi);
 
 // Where a control lies in its parent's client area.
 RECT RectInParent(HWND control);

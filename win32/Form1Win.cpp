@@ -41,7 +41,8 @@ void RegisterFormClass(WNDPROC procedure)
         formClass.lpfnWndProc = procedure;
         formClass.hInstance = GetModuleHandleW(nullptr);
         formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        formClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        formClass.hIcon = ProgramIcon(false);
+        formClass.hIconSm = ProgramIcon(true);
         formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         formClass.lpszClassName = FormClassName;
         return RegisterClassExW(&formClass) != 0;
@@ -57,12 +58,18 @@ TForm1Win::TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Wi
 {
     RegisterFormClass(ObjectWindowProcedure<TForm1Win, &TForm1Win::Handle>);
     const TFormLayout& layout = Form1Layout();
-    Font = MakeFont(layout.Font);
     Form1 = CreateWindowExW(WS_EX_CONTROLPARENT, FormClassName, WideFromLatin1(layout.Caption).c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, layout.Left, layout.Top, layout.OuterWidth,
                             layout.OuterHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (Form1 == nullptr)
         throw std::runtime_error("The window could not be made");
+    // The window and its font at its monitor's DPI, which only the window made knows.
+    const int dpi = WindowDpi(Form1);
+    if (dpi != LayoutDpi)
+        SetWindowPos(Form1, nullptr, ScaledLength(layout.Left, dpi), ScaledLength(layout.Top, dpi),
+                     ScaledLength(layout.OuterWidth, dpi), ScaledLength(layout.OuterHeight, dpi),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    Font = MakeFont(layout.Font, dpi);
     Errors.Owner = Form1;
 
     BuildControls();
@@ -89,7 +96,12 @@ void TForm1Win::BuildControls()
             throw std::logic_error("The control " + std::string(control.Name) + " comes before its parent");
         Controls.emplace(control.Name, MakeControl(parent->second, control));
     }
-    // Each sheet fills the tab control's page area, known once the tabs are in.
+    FitSheets();
+}
+
+// Each sheet fills the tab control's page area, known once the tabs are in, in their font.
+void TForm1Win::FitSheets()
+{
     for (const TControlLayout& control : Form1Layout().Controls) {
         if (control.Kind != TControlKind::TabSheet)
             continue;
@@ -100,6 +112,18 @@ void TForm1Win::BuildControls()
         SetWindowPos(Control(control.Name), nullptr, page.left, page.top, page.right - page.left,
                      page.bottom - page.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+void TForm1Win::ScaleTo(int dpi)
+{
+    const HFONT scaled = MakeFont(Form1Layout().Font, dpi);
+    if (scaled == nullptr)
+        throw std::runtime_error("The window's font could not be made");
+    ScaleChildren(Form1, dpi, Font, scaled);
+    Font = scaled;
+    FitSheets();
+    StringGridHexWindow->SetDpi(dpi);
+    StringGridASCWindow->SetDpi(dpi);
 }
 
 HWND TForm1Win::MakeControl(HWND parent, const TControlLayout& layout)
@@ -306,6 +330,15 @@ LRESULT TForm1Win::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         FocusBeforeLeaving = nullptr;
         const bool lastShown = last != nullptr && IsChild(window, last) && IsWindowVisible(last) && IsWindowEnabled(last);
         SetFocus(lastShown ? last : FirstControl());
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        // On a monitor of another DPI: the layout at that DPI, in the window that the system
+        // suggests, which keeps the window's place on the monitor.
+        Errors.Run([this, wParam] { ScaleTo(HIWORD(wParam)); });
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     case WM_SETCURSOR:

@@ -180,6 +180,9 @@ private:
     void FindControls();
     void ConnectControls();
     TPage StartPage() const;
+    void FitSheets();
+    // The layout, its font and the grids at another DPI (WM_DPICHANGED).
+    void ScaleTo(int dpi);
     void BuildAccelerators();
     // A context menu's entries, from the table, greyed as the Hex Edit tab and the memo offer them.
     HMENU ContextMenu(TActionMenu items, const TTextEditState& text) const;

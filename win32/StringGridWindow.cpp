@@ -147,26 +147,24 @@ TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT&
         return RegisterClassExW(&windowClass) != 0;
     }();
     (void)registered;
-    // The window's grid font; the system's font mapper finds the nearest fixed-pitch face where
-    // it is missing.
-    Font = MakeFont(Form1Layout().GridFont);
-    if (HDC screen = GetDC(nullptr)) {
-        const HGDIOBJ before = SelectObject(screen, Font);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(screen, &metrics);
-        TextTop = (Model.DefaultRowHeight - metrics.tmHeight) / 2;
-        SelectObject(screen, before);
-        ReleaseDC(nullptr, screen);
-    }
+    // The grid's metrics, its font and its place at the parent's DPI.
+    const int dpi = WindowDpi(parent);
+    Model.SetPixelsPerInch(dpi);
+    Font = CreateGridFont(dpi);
+    MeasureText();
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    Window = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, bounds.left,
-                             bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+    const int left = ScaledLength(bounds.left, dpi);
+    const int top = ScaledLength(bounds.top, dpi);
+    Window = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, left, top,
+                             ScaledLength(bounds.right, dpi) - left, ScaledLength(bounds.bottom, dpi) - top, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), instance, this);
     if (Window == nullptr) {
         DeleteObject(Font);
         throw std::runtime_error("The grid's window could not be created");
     }
+    // Placed again by ScaleChildren at another DPI.
+    PlaceAtLayout(Window, bounds);
     // The editor keeps the selection shown while the focus is away, as the grid's editor does.
     Editor = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | ES_NOHIDESEL, 0, 0, 0, 0,
                              Window, nullptr, instance, nullptr);
@@ -188,6 +186,40 @@ TStringGridWindow::TStringGridWindow(TStringGrid& grid, HWND parent, const RECT&
     ClientWidth = client.right;
     ClientHeight = client.bottom;
     Failures.Run([this] { ApplyViewSize(); });
+}
+
+HFONT TStringGridWindow::CreateGridFont(int dpi)
+{
+    // The window's grid font at `dpi`; the system's font mapper finds the nearest fixed-pitch
+    // face where it is missing.
+    return MakeFont(Form1Layout().GridFont, dpi);
+}
+
+void TStringGridWindow::MeasureText()
+{
+    if (HDC screen = GetDC(nullptr)) {
+        const HGDIOBJ before = SelectObject(screen, Font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(screen, &metrics);
+        TextTop = (Model.RowHeight() - metrics.tmHeight) / 2;
+        SelectObject(screen, before);
+        ReleaseDC(nullptr, screen);
+    }
+}
+
+void TStringGridWindow::SetDpi(int dpi)
+{
+    const HFONT scaled = CreateGridFont(dpi);
+    if (scaled == nullptr)
+        throw std::runtime_error("The grid's font could not be made");
+    if (Editor != nullptr)
+        SendMessageW(Editor, WM_SETFONT, reinterpret_cast<WPARAM>(scaled), FALSE);
+    DeleteObject(std::exchange(Font, scaled));
+    Model.SetPixelsPerInch(dpi);
+    MeasureText();
+    EditorPlace = {};
+    Failures.Run([this] { ApplyViewSize(); });
+    Mark(Repaint.ViewChanged());
 }
 
 TStringGridWindow::~TStringGridWindow()
@@ -454,7 +486,7 @@ void TStringGridWindow::Paint(HDC dc, std::span<const RECT> areas)
 
 void TStringGridWindow::PaintArea(HDC dc, const RECT& area, const TGridColours& colours, TInks& inks)
 {
-    const int rowHeight = Model.DefaultRowHeight;
+    const int rowHeight = Model.RowHeight();
     const int pitch = rowHeight + TStringGrid::GridLineWidth;
     const int top = Model.TopRow();
     const TGridPaintArea paint = GridPaintArea(

@@ -50,6 +50,10 @@ public:
     HWND EditorHandle() const { return Editor; }
     TStringGrid& Grid() const { return Model; }
 
+    // Its font, and the grid's metrics (TStringGrid::SetPixelsPerInch), at another DPI; its place
+    // follows with the other controls' (ScaleChildren).
+    void SetDpi(int dpi);
+
     TScrollStyle ScrollBars() const { return Style; }
     void SetScrollBars(TScrollStyle style);
 
@@ -94,6 +98,10 @@ private:
     void ReplaceEditorText(const std::wstring& text);
     // Whether a change of this cell shows only in the EDIT child, which covers it.
     bool UnderEditor(const TGridChange& change) const;
+
+    // The grid's font at `dpi`, and where its texts stand in their rows.
+    static HFONT CreateGridFont(int dpi);
+    void MeasureText();
 
     TGridColours Colours() const;
     // Paints the areas, which a clipping region of the DC bounds.

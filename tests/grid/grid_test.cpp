@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -300,6 +301,35 @@ TEST_F(Geometry, TheLastLeftColumnShowsTheLastColumnInTheWidthGiven)
     EXPECT_EQ(Grid.LeftCol(), 4);
     Grid.SetLeftCol(0);
     EXPECT_EQ(Grid.LeftCol(), 1);
+}
+
+// A view at 144 DPI: the layout's widths and height times 1.5, rounded down (21 to 31, 48 to 72,
+// 16 to 24), with lines of one pixel still; widths given later are the layout's too.
+TEST_F(Geometry, AViewAtAnotherDpiGetsTheLayoutsSizesScaled)
+{
+    int layoutChanges = 0;
+    Grid.OnChanged = [&](TStringGrid&, const TGridChange& change) {
+        layoutChanges += change == TGridChange::Layout ? 1 : 0;
+    };
+    Grid.SetPixelsPerInch(144);
+    EXPECT_EQ(layoutChanges, 1);
+    Grid.SetPixelsPerInch(144);
+    EXPECT_EQ(layoutChanges, 1);
+    EXPECT_EQ(Grid.PixelsPerInch(), 144);
+    EXPECT_EQ(Grid.ColWidth(0), 72);
+    EXPECT_EQ(Grid.ColWidth(1), 31);
+    EXPECT_EQ(Grid.RowHeight(), 24);
+    EXPECT_EQ(Grid.CellRect(2, 1), (TGridRect{73 + 32, 25, 31, 24}));
+    EXPECT_EQ(Grid.CellAt(73 + 32, 25), (TGridCell{2, 1}));
+    EXPECT_EQ(Grid.CellAt(73 + 31, 24), (TGridCell{1, 0}));
+    // What fits a view at 96 fits it at 144, 1.5 times as large.
+    EXPECT_EQ(Grid.MaxLeftCol((49 + 4 * 22) * 3 / 2), 1);
+    Grid.SetColWidth(1, 10);
+    EXPECT_EQ(Grid.ColWidth(1), 15);
+    Grid.SetPixelsPerInch(96);
+    EXPECT_EQ(Grid.ColWidth(1), 10);
+    EXPECT_EQ(Grid.RowHeight(), 16);
+    EXPECT_THROW(Grid.SetPixelsPerInch(0), std::invalid_argument);
 }
 
 // ---- Telling the view -----------------------------------------------------------------------------
