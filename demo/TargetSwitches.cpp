@@ -10,11 +10,15 @@ std::vector<TSilentStep> SilentStepChoices()
     return choices;
 }
 
-void ApplySwitches(const TTargetSwitches& switches, TTargetFaults& faults)
+void ApplySwitches(const TTargetSwitches& switches, TTargetServer& target)
 {
+    TTargetFaults& faults = target.Faults;
     faults.SilentAtSyncStep = switches.SilentAtSyncStep;
     faults.ReadAnswer = switches.RefuseReads ? switches.ReadAnswer : ReadAcknowledge;
     faults.PrintAnswer = switches.RefusePrints ? switches.PrintAnswer : PrintAcknowledge;
+    target.CountAfterEachRead.clear();
+    if (switches.CountAfterRead)
+        target.CountAfterEachRead.assign(CountedAddresses.begin(), CountedAddresses.end());
 }
 
 std::uint8_t FirstAnswerByte(std::uint8_t acknowledgement, std::uint8_t initial)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ inline constexpr const char* FaultsTitle = "The target";
 inline constexpr const char* RefuseReadsWords = "sends no memory: refuses every read";
 inline constexpr const char* RefusePrintsWords = "prints nothing: refuses every print";
 inline constexpr const char* AnswerByteWords = "answering with byte";
+inline constexpr const char* CountAfterReadWords = "counts $10 to $13 up after each read";
+
+// The bytes that the target's program counts up where the switch asks: four of the first rows
+// that a Read of the Read tab's first numbers shows, so that a second Read marks them changed.
+inline constexpr std::array<std::uint16_t, 4> CountedAddresses{0x0010, 0x0011, 0x0012, 0x0013};
 
 // The switches as the user has set them. At first each refusal is the other command's
 // acknowledgement, the likeliest mix-up.
@@ -35,10 +41,12 @@ struct TTargetSwitches {
     std::uint8_t ReadAnswer = PrintAcknowledge;
     bool RefusePrints = false;
     std::uint8_t PrintAnswer = ReadAcknowledge;
+    bool CountAfterRead = false;
 };
 
-// Sets the faults that the switches name; a refusal's byte counts only while it refuses.
-void ApplySwitches(const TTargetSwitches& switches, TTargetFaults& faults);
+// Sets the faults that the switches name in the target, a refusal's byte counting only while it
+// refuses, and the bytes that its program counts up after each read (CountedAddresses, or none).
+void ApplySwitches(const TTargetSwitches& switches, TTargetServer& target);
 
 // The answer byte that a box starts with: `initial`, or the byte after it where that is the
 // acknowledgement itself, which would be no fault at all.

@@ -75,6 +75,9 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
     PrintAnswer->setObjectName("PrintAnswer");
     PrintAnswer->setAccessibleName("Byte that refuses prints");
 
+    CountAfterRead = new QCheckBox(CountAfterReadWords, this);
+    CountAfterRead->setObjectName("CountAfterRead");
+
     // Narrow enough to stand beside the tool's window on a screen 1024 pixels wide: the list of
     // steps opens wide enough for its texts, the closed box shows their start.
     SilentAtSync->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -90,6 +93,7 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
     form->addRow(AnswerByteWords, ReadAnswer);
     form->addRow(OtherPrintAnswer);
     form->addRow(AnswerByteWords, PrintAnswer);
+    form->addRow(CountAfterRead);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Screen);
@@ -102,6 +106,7 @@ TTargetWindow::TTargetWindow(TEmulatedPort& port, QWidget* parent) : QWidget(par
     connect(ReadAnswer, &QSpinBox::valueChanged, this, apply);
     connect(OtherPrintAnswer, &QCheckBox::toggled, this, apply);
     connect(PrintAnswer, &QSpinBox::valueChanged, this, apply);
+    connect(CountAfterRead, &QCheckBox::toggled, this, apply);
 
     Refresh();
 }
@@ -114,7 +119,8 @@ void TTargetWindow::ApplyFaults()
     switches.ReadAnswer = static_cast<std::uint8_t>(ReadAnswer->value());
     switches.RefusePrints = OtherPrintAnswer->isChecked();
     switches.PrintAnswer = static_cast<std::uint8_t>(PrintAnswer->value());
-    ApplySwitches(switches, Port.Target().Faults);
+    switches.CountAfterRead = CountAfterRead->isChecked();
+    ApplySwitches(switches, Port.Target());
 }
 
 void TTargetWindow::Refresh()

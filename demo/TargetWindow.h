@@ -42,6 +42,7 @@ public:
     TAnswerByteBox* ReadAnswer = nullptr;
     QCheckBox* OtherPrintAnswer = nullptr;
     TAnswerByteBox* PrintAnswer = nullptr;
+    QCheckBox* CountAfterRead = nullptr;
 
 private:
     void ApplyFaults();

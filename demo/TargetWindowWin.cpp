@@ -12,11 +12,11 @@
 namespace {
 
 constexpr const wchar_t* TargetClassName = L"LptRemoteTarget";
-enum : int { IdSilentAtSync = 2001, IdRefuseReads, IdReadAnswer, IdOtherPrintAnswer, IdPrintAnswer };
+enum : int { IdSilentAtSync = 2001, IdRefuseReads, IdReadAnswer, IdOtherPrintAnswer, IdPrintAnswer, IdCountAfterRead };
 constexpr COLORREF ScreenBackground = RGB(0x10, 0x20, 0x30);
 constexpr COLORREF ScreenInk = RGB(0xC0, 0xFF, 0xC0);
 constexpr int ClientWidth = 264;
-constexpr int ClientHeight = 392;
+constexpr int ClientHeight = 412;
 constexpr UINT KeepListInWorkAreaMessage = WM_APP + 1;
 
 TDesktopRect DesktopRect(const RECT& rect)
@@ -87,7 +87,7 @@ TTargetWindowWin::TTargetWindowWin(TEmulatedPort& port) : Port(port)
     constexpr int inside = ClientWidth - 16;
     Screen = PlaceControl(Window, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | WS_BORDER, 0, 0, ScreenFont, 8, 8, inside,
                           200);
-    PlaceControl(Window, L"BUTTON", WideFromLatin1(FaultsTitle).c_str(), BS_GROUPBOX, 0, 0, Font, 8, 216, inside, 168);
+    PlaceControl(Window, L"BUTTON", WideFromLatin1(FaultsTitle).c_str(), BS_GROUPBOX, 0, 0, Font, 8, 216, inside, 188);
     SilentAtSync = PlaceControl(Window, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
                                 IdSilentAtSync, Font, 16, 236, inside - 16, 200);
     // The closed box shows the start of its texts, the list opens wide enough for them.
@@ -111,6 +111,8 @@ TTargetWindowWin::TTargetWindowWin(TEmulatedPort& port) : Port(port)
                                     20);
     PlaceLabel(Window, WideFromLatin1(AnswerByteWords).c_str(), Font, 32, 348, 120, 16);
     PrintAnswer = PlaceAnswerList(IdPrintAnswer, PrintAcknowledge, initial.PrintAnswer, 160, 344);
+    CountAfterRead = PlaceControl(Window, L"BUTTON", WideFromLatin1(CountAfterReadWords).c_str(),
+                                  BS_AUTOCHECKBOX | WS_TABSTOP, 0, IdCountAfterRead, Font, 16, 374, inside - 16, 20);
 
     Refresh();
 }
@@ -162,7 +164,8 @@ void TTargetWindowWin::ApplyFaults()
     switches.ReadAnswer = static_cast<std::uint8_t>(SelectedData(ReadAnswer));
     switches.RefusePrints = Checked(OtherPrintAnswer);
     switches.PrintAnswer = static_cast<std::uint8_t>(SelectedData(PrintAnswer));
-    ApplySwitches(switches, Port.Target().Faults);
+    switches.CountAfterRead = Checked(CountAfterRead);
+    ApplySwitches(switches, Port.Target());
 }
 
 void TTargetWindowWin::Refresh()

@@ -31,6 +31,7 @@ public:
     HWND ReadAnswer = nullptr;
     HWND OtherPrintAnswer = nullptr;
     HWND PrintAnswer = nullptr;
+    HWND CountAfterRead = nullptr;
 
 private:
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

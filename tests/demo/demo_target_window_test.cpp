@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/TargetSwitches.h"
 #include "demo/TargetWindow.h"
 #include "remote/Remote64.h"
 #include "support/ErrorRecorder.h"
@@ -78,6 +79,31 @@ TEST_F(TargetWindowTest, TheControlsSetTheTargetsFaultsAndClearThemAgain)
     EXPECT_EQ(Target.Faults.PrintAnswer, 0xA3);
 }
 
+// The switch lets the target's program count its bytes up after each read, so that a user of the
+// demo sees what changes between two reads; only those bytes change, and unticked nothing does.
+TEST_F(TargetWindowTest, TheCountingSwitchChangesTheCountedBytesBetweenTwoReadsAndNoOther)
+{
+    TRemote64 remote(Port, [](int) {});
+    const auto read = [&remote] {
+        std::vector<std::uint8_t> bytes(64);
+        remote.Connect();
+        remote.ReadMemory(bytes, 0, static_cast<std::uint16_t>(bytes.size()));
+        return bytes;
+    };
+    QTest::mouseClick(Window.CountAfterRead, Qt::LeftButton);
+    ASSERT_TRUE(Window.CountAfterRead->isChecked());
+    const std::vector<std::uint8_t> first = read();
+    const std::vector<std::uint8_t> second = read();
+    for (std::size_t address = 0; address < first.size(); ++address) {
+        const bool counted =
+            std::find(CountedAddresses.begin(), CountedAddresses.end(), address) != CountedAddresses.end();
+        EXPECT_EQ(second[address], static_cast<std::uint8_t>(first[address] + (counted ? 1 : 0))) << address;
+    }
+
+    QTest::mouseClick(Window.CountAfterRead, Qt::LeftButton);
+    EXPECT_EQ(read(), read());
+}
+
 TEST_F(TargetWindowTest, TheAnswerBytesNeverHoldTheAcknowledgements)
 {
     Window.ReadAnswer->setValue(ReadAcknowledge - 1);
@@ -100,8 +126,8 @@ TEST_F(TargetWindowTest, TheAnswerBytesNeverHoldTheAcknowledgements)
 
 TEST_F(TargetWindowTest, EachControlHasItsOwnAccessibleName)
 {
-    const std::vector<QWidget*> controls{Window.SilentAtSync, Window.RefuseReads, Window.ReadAnswer,
-                                         Window.OtherPrintAnswer, Window.PrintAnswer};
+    const std::vector<QWidget*> controls{Window.SilentAtSync, Window.RefuseReads,  Window.ReadAnswer,
+                                         Window.OtherPrintAnswer, Window.PrintAnswer, Window.CountAfterRead};
     std::vector<QString> names;
     for (QWidget* control : controls) {
         const QString name = control->accessibleName().isEmpty() ? control->property("text").toString()

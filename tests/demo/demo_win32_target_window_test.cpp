@@ -50,6 +50,19 @@ TEST(Win32TargetWindowTest, TheScreenShowsTheTargetsBytesAsTheGridsDrawThem)
     EXPECT_EQ(ScreenRowsShown(window.Screen)[1].substr(0, 6), L"A\u00B7\u00E9\u2423-\u00B7");
 }
 
+// A click on the counting switch reaches the target: its program counts the demo's bytes up after
+// each read, and a second click stops it.
+TEST(Win32TargetWindowTest, TheCountingSwitchSetsTheBytesThatTheTargetsProgramCounts)
+{
+    TEmulatedPort port;
+    TTargetWindowWin window(port);
+    SendMessageW(window.CountAfterRead, BM_CLICK, 0, 0);
+    EXPECT_EQ(port.Target().CountAfterEachRead,
+              std::vector<std::uint16_t>(CountedAddresses.begin(), CountedAddresses.end()));
+    SendMessageW(window.CountAfterRead, BM_CLICK, 0, 0);
+    EXPECT_TRUE(port.Target().CountAfterEachRead.empty());
+}
+
 // Both windows as the demo shows them, the target's placed beside the tool's. The virtual X
 // server's screen is 1024 pixels wide, as the smallest screen that the two are laid out to share.
 class Win32TargetWindowPlace : public ::testing::Test {
