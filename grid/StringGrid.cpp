@@ -81,12 +81,20 @@ int TStringGrid::ColWidth(int col) const
 {
     CheckCell(col, 0);
     const int width = ColWidths[static_cast<std::size_t>(col)];
-    return (width < 0 ? DefaultColWidth : width) * Dpi / 96;
+    return ScaledCell(width < 0 ? DefaultColWidth : width);
 }
 
 int TStringGrid::RowHeight() const
 {
-    return DefaultRowHeight * Dpi / 96;
+    return ScaledCell(DefaultRowHeight);
+}
+
+// A cell and the grid line after it scale together, and the line stays one pixel: the cells
+// take the rest, so that a row of cells is as wide as the layout's row scaled, not a pixel
+// narrower for each line.
+int TStringGrid::ScaledCell(int length) const
+{
+    return (length + GridLineWidth) * Dpi / 96 - GridLineWidth;
 }
 
 void TStringGrid::SetPixelsPerInch(int dpi)

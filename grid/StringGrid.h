@@ -98,9 +98,9 @@ public:
     static constexpr int GridLineWidth = 1;
     // The widths given and the two defaults are the layout's, in pixels at 96 per inch. A view
     // that shows the grid at another DPI says so here, and the grid's geometry (ColWidth,
-    // RowHeight, CellAt, CellRect, what fits a view) is then in that view's pixels: each length
-    // times DPI / 96, rounded down, so that what a view shows at 96 it shows at every DPI. The grid
-    // lines stay one pixel wide.
+    // RowHeight, CellAt, CellRect, what fits a view) is then in that view's pixels: each cell with
+    // its grid line times DPI / 96, rounded down, so that what a view shows at 96 it shows at every
+    // DPI. The grid lines stay one pixel wide; the cells take what the lines leave.
     int PixelsPerInch() const { return Dpi; }
     void SetPixelsPerInch(int dpi);
     // In the view's pixels.
@@ -189,6 +189,8 @@ public:
     void Paste(std::string_view text);
 
 private:
+    // A length of the layout at the view's DPI, for a cell followed by its grid line.
+    int ScaledCell(int length) const;
     void CheckCell(int col, int row) const;
     // Runs a move with the range kept, the anchor set first.
     template <typename TMove>

@@ -317,11 +317,12 @@ TEST_F(Geometry, AViewAtAnotherDpiGetsTheLayoutsSizesScaled)
     EXPECT_EQ(layoutChanges, 1);
     EXPECT_EQ(Grid.PixelsPerInch(), 144);
     EXPECT_EQ(Grid.ColWidth(0), 72);
-    EXPECT_EQ(Grid.ColWidth(1), 31);
+    // A cell and its line scale together (22 to 33 pixels), the line staying one pixel wide.
+    EXPECT_EQ(Grid.ColWidth(1), 32);
     EXPECT_EQ(Grid.RowHeight(), 24);
-    EXPECT_EQ(Grid.CellRect(2, 1), (TGridRect{73 + 32, 25, 31, 24}));
-    EXPECT_EQ(Grid.CellAt(73 + 32, 25), (TGridCell{2, 1}));
-    EXPECT_EQ(Grid.CellAt(73 + 31, 24), (TGridCell{1, 0}));
+    EXPECT_EQ(Grid.CellRect(2, 1), (TGridRect{73 + 33, 25, 32, 24}));
+    EXPECT_EQ(Grid.CellAt(73 + 33, 25), (TGridCell{2, 1}));
+    EXPECT_EQ(Grid.CellAt(73 + 32, 24), (TGridCell{1, 0}));
     // What fits a view at 96 fits it at 144, 1.5 times as large.
     EXPECT_EQ(Grid.MaxLeftCol((49 + 4 * 22) * 3 / 2), 1);
     Grid.SetColWidth(1, 10);
