@@ -827,9 +827,11 @@ TEST_F(BlockActionsShown, AMouseDragAndAShiftClickChooseARangeThatAPlainClickEnd
 
 TEST_F(BlockActionsShown, TheContextMenusHoldTheActions)
 {
-    const TTexts gridMenu{"Copy as hex", "Copy as text", "-",          "Go to address...", "Undo", "Redo",
-                          "-",           "Save block...", "Load block..."};
+    TTexts gridMenu{"Copy as hex", "Copy as text",  "Paste hex",   "-", "Go to address...", "Undo", "Redo", "-",
+                    "Find...",     "Find next",     "Find previous", "Next change", "-", "Read again", "-",
+                    "Save block...", "Load block..."};
     EXPECT_EQ(ContextMenuOf(Form.StringGridHex->viewport()), gridMenu);
+    gridMenu[2] = "Paste text";
     EXPECT_EQ(ContextMenuOf(Form.StringGridASC->viewport()), gridMenu);
     // The copies of each grid are its own.
     EXPECT_TRUE(Form.StringGridHex->actions().contains(Form.Action(TWindowAction::HexCopyHex)));
@@ -920,13 +922,15 @@ TEST_F(BlockActionsShown, ARightClickOutsideTheRangeMovesTheCursorThereAndTheMen
 // of those actions, and typing, do nothing.
 TEST_F(BlockActionsShown, AfterAReadTheMenusGreyTheActionsOnTheBytesAndTheKeysDoNothing)
 {
-    const TTexts greyedBeforeAnyFill{"Copy as hex", "Copy as text", "Go to address...", "Undo", "Redo"};
+    TTexts greyedBeforeAnyFill{"Copy as hex", "Copy as text", "Paste hex",     "Go to address...", "Undo",
+                               "Redo",        "Find...",      "Find next",     "Find previous",    "Next change"};
     EXPECT_EQ(GreyedIn(Form.StringGridHex->viewport()), greyedBeforeAnyFill);
     ReadAndFill(0x1000, 64);
     EXPECT_EQ(GreyedIn(Form.StringGridHex->viewport()), (TTexts{"Undo", "Redo"}));
     Read(0x2000, 64);
     for (TStringGridView* view : {Form.StringGridHex, Form.StringGridASC}) {
         SCOPED_TRACE(view->objectName().toStdString());
+        greyedBeforeAnyFill[2] = view == Form.StringGridHex ? "Paste hex" : "Paste text";
         EXPECT_EQ(GreyedIn(view->viewport()), greyedBeforeAnyFill);
         Focus(view);
         QGuiApplication::clipboard()->setText("before");
@@ -936,6 +940,9 @@ TEST_F(BlockActionsShown, AfterAReadTheMenusGreyTheActionsOnTheBytesAndTheKeysDo
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_F3);
         EXPECT_EQ(Clipboard(), "before");
         EXPECT_EQ(Asked, TTexts{});
         EXPECT_EQ(Block.Data, data);
