@@ -1236,6 +1236,16 @@ protected:
         ReadAndShow();
     }
 
+    // Chooses an entry of a grid's menu, whose command the menu posts to the window, and runs it.
+    void ChooseInGridMenu(HWND grid, const std::wstring& caption)
+    {
+        const TEntries entries = OpenMenuOverAndChoose(grid, caption);
+        EXPECT_TRUE(std::ranges::any_of(entries, [&caption](const TEntry& entry) {
+            return entry.Enabled && entry.Caption.starts_with(caption);
+        })) << ::testing::PrintToString(caption);
+        RunPostedMessages(Form);
+    }
+
     // The inspector's text once the posted reading has run.
     std::wstring Reading()
     {
@@ -1278,13 +1288,13 @@ TEST_F(Win32FindAndPasteTest, EachSearchRunsFromItsKeyAndFromItsMenuEntry)
     // From the grids' menus; the question opens with the last answer.
     FindAnswer = TFindAnswer{"me", TFindKind::Text, false};
     ClickCell(Form.StringGridASC, Chars, 0, 1);
-    OpenMenuOverAndChoose(Form.StringGridASC, L"Find...");
+    ChooseInGridMenu(Form.StringGridASC, L"Find...");
     EXPECT_EQ(Asked, 2);
     EXPECT_EQ(OpenedWith, (TFindAnswer{"4D 45", TFindKind::HexBytes, false}));
     EXPECT_EQ(Cursor(Chars), std::make_pair(9, 1));
-    OpenMenuOverAndChoose(Form.StringGridASC, L"Find next");
+    ChooseInGridMenu(Form.StringGridASC, L"Find next");
     EXPECT_EQ(Cursor(Chars), std::make_pair(0, 3));
-    OpenMenuOverAndChoose(Form.StringGridHex, L"Find previous");
+    ChooseInGridMenu(Form.StringGridHex, L"Find previous");
     EXPECT_EQ(Cursor(Chars), std::make_pair(9, 1));
     EXPECT_EQ(Messages, TMessages{});
     FindAnswer = TFindAnswer{"me", TFindKind::Text, true};
@@ -1323,14 +1333,14 @@ TEST_F(Win32FindAndPasteTest, ReadAgainMarksTheChangedBytesAndNextChangeGoesToTh
     SetFocus(Form.StringGridHex);
     PressKeyInLoop(Form, Form.StringGridHex, VK_F3, true, false);
     EXPECT_EQ(Cursor(Hex), std::make_pair(5, 1));
-    OpenMenuOverAndChoose(Form.StringGridASC, L"Next change");
+    ChooseInGridMenu(Form.StringGridASC, L"Next change");
     EXPECT_EQ(Cursor(Chars), std::make_pair(1, 4));
     SetFocus(Form.StringGridASC);
     PressKeyInLoop(Form, Form.StringGridASC, VK_F3, true, false);
     EXPECT_EQ(Cursor(Hex), std::make_pair(5, 1));
     EXPECT_EQ(Messages, TMessages{L"The search went on from the block's start."});
     Messages.clear();
-    OpenMenuOverAndChoose(Form.StringGridHex, L"Read again");
+    ChooseInGridMenu(Form.StringGridHex, L"Read again");
     EXPECT_EQ(Hex.Cell(5, 1), "07");
     EXPECT_TRUE(Hex.HasMark(5, 1, TCellMark::Changed));
     EXPECT_EQ(Messages, TMessages{});
@@ -1360,7 +1370,7 @@ TEST_F(Win32FindAndPasteTest, APasteFromTheKeyOrTheMenuStoresFromTheCursorIsUndo
     // Characters from the character grid's menu, up to the block's end at 0x1013 (position 18).
     SetClipboardText(L"xyz");
     ClickCell(Form.StringGridASC, Chars, 2, 2);
-    OpenMenuOverAndChoose(Form.StringGridASC, L"Paste text");
+    ChooseInGridMenu(Form.StringGridASC, L"Paste text");
     EXPECT_EQ(block.Data[19], 'x');
     EXPECT_EQ(Messages, TMessages{L"2 bytes left out: the paste runs past the block's end at 0x1013."});
     Messages.clear();
