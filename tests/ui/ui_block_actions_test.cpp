@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QRadioButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -1170,6 +1173,64 @@ TEST_F(FindAndPaste, TheInspectorFollowsTheCursorOfEitherGrid)
     QTest::keyClick(Form.StringGridASC, Qt::Key_Up);
     EXPECT_EQ(Reading(), QStringList{NoByteAtCursor}) << "the offsets' row";
     EXPECT_EQ(Cursor(Hex), TCell(5, 0)) << "the hex grid came along";
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+// The window's own dialog of Find's question: its fields as the question has them, opened with
+// the last answer; OK gives what was typed and chosen, and the case matters for a text alone.
+TEST_F(BlockActionsShown, FindsOwnDialogAsksForHexBytesOrATextWithOrWithoutItsCase)
+{
+    Port.Target().Memory[0x1008] = 'M';
+    Port.Target().Memory[0x1009] = 'e';
+    ReadAndFill(0x1000, 64);
+    struct TSeen {
+        QString Title;
+        QStringList Choices;
+        bool CaseEnabledForHex = true;
+    } seen;
+    auto answer = [&seen](const QString& typed, bool text, bool matchCase, bool accept) {
+        QTimer::singleShot(0, [&seen, typed, text, matchCase, accept] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->objectName(), "FindDialog");
+            seen.Title = dialog->windowTitle();
+            auto* hex = dialog->findChild<QRadioButton*>("FindHex");
+            auto* characters = dialog->findChild<QRadioButton*>("FindTextKind");
+            auto* caseBox = dialog->findChild<QCheckBox*>("FindMatchCase");
+            ASSERT_TRUE(hex != nullptr && characters != nullptr && caseBox != nullptr);
+            seen.Choices = {hex->text(), characters->text(), caseBox->text(),
+                            dialog->findChild<QLineEdit*>("FindText")->text()};
+            hex->setChecked(true);
+            seen.CaseEnabledForHex = caseBox->isEnabled();
+            (text ? characters : hex)->setChecked(true);
+            caseBox->setChecked(matchCase);
+            dialog->findChild<QLineEdit*>("FindText")->setText(typed);
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+    };
+    Focus(Form.StringGridHex);
+    answer("mE", true, false, true);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(seen.Title.toStdString(), FindBox.Title);
+    EXPECT_EQ(seen.Choices, (QStringList{FindBox.HexChoice, FindBox.TextChoice, FindBox.CaseChoice, ""}));
+    EXPECT_FALSE(seen.CaseEnabledForHex);
+    EXPECT_EQ(Cursor(Hex), TCell(10, 1)) << "0x1008, at position 9";
+    // Opened again with the last answer; with the case to match, "mE" is not there.
+    Focus(Form.StringGridHex);
+    answer("mE", true, true, true);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(seen.Choices.back(), "mE");
+    EXPECT_EQ(Errors().Texts, TTexts{"The block holds no \"mE\"."});
+    Errors().Clear();
+    // Cancel finds nothing.
+    QTest::mouseClick(Form.StringGridHex->viewport(), Qt::LeftButton, {}, Middle(Hex, 1, 1));
+    Focus(Form.StringGridHex);
+    answer("4D", false, false, false);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(Cursor(Hex), TCell(1, 1));
     EXPECT_EQ(Errors().Texts, TTexts{});
 }
 

@@ -1737,6 +1737,67 @@ TEST_F(Win32NumberDialogTest, CancelGivesNothingAndNothingMoves)
     EXPECT_EQ(Cursor(Hex), before);
 }
 
+// The window's own dialog of Find's question, as the system shows it: its fields as the question
+// has them, opened with the last answer; OK gives what was typed and chosen, and the case
+// matters for a text alone.
+TEST_F(Win32FormGridsTest, FindsOwnDialogAsksForHexBytesOrATextWithOrWithoutItsCase)
+{
+    Target().Memory[0x1008] = 'M';
+    Target().Memory[0x1009] = 'e';
+    Form.ShowPage(TForm1Win::TPage::Read);
+    SetText(Form.EditReadAddress, L"4096");
+    SetText(Form.EditReadLength, L"64");
+    ReadAndShow();
+    struct TSeen {
+        std::wstring Title;
+        std::vector<std::wstring> Texts;
+        bool CaseEnabledForHex = true;
+    } seen;
+    auto answer = [&seen](const std::wstring& typed, bool text, bool matchCase, int button) {
+        return [&seen, typed, text, matchCase, button](HWND dialog) {
+            seen.Title = Text(dialog);
+            seen.Texts = {Text(GetDlgItem(dialog, FindDialogHex)), Text(GetDlgItem(dialog, FindDialogText)),
+                          Text(GetDlgItem(dialog, FindDialogCase)), Text(GetDlgItem(dialog, FindDialogEdit))};
+            // Choosing hex bytes greys the case, as a click on the choice does.
+            SendMessageW(GetDlgItem(dialog, FindDialogHex), BM_CLICK, 0, 0);
+            seen.CaseEnabledForHex = IsWindowEnabled(GetDlgItem(dialog, FindDialogCase)) != FALSE;
+            if (text)
+                SendMessageW(GetDlgItem(dialog, FindDialogText), BM_CLICK, 0, 0);
+            CheckDlgButton(dialog, FindDialogCase, matchCase ? BST_CHECKED : BST_UNCHECKED);
+            SetDlgItemTextW(dialog, FindDialogEdit, typed.c_str());
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+        };
+    };
+    {
+        const TNextDialog next(answer(L"mE", true, false, IDOK));
+        PressShortcut(Form, Form.StringGridHex, 'F');
+        EXPECT_TRUE(next.Seen());
+    }
+    EXPECT_EQ(seen.Title, WideFromLatin1(FindBox.Title));
+    EXPECT_EQ(seen.Texts, (std::vector<std::wstring>{WideFromLatin1(FindBox.HexChoice), WideFromLatin1(FindBox.TextChoice),
+                                                     WideFromLatin1(FindBox.CaseChoice), L""}));
+    EXPECT_FALSE(seen.CaseEnabledForHex);
+    EXPECT_EQ(Cursor(Hex), std::make_pair(10, 1)) << "0x1008, at position 9";
+    EXPECT_EQ(Messages, TMessages{});
+    // Opened again with the last answer; with the case to match, "mE" is not there.
+    {
+        const TNextDialog next(answer(L"mE", true, true, IDOK));
+        PressShortcut(Form, Form.StringGridHex, 'F');
+    }
+    EXPECT_EQ(seen.Texts.back(), L"mE");
+    EXPECT_EQ(Messages, TMessages{L"The block holds no \"mE\"."});
+    Messages.clear();
+    // Cancel finds nothing.
+    ClickCell(Form.StringGridHex, Hex, 1, 1);
+    {
+        const TNextDialog next(answer(L"4D", false, false, IDCANCEL));
+        PressShortcut(Form, Form.StringGridHex, 'F');
+    }
+    EXPECT_EQ(Cursor(Hex), std::make_pair(1, 1));
+    EXPECT_EQ(Messages, TMessages{});
+}
+
 // ---- The crossing -------------------------------------------------------------------------------
 
 TEST(Win32Latin1Test, LatinOneCharactersCrossBothWaysAndTheRestBecomeOneQuestionMarkEach)
