@@ -1407,6 +1407,23 @@ TEST_F(Win32FindAndPasteTest, TheInspectorFollowsTheCursorOfEitherGrid)
     EXPECT_EQ(Text(Form.LabelInspector), L"Byte at the cursor:");
     EXPECT_NE(GetWindowLongPtrW(Form.MemoInspector, GWL_STYLE) & ES_READONLY, 0);
     EXPECT_EQ(Reading(), WideFromLatin1(NoByteAtCursor));
+    // Assistive technology names the memo by its label.
+    {
+        const TComApartment apartment;
+        Microsoft::WRL::ComPtr<IAccessible> found;
+        ASSERT_EQ(AccessibleObjectFromWindow(Form.MemoInspector, OBJID_CLIENT, __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(found.GetAddressOf())),
+                  S_OK);
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        ASSERT_EQ(found->get_accName(self, &name), S_OK);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(std::wstring(name).rfind(L"Byte at the cursor", 0), 0u) << ::testing::PrintToString(std::wstring(name));
+        SysFreeString(name);
+    }
     ReadRange(0x1000, 20);
     // 0x100A stands at position 11.
     ClickCell(Form.StringGridHex, Hex, 12, 1);
