@@ -87,8 +87,8 @@ public:
     virtual void CommandEnded() = 0;
 
     // ---- What the block allows ----
-    // Shows what the Hex Edit tab offers now: the copies, Go to, Undo and Redo enabled or
-    // greyed, and both grids drawn dimmed (with EarlierBlockNote for those who ask why) or as
+    // Shows what the Hex Edit tab offers now: the copies, the pastes, Go to, Undo, Redo and the
+    // searches enabled or greyed, and both grids drawn dimmed (with EarlierBlockNote for those who ask why) or as
     // usual. Whether the grids take typing the logic sets on the grids itself.
     virtual void ShowHexEditState(const THexEditState& state) = 0;
 };

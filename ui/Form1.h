@@ -117,8 +117,9 @@ public:
 
     // ---- The window's actions: the grids' context menus and the window's shortcuts ----
     // One QAction for each action of the table (WindowActions) that the window binds, under the
-    // object name "Action" and the action's name, on the widget where it acts: Save and Load on
-    // the window, Go to, Undo and Redo on the Hex Edit tab, each grid's copies on its view. Each
+    // object name "Action" and the action's name, on the widget where it acts: Save, Load and
+    // Read again on the window, Go to, Undo, Redo and the searches on the Hex Edit tab, each
+    // grid's copies and paste on its view. Each
     // is greyed as the table says, from what the Hex Edit tab offers (THexEditState). A text
     // edit's own editing has none: the memo's menu makes its entries as it opens.
     QAction* Action(TWindowAction action) const;
