@@ -10,7 +10,8 @@
 #include "memblock/HexText.h"
 
 // The block's own actions, beside the tabs' commands: saving it to a file and loading it from
-// one, going to an address, undoing and redoing byte edits, and copying bytes. A skin offers them
+// one, going to an address, undoing and redoing byte edits, and copying bytes; RunAction also
+// reaches find, paste and reading again (FormFind). A skin offers them
 // in the grids' context menus and in the window's shortcuts, without a control of their own.
 // An action that the Hex Edit tab does not offer at the moment (THexEditState) does nothing,
 // whichever way a skin lets it through: Go to asks nothing then, and the copies, Undo and Redo
@@ -163,6 +164,13 @@ void TFormLogic::RunAction(TWindowAction action)
     case TWindowAction::GoTo: GoToAddress(); break;
     case TWindowAction::Undo: UndoEdit(); break;
     case TWindowAction::Redo: RedoEdit(); break;
+    case TWindowAction::HexPaste: PasteClipboard(HexGrid); break;
+    case TWindowAction::ASCPaste: PasteClipboard(CharGrid); break;
+    case TWindowAction::Find: Find(); break;
+    case TWindowAction::FindNext: ShowNote(FindNext()); break;
+    case TWindowAction::FindPrevious: ShowNote(FindPrevious()); break;
+    case TWindowAction::NextChange: ShowNote(NextChange()); break;
+    case TWindowAction::ReadAgain: ReadAgain(); break;
     case TWindowAction::Save: SaveBlock(); break;
     case TWindowAction::Load: LoadBlock(); break;
     // A text edit's own editing is its control's, which the skin runs.

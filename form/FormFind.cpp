@@ -45,6 +45,18 @@ std::string TFormLogic::FindPattern(const TSearchPattern& pattern)
     return FindFrom(index ? static_cast<std::ptrdiff_t>(*index) : 0, TSearchWay::Forward);
 }
 
+void TFormLogic::Find()
+{
+    // Nothing is asked while there is nothing to search.
+    if (!GridsShowBytes(*MemBlock))
+        return;
+    const auto answer = Seat.AskFind(LastFind);
+    if (!answer)
+        return;
+    LastFind = *answer;
+    ShowNote(FindPattern(PatternOf(*answer)));
+}
+
 std::string TFormLogic::FindNext()
 {
     if (!GridsShowBytes(*MemBlock))
@@ -139,6 +151,19 @@ std::string TFormLogic::PasteText(const TStringGrid& grid, std::string_view text
     const auto end = static_cast<std::uint16_t>(MemBlock->StartAddress + MemBlock->BlockSize - 1);
     return Plural(left, "byte", "bytes") + " left out: the paste runs past the block's end at 0x" + PaddedHex(end, 4)
            + ".";
+}
+
+void TFormLogic::PasteClipboard(const TStringGrid& grid)
+{
+    if (!GridsShowBytes(*MemBlock))
+        return;
+    ShowNote(PasteText(grid, Seat.ClipboardText()));
+}
+
+void TFormLogic::ShowNote(const std::string& note)
+{
+    if (!note.empty())
+        Seat.ShowNote(note);
 }
 
 // ---- The byte at the cursor ---------------------------------------------------------------------

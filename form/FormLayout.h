@@ -20,7 +20,7 @@ enum class TControlKind {
     Label,      // a caption; it grows to its text where the font runs wider than the layout's
     Edit,       // a single-line edit without a length limit of its own
     Button,
-    Memo,       // many lines, editable
+    Memo,       // many lines, editable, or only read where ReadOnly
     Grid,       // a string grid over one of the window's two grids' models
 };
 
@@ -55,11 +55,13 @@ struct TControlLayout {
     bool Flat = false;
     // A memo that wraps its long lines to its width.
     bool Wrapped = false;
+    // A memo that the window writes and the user only reads (the byte at the cursor).
+    bool ReadOnly = false;
     // The scroll bars of a memo or a grid.
     TScrollStyle ScrollBars = TScrollStyle::ssNone;
     // A grid's rows that label its columns (the offsets), drawn as headers.
     int HeaderRows = 0;
-    // A label's control: the edit that it names, for assistive technology too.
+    // A label's control: the edit or memo that it names, for assistive technology too.
     std::string_view LabelFor{};
 };
 

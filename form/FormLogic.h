@@ -116,6 +116,9 @@ public:
     // match's first byte, and its bytes are marked in both grids. ENotFound where the block does
     // not hold it.
     std::string FindPattern(const TSearchPattern& pattern);
+    // Find as its action runs it: asks what to find (the seat's question, opened with the last
+    // answer) and finds it, with its note shown.
+    void Find();
     // The last pattern again, from the byte after, or before, the cursor's.
     std::string FindNext();
     std::string FindPrevious();
@@ -126,6 +129,8 @@ public:
     // undo: hex pairs in the hex grid, characters (Latin-1) in the character grid. Refused, as
     // typing is, while the grids show an earlier block.
     std::string PasteText(const TStringGrid& grid, std::string_view text);
+    // The paste as its action runs it: the clipboard's text into the grid, with its note shown.
+    void PasteClipboard(const TStringGrid& grid);
     // The byte at the grid's cursor, read as numbers and as a character (InspectByte), or
     // NoByteAtCursor; `grid` is one of the two grids above.
     std::vector<std::string> ByteAtCursor(const TStringGrid& grid) const;
@@ -154,9 +159,13 @@ private:
     void MoveCursorsTo(TGridCell cell);
     // A search for the last pattern from a position of the block, shown.
     std::string FindFrom(std::ptrdiff_t from, TSearchWay way);
+    // Shows an action's note, where it has one.
+    void ShowNote(const std::string& note);
 
     TFormSeat& Seat;
     TRemoteFactory NewRemote;
-    // What the last Find looked for, which Find Next and Find Previous look for again.
+    // What the last Find looked for, which Find Next and Find Previous look for again, and the
+    // answer that asked for it, which the next question opens with.
     std::optional<TSearchPattern> LastPattern;
+    TFindAnswer LastFind;
 };

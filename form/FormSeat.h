@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/FindQuestion.h"
 #include "form/HexEditState.h"
 #include "form/UnsavedEdits.h"
 #include "memblock/BlockFile.h"
@@ -48,6 +49,8 @@ public:
     virtual void SetMemoText(std::string_view text) = 0;
     // Puts a text on the system's clipboard.
     virtual void PutOnClipboard(std::string_view text) = 0;
+    // The text on the system's clipboard; empty where it holds none.
+    virtual std::string ClipboardText() = 0;
 
     // ---- Questions; each gives nothing when the user cancels ----
     // A file to save the block to; a dialog that lists the formats of form/BlockFileKinds.h and
@@ -62,6 +65,8 @@ public:
     // before a read or a load replaces it): a box titled with the program's name, with the
     // answers Save, Discard and Cancel. Closing the box without an answer is Cancel.
     virtual TSaveAnswer AskSaveChanges() = 0;
+    // What to find (FindBox): a small dialog of its fields, which open with the last answer.
+    virtual std::optional<TFindAnswer> AskFind(const TFindAnswer& last) = 0;
 
     // ---- Running a command ----
     // Runs one part of a command inside the skin's error display, as a handler of an event:
@@ -69,6 +74,10 @@ public:
     // is (the message and a full stop, in a box with the program's name as caption). It returns
     // once the part has run or failed.
     virtual void RunGuarded(const std::function<void()>& part) = 0;
+    // A note beside what an action did (a search that went on from the block's other end, the
+    // bytes of a paste that did not fit), shown as the error display shows a failure, in the
+    // same box, once the handler has ended. The note ends with its full stop.
+    virtual void ShowNote(std::string_view note) = 0;
     // The busy pointer, from BeginBusy to EndBusy; the logic pairs them, also when the command
     // between them fails.
     virtual void BeginBusy() = 0;
@@ -78,8 +87,8 @@ public:
     virtual void CommandEnded() = 0;
 
     // ---- What the block allows ----
-    // Shows what the Hex Edit tab offers now: the copies, Go to, Undo and Redo enabled or
-    // greyed, and both grids drawn dimmed (with EarlierBlockNote for those who ask why) or as
+    // Shows what the Hex Edit tab offers now: the copies, the pastes, Go to, Undo, Redo and the
+    // searches enabled or greyed, and both grids drawn dimmed (with EarlierBlockNote for those who ask why) or as
     // usual. Whether the grids take typing the logic sets on the grids itself.
     virtual void ShowHexEditState(const THexEditState& state) = 0;
 };

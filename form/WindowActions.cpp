@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,9 +12,9 @@ const TWindowActionEntry& WindowActionEntry(TWindowAction action)
     return entry != std::end(WindowActions) ? *entry : WindowActions[0];
 }
 
-std::span<const TControlKey> ShortcutsOf(const TWindowActionEntry& entry)
+std::span<const TShortcutKey> ShortcutsOf(const TWindowActionEntry& entry)
 {
-    const auto used = std::ranges::find(entry.Keys, TControlKey{});
+    const auto used = std::ranges::find(entry.Keys, TShortcutKey{});
     return {entry.Keys.begin(), used};
 }
 
@@ -22,13 +23,20 @@ bool WindowBindsKeys(const TWindowActionEntry& entry)
     return entry.Place != TActionPlace::TextEdit;
 }
 
-std::array<char, 16> KeyText(TControlKey key)
+std::array<char, 16> KeyText(TShortcutKey key)
 {
     std::array<char, 16> text{};
-    auto out = std::ranges::copy(std::string_view("Ctrl+"), text.begin()).out;
+    auto out = text.begin();
+    if (key.Ctrl)
+        out = std::ranges::copy(std::string_view("Ctrl+"), out).out;
     if (key.Shift)
         out = std::ranges::copy(std::string_view("Shift+"), out).out;
-    *out = key.Letter;
+    if (key.Function == 0) {
+        *out = key.Letter;
+    } else {
+        *out++ = 'F';
+        std::ranges::copy(std::to_string(key.Function), out);
+    }
     return text;
 }
 
@@ -63,7 +71,8 @@ bool ActionEnabled(const TWindowActionEntry& entry, const THexEditState& block, 
     switch (entry.Enabled) {
     case TActionEnabled::Always: return true;
     case TActionEnabled::BlockCopy: return block.Copy;
-    case TActionEnabled::BlockGoTo: return block.GoTo;
+    case TActionEnabled::BlockGoTo:
+    case TActionEnabled::BlockBytes: return block.GoTo;
     case TActionEnabled::BlockUndo: return block.Undo;
     case TActionEnabled::BlockRedo: return block.Redo;
     case TActionEnabled::TextUndo: return text.Editable && text.CanUndo;

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool HasKey(const TWindowActionEntry& entry, TControlKey key)
+bool HasKey(const TWindowActionEntry& entry, TShortcutKey key)
 {
     return std::ranges::find(ShortcutsOf(entry), key) != ShortcutsOf(entry).end();
 }
@@ -23,14 +23,14 @@ bool ActsAt(TActionPlace place, TShortcutFocus focus)
 
 } // namespace
 
-bool TextEditKeepsKey(TControlKey key)
+bool TextEditKeepsKey(TShortcutKey key)
 {
     return std::ranges::any_of(WindowActions, [key](const TWindowActionEntry& entry) {
         return !WindowBindsKeys(entry) && HasKey(entry, key);
     });
 }
 
-std::optional<TBlockShortcut> ShortcutAction(TControlKey key, TShortcutFocus focus)
+std::optional<TBlockShortcut> ShortcutAction(TShortcutKey key, TShortcutFocus focus)
 {
     if (focus.InTextEdit && TextEditKeepsKey(key))
         return std::nullopt;

@@ -5,10 +5,11 @@
 #include "form/WindowActions.h"
 
 // Where the window's shortcuts act, decided without a toolkit from the table of the window's
-// actions (WindowActions): Save and Load anywhere in the window, Go to, Undo and Redo only while
-// the focus is on the Hex Edit tab, whose actions they are, and a grid's copy while that grid
-// has the focus. A text edit with the focus keeps the keys of its own editing (its Ctrl+Z undoes
-// its typing), and where a key acts nowhere it stays with the focus.
+// actions (WindowActions): Save, Load and Read again anywhere in the window, Go to, Undo, Redo,
+// Find with its next and previous and the next change only while the focus is on the Hex Edit
+// tab, whose actions they are, and a grid's copy and paste while that grid has the focus. A text
+// edit with the focus keeps the keys of its own editing (its Ctrl+Z undoes its typing), and where
+// a key acts nowhere it stays with the focus.
 
 // The actions that shortcuts reach are the window's actions.
 using TBlockShortcut = TWindowAction;
@@ -26,7 +27,7 @@ struct TShortcutFocus {
 
 // Whether a text edit keeps a key for its own editing: the keys of the text edit's actions
 // (undo and redo, cut, copy, paste and select all).
-bool TextEditKeepsKey(TControlKey key);
+bool TextEditKeepsKey(TShortcutKey key);
 
 // The action that a key triggers where the focus is; nothing where it triggers none there.
-std::optional<TBlockShortcut> ShortcutAction(TControlKey key, TShortcutFocus focus);
+std::optional<TBlockShortcut> ShortcutAction(TShortcutKey key, TShortcutFocus focus);

@@ -34,6 +34,12 @@ void TApplication::RunHandler(const std::function<void()>& handler)
     }
 }
 
+void TApplication::ReportNote(const std::string& note)
+{
+    if (auto* application = dynamic_cast<TApplication*>(QCoreApplication::instance()))
+        application->Failures.Add(note);
+}
+
 void TApplication::Add(const std::exception_ptr& failure)
 {
     Failures.Add(ErrorText(FailureMessage(failure)));

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <string>
 
 #include "form/ErrorQueue.h"
 
@@ -29,6 +30,9 @@ public:
     // shows it once the event is done. The failures are shown in the order they happened, but
     // for one equal to a failure on screen or waiting.
     static void RunHandler(const std::function<void()>& handler);
+    // A note beside what a handler did, shown as a failure is, in the same box and queue, with
+    // its own text (which ends with its full stop already).
+    static void ReportNote(const std::string& note);
 
     // Tests replace the message box with a recorder.
     void SetErrorDisplay(TErrorDisplay display) { ErrorDisplay = std::move(display); }

@@ -1,6 +1,7 @@
 #include "ui/Form1.h"
 
 #include <QFrame>
+#include <QMetaObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 
 #include "form/FormLayout.h"
 #include "ui/Application.h"
+#include "ui/Latin1.h"
 #include "ui/LayoutFont.h"
 #include "ui/StringGridView.h"
 
@@ -94,19 +96,22 @@ QWidget* MakeMemo(QWidget* parent, const TControlLayout& layout)
     memo->setHorizontalScrollBarPolicy(HasHorizontalScrollBar(layout.ScrollBars) ? Qt::ScrollBarAlwaysOn
                                                                                   : Qt::ScrollBarAsNeeded);
     memo->setLineWrapMode(layout.Wrapped ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    memo->setReadOnly(layout.ReadOnly);
     if (!layout.Text.empty())
         memo->setPlainText(LayoutText(layout.Text));
     return memo;
 }
 
-// The label names the edit for assistive technology as well. Qt takes a buddy's label text for
-// the edit's name, colon and all, so the name is set to the label's words alone.
-void NameByLabel(QLabel* label, QLineEdit* edit)
+// The label names the edit (or memo) for assistive technology as well. Qt takes a buddy's label
+// text for the edit's name, colon and all, so the name is set to the label's words alone.
+void NameByLabel(QLabel* label, QWidget* edit)
 {
     label->setBuddy(edit);
     QString name = label->text();
     if (name.endsWith(QLatin1String(" :")))
         name.chop(2);
+    else if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
     edit->setAccessibleName(name);
 }
 
@@ -132,6 +137,8 @@ TForm1::TForm1(TRemoteFactory newRemote, QWidget* parent) : QWidget(parent), Log
     TApplication::SetMainWindow(this);
 
     Logic.FormCreate();
+    ReadingGrid = &Logic.HexGrid;
+    ShowByteReading();
 }
 
 TForm1::~TForm1()
@@ -153,7 +160,7 @@ void TForm1::BuildControls()
     }
     for (const TControlLayout& control : Form1Layout().Controls)
         if (control.Kind == TControlKind::Label && !control.LabelFor.empty())
-            NameByLabel(Control<QLabel>(control.Name), Control<QLineEdit>(control.LabelFor));
+            NameByLabel(Control<QLabel>(control.Name), Control<QWidget>(control.LabelFor));
 }
 
 QWidget* TForm1::MakeControl(QWidget* parent, const TControlLayout& layout)
@@ -218,6 +225,8 @@ void TForm1::FindControls()
     StringGridHex = Control<TStringGridView>("StringGridHex");
     StringGridASC = Control<TStringGridView>("StringGridASC");
     Button2 = Control<QPushButton>("Button2");
+    LabelInspector = Control<QLabel>("LabelInspector");
+    MemoInspector = Control<QPlainTextEdit>("MemoInspector");
     MemoAsc = Control<QPlainTextEdit>("MemoAsc");
     ButtonAscAsc = Control<QPushButton>("ButtonAscAsc");
 }
@@ -230,6 +239,33 @@ void TForm1::ConnectControls()
     ConnectCommand(ButtonAscAsc, TFormCommand::Asc);
     connect(Button2, &QPushButton::clicked, this,
             [this] { TApplication::RunHandler([this] { Logic.Button2Click(); }); });
+    for (TStringGridView* view : {StringGridHex, StringGridASC})
+        connect(view, &TStringGridView::GridChangedSignal, this, [this, view] { FollowCursor(view->Grid()); });
+}
+
+// The grid's change notification may not call the grid: the reading waits until the change is
+// over, once for a burst of changes.
+void TForm1::FollowCursor(const TStringGrid& grid)
+{
+    ReadingGrid = &grid;
+    if (ReadingPending)
+        return;
+    ReadingPending = true;
+    QMetaObject::invokeMethod(this, [this] { TApplication::RunHandler([this] { ShowByteReading(); }); },
+                              Qt::QueuedConnection);
+}
+
+void TForm1::ShowByteReading()
+{
+    ReadingPending = false;
+    if (ReadingGrid == nullptr || !MemBlock)
+        return;
+    QStringList lines;
+    for (const std::string& line : Logic.ByteAtCursor(*ReadingGrid))
+        lines.append(FromLatin1(line));
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (MemoInspector->toPlainText() != text)
+        MemoInspector->setPlainText(text);
 }
 
 // The order in which Tab walks the controls: the table's, each container's controls in their own

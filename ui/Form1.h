@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/FindQuestion.h"
 #include "form/FormLogic.h"
 #include "form/UnsavedEdits.h"
 #include "form/WindowActions.h"
@@ -83,6 +84,9 @@ public:
     TStringGridView* StringGridHex = nullptr;
     TStringGridView* StringGridASC = nullptr;
     QPushButton* Button2 = nullptr;
+    QLabel* LabelInspector = nullptr;
+    // The byte at the cursor of either grid, as the logic reads it (ByteAtCursor), one line each.
+    QPlainTextEdit* MemoInspector = nullptr;
 
     QPlainTextEdit* MemoAsc = nullptr;
     QPushButton* ButtonAscAsc = nullptr;
@@ -108,11 +112,14 @@ public:
     // Whether to save an edited block before it is given up: before the window closes, and
     // before a read or a load replaces it.
     std::function<TSaveAnswer()> AskSaveChanges;
+    // What to find (FindBox), opened with the last answer.
+    std::function<std::optional<TFindAnswer>(const TFindAnswer& last)> AskFind;
 
     // ---- The window's actions: the grids' context menus and the window's shortcuts ----
     // One QAction for each action of the table (WindowActions) that the window binds, under the
-    // object name "Action" and the action's name, on the widget where it acts: Save and Load on
-    // the window, Go to, Undo and Redo on the Hex Edit tab, each grid's copies on its view. Each
+    // object name "Action" and the action's name, on the widget where it acts: Save, Load and
+    // Read again on the window, Go to, Undo, Redo and the searches on the Hex Edit tab, each
+    // grid's copies and paste on its view. Each
     // is greyed as the table says, from what the Hex Edit tab offers (THexEditState). A text
     // edit's own editing has none: the memo's menu makes its entries as it opens.
     QAction* Action(TWindowAction action) const;
@@ -191,6 +198,12 @@ private:
     QMenu* BuildGridMenu(TStringGridView* view, TActionMenu items);
     // The memo's own editing, as one of its menu's entries asks for it.
     void RunTextAction(TWindowAction action);
+
+    // The inspector follows the grid that changed last, once the change is over.
+    void FollowCursor(const TStringGrid& grid);
+    void ShowByteReading();
+    const TStringGrid* ReadingGrid = nullptr;
+    bool ReadingPending = false;
 
     // The window's actions by their place in the table; null for a text edit's.
     std::array<QAction*, std::size(WindowActions)> Actions{};

@@ -1,5 +1,12 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -15,10 +22,12 @@
 #include "form/UnsavedEdits.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
+#include "ui/Latin1.h"
 #include "ui/StringGridView.h"
 
 // The block's own actions in the window, beside the tabs' commands: the logic's saving and
-// loading, going to an address, undoing and redoing byte edits, and copying bytes, as actions of
+// loading, going to an address, undoing and redoing byte edits, copying and pasting bytes,
+// finding them and reading again, as actions of
 // the grids' context menus and the window's shortcuts, without a control of their own; and the
 // window's own dialogs for the questions that they ask.
 
@@ -91,10 +100,55 @@ void AddEntryFor(QMenu* menu, QAction* action)
     QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
 }
 
-QKeySequence SequenceOf(TControlKey key)
+QKeySequence SequenceOf(TShortcutKey key)
 {
-    return QKeySequence(QKeyCombination(Qt::ControlModifier | (key.Shift ? Qt::ShiftModifier : Qt::NoModifier),
-                                        static_cast<Qt::Key>(key.Letter)));
+    const Qt::KeyboardModifiers modifiers = (key.Ctrl ? Qt::ControlModifier : Qt::NoModifier)
+                                            | (key.Shift ? Qt::ShiftModifier : Qt::NoModifier);
+    const auto code = key.Function != 0 ? static_cast<Qt::Key>(Qt::Key_F1 + key.Function - 1)
+                                        : static_cast<Qt::Key>(key.Letter);
+    return QKeySequence(QKeyCombination(modifiers, code));
+}
+
+// The question that Find asks (FindBox): the text, hex bytes or a text, and the case of a text.
+std::optional<TFindAnswer> AskFindDialog(QWidget* parent, const TFindAnswer& last)
+{
+    const TFindQuestion& question = FindBox;
+    QDialog dialog(parent);
+    dialog.setObjectName("FindDialog");
+    dialog.setWindowTitle(question.Title);
+    auto* prompt = new QLabel(question.Prompt, &dialog);
+    auto* text = new QLineEdit(FromLatin1(last.Text), &dialog);
+    text->setObjectName("FindText");
+    prompt->setBuddy(text);
+    text->setAccessibleName(question.Prompt);
+    auto* hex = new QRadioButton(question.HexChoice, &dialog);
+    hex->setObjectName("FindHex");
+    auto* characters = new QRadioButton(question.TextChoice, &dialog);
+    characters->setObjectName("FindTextKind");
+    (last.Kind == TFindKind::HexBytes ? hex : characters)->setChecked(true);
+    auto* matchCase = new QCheckBox(question.CaseChoice, &dialog);
+    matchCase->setObjectName("FindMatchCase");
+    matchCase->setChecked(last.MatchCase);
+    // The case matters for a text alone.
+    matchCase->setEnabled(characters->isChecked());
+    QObject::connect(characters, &QRadioButton::toggled, matchCase, &QCheckBox::setEnabled);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(prompt);
+    layout->addWidget(text);
+    auto* kinds = new QHBoxLayout;
+    kinds->addWidget(hex);
+    kinds->addWidget(characters);
+    kinds->addWidget(matchCase);
+    layout->addLayout(kinds);
+    layout->addWidget(buttons);
+    text->selectAll();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return TFindAnswer{ToLatin1(text->text()), hex->isChecked() ? TFindKind::HexBytes : TFindKind::Text,
+                       matchCase->isChecked()};
 }
 
 // The answer's standard button: its role, and its look where the platform draws one.
@@ -130,6 +184,7 @@ void TForm1::BuildActions()
         const QString text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, {}, &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
+    AskFind = [this](const TFindAnswer& last) { return AskFindDialog(this, last); };
     AskSaveChanges = [this] {
         // Titled as the error display's boxes: with the program's name. The buttons bear the
         // answers' own words, which a platform's theme would word otherwise ("Don't Save").
@@ -156,7 +211,7 @@ void TForm1::BuildActions()
         auto* action = new QAction(entry.Caption, owner);
         action->setObjectName(QString("Action") + entry.Name);
         QList<QKeySequence> keys;
-        for (const TControlKey key : ShortcutsOf(entry))
+        for (const TShortcutKey key : ShortcutsOf(entry))
             keys.append(SequenceOf(key));
         action->setShortcuts(keys);
         switch (entry.Place) {

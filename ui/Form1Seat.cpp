@@ -50,6 +50,11 @@ void TForm1Seat::PutOnClipboard(std::string_view text)
     QGuiApplication::clipboard()->setText(FromLatin1(text));
 }
 
+std::string TForm1Seat::ClipboardText()
+{
+    return ToLatin1(QGuiApplication::clipboard()->text());
+}
+
 std::optional<TChosenFile> TForm1Seat::ChooseSaveFile()
 {
     return Chosen(Form.ChooseSaveFile());
@@ -71,6 +76,16 @@ std::optional<std::string> TForm1Seat::AskNumber(std::string_view title, std::st
 TSaveAnswer TForm1Seat::AskSaveChanges()
 {
     return Form.AskSaveChanges();
+}
+
+std::optional<TFindAnswer> TForm1Seat::AskFind(const TFindAnswer& last)
+{
+    return Form.AskFind(last);
+}
+
+void TForm1Seat::ShowNote(std::string_view note)
+{
+    TApplication::ReportNote(std::string(note));
 }
 
 void TForm1Seat::RunGuarded(const std::function<void()>& part)

@@ -14,11 +14,14 @@ public:
     std::string EditText(TFormEdit edit) override;
     void SetMemoText(std::string_view text) override;
     void PutOnClipboard(std::string_view text) override;
+    std::string ClipboardText() override;
     std::optional<TChosenFile> ChooseSaveFile() override;
     std::optional<TChosenFile> ChooseLoadFile() override;
     std::optional<std::string> AskNumber(std::string_view title, std::string_view prompt) override;
     TSaveAnswer AskSaveChanges() override;
+    std::optional<TFindAnswer> AskFind(const TFindAnswer& last) override;
     void RunGuarded(const std::function<void()>& part) override;
+    void ShowNote(std::string_view note) override;
     void BeginBusy() override;
     void EndBusy() override;
     void CommandEnded() override;

@@ -135,6 +135,7 @@ void TStringGridView::SetHeaderRows(int rows)
 void TStringGridView::GridChanged(const TGridChange& change)
 {
     Mark(Repaint.Changed(Model, change, viewport()->width(), viewport()->height()));
+    emit GridChangedSignal();
     if (!AccessibilityPending && QAccessible::isActive()) {
         AccessibilityPending = true;
         QMetaObject::invokeMethod(this, [this] { TellAccessibility(); }, Qt::QueuedConnection);
@@ -408,6 +409,13 @@ void TStringGridView::focusOutEvent(QFocusEvent* event)
 
 bool TStringGridView::event(QEvent* event)
 {
+    // While the editor is open, the paste key pastes into it: the window's paste of the block
+    // (a shortcut on this view) waits for a closed editor.
+    if (event->type() == QEvent::ShortcutOverride && Model.EditorOpen()
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        event->accept();
+        return true;
+    }
     // Tab and Shift+Tab come here before the focus moves on: the grid decides whether it takes them.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

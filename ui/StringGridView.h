@@ -48,6 +48,12 @@ public:
     int HeaderRows() const { return HeadingRows; }
     void SetHeaderRows(int rows);
 
+signals:
+    // The grid changed (a cell's text, the cursor, the editor, the layout): for whom shows what
+    // the grid's cursor stands on. Emitted inside the grid's change notification, so that a
+    // receiver must neither call the grid nor throw; it queues its work.
+    void GridChangedSignal();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -14,6 +14,12 @@ void TErrorDisplay::Show(const std::string& message)
     Box(Owner, Caption, WideFromLatin1(ErrorText(message)));
 }
 
+void TErrorDisplay::ReportNote(const std::string& note)
+{
+    // The box adds the full stop that a failure's message lacks.
+    Report(note.ends_with('.') ? note.substr(0, note.size() - 1) : note);
+}
+
 void TErrorDisplay::ShowFailureBox(HWND owner, const std::string& message)
 {
     ShowErrorBox(owner, ProgramName(), WideFromLatin1(ErrorText(message)));

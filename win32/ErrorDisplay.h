@@ -26,6 +26,9 @@ public:
     void Run(const std::function<void()>& handler) { Failures.Run(handler); }
     // Shows a failure that another way into the handlers took, as one of its own.
     void Report(const std::string& message) { Failures.Report(message); }
+    // A note beside what a handler did, shown as a failure is, in the same box and queue, with
+    // its own text, which ends with its full stop already.
+    void ReportNote(const std::string& note);
     // The display's way into the handlers, for the window's own controls (the grids' windows)
     // that run handlers from their own messages: their failures wait and show as the window's.
     THandlerFailures& Handlers() { return Failures; }

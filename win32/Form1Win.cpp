@@ -12,6 +12,7 @@
 #include "form/FormLayout.h"
 #include "win32/Controls.h"
 #include "win32/Latin1.h"
+#include "win32/WindowText.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ TForm1Win::TForm1Win(TRemoteFactory newRemote, const std::function<void(TForm1Wi
         built(*this);
 
     Logic.FormCreate();
+    ReadingGrid = &Logic.HexGrid;
+    ShowByteReading();
 }
 
 // Every control of the window's table, each on its parent, which the table lists before it, and
@@ -171,6 +174,8 @@ HWND TForm1Win::MakeMemo(HWND parent, const TControlLayout& layout)
         throw std::logic_error("The memo " + std::string(layout.Name) +
                                " is not the wrapped one with a vertical scroll bar that this window makes");
     HWND memo = PlaceMemo(parent, Font, layout.Left, layout.Top, layout.Width, layout.Height);
+    if (layout.ReadOnly)
+        SendMessageW(memo, EM_SETREADONLY, TRUE, 0);
     if (!layout.Text.empty())
         SetWindowTextW(memo, WideFromLatin1(layout.Text).c_str());
     return memo;
@@ -225,15 +230,22 @@ void TForm1Win::FindControls()
     StringGridHex = Control("StringGridHex");
     StringGridASC = Control("StringGridASC");
     Button2 = Control("Button2");
+    LabelInspector = Control("LabelInspector");
+    MemoInspector = Control("MemoInspector");
     MemoAsc = Control("MemoAsc");
     ButtonAscAsc = Control("ButtonAscAsc");
 }
 
 void TForm1Win::ConnectControls()
 {
-    // Ctrl+C copies the hex grid's range as hex and the character grid's as text.
-    StringGridHexWindow->OnCopyKey = [this] { CopyKey(TFocusGrid::Hex); };
-    StringGridASCWindow->OnCopyKey = [this] { CopyKey(TFocusGrid::Char); };
+    // Ctrl+C copies the hex grid's range as hex and the character grid's as text; Ctrl+V pastes
+    // hex pairs into the one and characters into the other.
+    StringGridHexWindow->OnCopyKey = [this] { GridKey(CtrlKey('C'), TFocusGrid::Hex); };
+    StringGridASCWindow->OnCopyKey = [this] { GridKey(CtrlKey('C'), TFocusGrid::Char); };
+    StringGridHexWindow->OnPasteKey = [this] { GridKey(CtrlKey('V'), TFocusGrid::Hex); };
+    StringGridASCWindow->OnPasteKey = [this] { GridKey(CtrlKey('V'), TFocusGrid::Char); };
+    StringGridHexWindow->OnGridChanged = [this] { FollowCursor(Logic.HexGrid); };
+    StringGridASCWindow->OnGridChanged = [this] { FollowCursor(Logic.CharGrid); };
     SubclassMemo();
 }
 
@@ -341,6 +353,9 @@ LRESULT TForm1Win::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
+    case ReadingMessage:
+        Errors.Run([this] { ShowByteReading(); });
+        return 0;
     case WM_SETCURSOR:
         if (Busy()) {
             SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -382,4 +397,24 @@ void TForm1Win::Command(int id)
             Errors.Run([this, action] { RunAction(*action); });
         break;
     }
+}
+
+void TForm1Win::FollowCursor(const TStringGrid& grid)
+{
+    ReadingGrid = &grid;
+    if (ReadingPending || !PostMessageW(Form1, ReadingMessage, 0, 0))
+        return;
+    ReadingPending = true;
+}
+
+void TForm1Win::ShowByteReading()
+{
+    ReadingPending = false;
+    if (ReadingGrid == nullptr || !Logic.MemBlock)
+        return;
+    std::wstring text;
+    for (const std::string& line : Logic.ByteAtCursor(*ReadingGrid))
+        text += (text.empty() ? L"" : L"\r\n") + WideFromLatin1(line);
+    if (WindowText(MemoInspector) != text)
+        SetWindowTextW(MemoInspector, text.c_str());
 }

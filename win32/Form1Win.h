@@ -104,6 +104,9 @@ public:
     HWND StringGridHex = nullptr;
     HWND StringGridASC = nullptr;
     HWND Button2 = nullptr;
+    HWND LabelInspector = nullptr;
+    // The byte at the cursor of either grid, as the logic reads it (ByteAtCursor), one line each.
+    HWND MemoInspector = nullptr;
 
     HWND MemoAsc = nullptr;
     HWND ButtonAscAsc = nullptr;
@@ -135,11 +138,14 @@ public:
     std::string EditText(TFormEdit edit) override;
     void SetMemoText(std::string_view text) override;
     void PutOnClipboard(std::string_view text) override;
+    std::string ClipboardText() override;
     std::optional<TChosenFile> ChooseSaveFile() override;
     std::optional<TChosenFile> ChooseLoadFile() override;
     std::optional<std::string> AskNumber(std::string_view title, std::string_view prompt) override;
     TSaveAnswer AskSaveChanges() override;
+    std::optional<TFindAnswer> AskFind(const TFindAnswer& last) override;
     void RunGuarded(const std::function<void()>& part) override;
+    void ShowNote(std::string_view note) override;
     // The wait cursor from BeginBusy to EndBusy, nested.
     void BeginBusy() override;
     void EndBusy() override;
@@ -187,9 +193,18 @@ private:
     // A context menu's entries, from the table, greyed as the Hex Edit tab and the memo offer them.
     HMENU ContextMenu(TActionMenu items, const TTextEditState& text) const;
     void ShowGridMenu(HWND grid, LPARAM at);
-    // The copy key in a grid: the copy that the table gives that grid's Ctrl+C.
-    void CopyKey(TFocusGrid grid);
+    // The copy or paste key in a grid: the action that the table gives that grid's key.
+    void GridKey(TShortcutKey key, TFocusGrid grid);
+    // The inspector follows the grid that changed last, once the change is over: a message that
+    // the window posts to itself once for a burst of changes.
+    void FollowCursor(const TStringGrid& grid);
+    void ShowByteReading();
+    static constexpr UINT ReadingMessage = WM_APP + 1;
+    const TStringGrid* ReadingGrid = nullptr;
+    bool ReadingPending = false;
     void RunAction(TWindowAction action);
+    // The key of a shortcut as the message loop sees it; nothing for a key of no shortcut's kind.
+    static std::optional<TShortcutKey> ShortcutKeyOf(WPARAM key);
     // The memo's EDIT control opens the memo's own menu and hands every other message on to the
     // control's procedure.
     void SubclassMemo();

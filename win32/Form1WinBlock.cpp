@@ -11,7 +11,8 @@
 #include "win32/WindowText.h"
 
 // The window as the logic's seat, and the window's actions: the logic's saving and loading,
-// going to an address, undoing and redoing byte edits and copying bytes, with the memo's own
+// going to an address, undoing and redoing byte edits, copying and pasting bytes, finding them
+// and reading again, with the memo's own
 // editing, as the entries of the context menus and the window's shortcuts that the table of the
 // window's actions (WindowActions) lists.
 
@@ -56,6 +57,11 @@ void TForm1Win::PutOnClipboard(std::string_view text)
     CloseClipboard();
 }
 
+std::string TForm1Win::ClipboardText()
+{
+    return ToLatin1(::ClipboardText(Form1));
+}
+
 std::optional<TChosenFile> TForm1Win::ChooseSaveFile()
 {
     return Dialogs->ChooseSaveFile(Form1);
@@ -80,9 +86,19 @@ TSaveAnswer TForm1Win::AskSaveChanges()
     return Dialogs->AskSaveChanges(Form1, Errors.Caption);
 }
 
+std::optional<TFindAnswer> TForm1Win::AskFind(const TFindAnswer& last)
+{
+    return Dialogs->AskFind(Form1, last);
+}
+
 void TForm1Win::RunGuarded(const std::function<void()>& part)
 {
     Errors.Run(part);
+}
+
+void TForm1Win::ShowNote(std::string_view note)
+{
+    Errors.ReportNote(std::string(note));
 }
 
 void TForm1Win::CommandEnded()
@@ -119,17 +135,30 @@ std::optional<TWindowAction> TForm1Win::ActionOf(int id)
     return WindowActions[index].Action;
 }
 
+std::optional<TShortcutKey> TForm1Win::ShortcutKeyOf(WPARAM key)
+{
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (key >= VK_F1 && key < VK_F1 + LastFunctionKey)
+        return FunctionKey(static_cast<int>(key - VK_F1) + 1, ctrl, shift);
+    if (ctrl && key >= 'A' && key <= 'Z')
+        return CtrlKey(static_cast<char>(key), shift);
+    return std::nullopt;
+}
+
 void TForm1Win::BuildAccelerators()
 {
     std::vector<ACCEL> keys;
     for (const TWindowActionEntry& entry : WindowActions) {
-        // A grid's own keys reach it through the grid's window (CopyKey), and a text edit's are
+        // A grid's own keys reach it through the grid's window (GridKey), and a text edit's are
         // its own.
         if (!WindowBindsKeys(entry) || entry.Place == TActionPlace::HexGrid || entry.Place == TActionPlace::CharGrid)
             continue;
-        for (const TControlKey key : ShortcutsOf(entry))
-            keys.push_back({static_cast<BYTE>(FVIRTKEY | FCONTROL | (key.Shift ? FSHIFT : 0)),
-                            static_cast<WORD>(key.Letter), static_cast<WORD>(CommandOf(entry.Action))});
+        for (const TShortcutKey key : ShortcutsOf(entry)) {
+            const auto flags = static_cast<BYTE>(FVIRTKEY | (key.Ctrl ? FCONTROL : 0) | (key.Shift ? FSHIFT : 0));
+            const auto code = static_cast<WORD>(key.Function != 0 ? VK_F1 + key.Function - 1 : key.Letter);
+            keys.push_back({flags, code, static_cast<WORD>(CommandOf(entry.Action))});
+        }
     }
     Accelerators = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
@@ -138,15 +167,15 @@ bool TForm1Win::ShortcutMayAct(const MSG& message) const
 {
     if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
         return true;
-    if (GetKeyState(VK_CONTROL) >= 0 || message.wParam < 'A' || message.wParam > 'Z')
+    const auto key = ShortcutKeyOf(message.wParam);
+    if (!key)
         return true;
-    const TControlKey key{static_cast<char>(message.wParam), GetKeyState(VK_SHIFT) < 0};
     // The key goes to the window with the focus. An EDIT that edits its own text takes EM_SETSEL;
     // the grids' editors take their keys to their grids and say nothing of it.
     const HWND focus = message.hwnd;
     const TShortcutFocus where{focus == TabSheetEdit || IsChild(TabSheetEdit, focus) != FALSE,
                                (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0};
-    return ShortcutAction(key, where).has_value();
+    return ShortcutAction(*key, where).has_value();
 }
 
 HMENU TForm1Win::ContextMenu(TActionMenu items, const TTextEditState& text) const
@@ -186,9 +215,9 @@ void TForm1Win::ShowGridMenu(HWND grid, LPARAM at)
     DestroyMenu(menu);
 }
 
-void TForm1Win::CopyKey(TFocusGrid grid)
+void TForm1Win::GridKey(TShortcutKey key, TFocusGrid grid)
 {
-    if (const auto action = ShortcutAction({'C'}, {true, false, grid}))
+    if (const auto action = ShortcutAction(key, {true, false, grid}))
         Command(CommandOf(*action));
 }
 

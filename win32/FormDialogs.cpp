@@ -77,6 +77,11 @@ std::optional<std::wstring> TSystemDialogs::AskNumber(HWND owner, const std::wst
     return AskNumberDialog(owner, title, prompt);
 }
 
+std::optional<TFindAnswer> TSystemDialogs::AskFind(HWND owner, const TFindAnswer& last)
+{
+    return AskFindDialog(owner, last);
+}
+
 TSaveAnswer TSystemDialogs::AskSaveChanges(HWND owner, const std::wstring& caption)
 {
     // The system's box of three buttons, its first the default, renamed to the answers' words as

@@ -23,6 +23,8 @@ public:
     virtual std::optional<std::wstring> AskNumber(HWND owner, const std::wstring& title, const std::wstring& prompt) = 0;
     // The question before an edited block is given up (SaveChangesBox), titled `caption`.
     virtual TSaveAnswer AskSaveChanges(HWND owner, const std::wstring& caption) = 0;
+    // What to find (FindBox, AskFindDialog), opened with the last answer.
+    virtual std::optional<TFindAnswer> AskFind(HWND owner, const TFindAnswer& last) = 0;
 };
 
 // The system's dialogs.
@@ -32,4 +34,5 @@ public:
     std::optional<TChosenFile> ChooseLoadFile(HWND owner) override;
     std::optional<std::wstring> AskNumber(HWND owner, const std::wstring& title, const std::wstring& prompt) override;
     TSaveAnswer AskSaveChanges(HWND owner, const std::wstring& caption) override;
+    std::optional<TFindAnswer> AskFind(HWND owner, const TFindAnswer& last) override;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "win32/Latin1.h"
 #include "win32/WindowText.h"
 
 // The dialog is built from a template in memory (no resource file): a DLGTEMPLATE, its title and
@@ -100,7 +101,81 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
     return FALSE;
 }
 
+// Find's question: the answer it opens with, and the one it gives on OK.
+struct TFindExchange {
+    TFindAnswer Answer;
+};
+
+void FollowFindKind(HWND dialog)
+{
+    // The case matters for a text alone.
+    EnableWindow(GetDlgItem(dialog, FindDialogCase), IsDlgButtonChecked(dialog, FindDialogText) == BST_CHECKED);
+}
+
+INT_PTR CALLBACK FindDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        const TFindAnswer& last = reinterpret_cast<TFindExchange*>(lParam)->Answer;
+        SetDlgItemTextW(dialog, FindDialogEdit, WideFromLatin1(last.Text).c_str());
+        CheckRadioButton(dialog, FindDialogHex, FindDialogText,
+                         last.Kind == TFindKind::HexBytes ? FindDialogHex : FindDialogText);
+        CheckDlgButton(dialog, FindDialogCase, last.MatchCase ? BST_CHECKED : BST_UNCHECKED);
+        FollowFindKind(dialog);
+        SendDlgItemMessageW(dialog, FindDialogEdit, EM_SETSEL, 0, -1);
+        return TRUE; // the focus to the first item that takes it: the edit
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case FindDialogHex:
+        case FindDialogText: FollowFindKind(dialog); return TRUE;
+        case IDOK: {
+            TFindAnswer& answer = reinterpret_cast<TFindExchange*>(GetWindowLongPtrW(dialog, DWLP_USER))->Answer;
+            answer.Text = ToLatin1(WindowText(GetDlgItem(dialog, FindDialogEdit)));
+            answer.Kind = IsDlgButtonChecked(dialog, FindDialogHex) == BST_CHECKED ? TFindKind::HexBytes
+                                                                                  : TFindKind::Text;
+            answer.MatchCase = IsDlgButtonChecked(dialog, FindDialogCase) == BST_CHECKED;
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+        default: break;
+        }
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
 } // namespace
+
+std::optional<TFindAnswer> AskFindDialog(HWND owner, const TFindAnswer& last)
+{
+    const TFindQuestion& question = FindBox;
+    // In dialog units, as the number's dialog.
+    TDialogTemplate dialog(WideFromLatin1(question.Title), 232, 84);
+    dialog.Item(TItemClass::Static, FindDialogPrompt, WideFromLatin1(question.Prompt), SS_LEFT | SS_NOPREFIX, 7, 7,
+                218, 10);
+    dialog.Item(TItemClass::Edit, FindDialogEdit, L"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 20, 218, 12);
+    dialog.Item(TItemClass::Button, FindDialogHex, WideFromLatin1(question.HexChoice),
+                WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 7, 40, 60, 10);
+    dialog.Item(TItemClass::Button, FindDialogText, WideFromLatin1(question.TextChoice), BS_AUTORADIOBUTTON, 72, 40,
+                50, 10);
+    dialog.Item(TItemClass::Button, FindDialogCase, WideFromLatin1(question.CaseChoice),
+                WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 130, 40, 80, 10);
+    dialog.Item(TItemClass::Button, IDOK, L"OK", WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 121, 63, 50, 14);
+    dialog.Item(TItemClass::Button, IDCANCEL, L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, 175, 63, 50, 14);
+    TFindExchange exchange{last};
+    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Data(), owner,
+                                                   FindDialogProcedure, reinterpret_cast<LPARAM>(&exchange));
+    if (result == -1)
+        throw std::runtime_error("The dialog of Find could not be opened");
+    if (result != IDOK)
+        return std::nullopt;
+    return exchange.Answer;
+}
 
 std::optional<std::wstring> AskNumberDialog(HWND owner, const std::wstring& title, const std::wstring& prompt)
 {

@@ -14,6 +14,7 @@
 #include "grid/GridInput.h"
 #include "grid/Latin1Text.h"
 #include "win32/Controls.h"
+#include "win32/WindowText.h"
 
 namespace {
 
@@ -258,6 +259,8 @@ void TStringGridWindow::GridChanged(const TGridChange& change)
     if (Window == nullptr)
         return;
     Accessibility.Note(change, ThreadInputDepth > 0);
+    if (OnGridChanged)
+        OnGridChanged();
     if (!UnderEditor(change))
         Mark(Repaint.Changed(Model, change, ClientWidth, ClientHeight));
     if (Model.EditorOpen() || EditorShown)
@@ -549,7 +552,11 @@ bool TStringGridWindow::RouteKey(WPARAM key)
     const bool paste = (key == 'V' && KeyHeld(VK_CONTROL) && !KeyHeld(VK_MENU))
                        || (key == VK_INSERT && KeyHeld(VK_SHIFT) && !KeyHeld(VK_CONTROL));
     if (paste) {
-        PasteClipboard();
+        // The open editor takes the paste; a closed one leaves it to the window's paste of bytes.
+        if (Model.EditorOpen() || !OnPasteKey)
+            PasteClipboard();
+        else
+            OnPasteKey();
         return true;
     }
     const bool copy = (key == 'C' || key == VK_INSERT) && KeyHeld(VK_CONTROL) && !KeyHeld(VK_MENU)
@@ -569,18 +576,10 @@ void TStringGridWindow::RouteChar(WPARAM unit)
 
 void TStringGridWindow::PasteClipboard()
 {
-    if (!Model.EditorOpen() || !OpenClipboard(Window))
+    if (!Model.EditorOpen())
         return;
-    std::u16string text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-            const std::size_t units = GlobalSize(data) / sizeof(wchar_t);
-            text.assign(Utf16Of(wide, std::find(wide, wide + units, L'\0') - wide));
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    Model.Paste(Latin1FromUtf16(text));
+    const std::wstring text = ClipboardText(Window);
+    Model.Paste(Latin1FromUtf16(Utf16Of(text.data(), text.size())));
 }
 
 void TStringGridWindow::MoveFocus(TKeyOutcome outcome)

@@ -72,6 +72,13 @@ public:
     // The copy key (Ctrl+C, Ctrl+Insert) in the grid or its editor; what it copies is the
     // window's to say.
     std::function<void()> OnCopyKey;
+    // The paste key (Ctrl+V, Shift+Insert) while the grid's editor is closed (the open editor
+    // pastes into itself); what it pastes is the window's to say.
+    std::function<void()> OnPasteKey;
+    // After every change of the grid, inside its change notification: the handler must neither
+    // call the grid nor throw, and only queues its work (the window's reading of the byte at the
+    // cursor).
+    std::function<void()> OnGridChanged;
 
     static constexpr const wchar_t* ClassName = L"LptStringGridWindow";
 

@@ -350,6 +350,66 @@ TEST_F(BlockTools, NothingFoundSaysSoAndMovesNothingAndAnEarlierBlockIsNotSearch
     EXPECT_EQ(Seat.Failures, TTexts{});
 }
 
+// The actions as the menus and the keys run them: Find asks its question (opened with the last
+// answer) and searches; the notes go to the seat's note, a failure to the error display; a
+// cancelled question finds nothing.
+TEST_F(BlockTools, TheFindActionsAskAndShowTheirNotesAndNotFoundAsTheErrorDisplayDoes)
+{
+    Window.Port.Target().Memory[0x1008] = 'M';
+    Window.Port.Target().Memory[0x1009] = 'e';
+    ReadAndFill(0x1000, 64);
+    auto run = [this](TWindowAction action) { Seat.RunGuarded([this, action] { Logic.RunAction(action); }); };
+    Seat.FindAnswer = TFindAnswer{"me", TFindKind::Text, false};
+    run(TWindowAction::Find);
+    EXPECT_EQ(Seat.Asked, TTexts{"find"});
+    EXPECT_EQ(Seat.FindOpenedWith, TFindAnswer{});
+    EXPECT_EQ(Cursor(Chars), TCell(9, 1));
+    run(TWindowAction::FindNext);
+    EXPECT_EQ(Seat.Notes, TTexts{"The search went on from the block's start."});
+    EXPECT_EQ(Cursor(Chars), TCell(9, 1));
+    run(TWindowAction::FindPrevious);
+    EXPECT_EQ(Seat.Notes.size(), 2U);
+    // With the case to match the text is not there; the question opened with the last answer.
+    Seat.FindAnswer = TFindAnswer{"me", TFindKind::Text, true};
+    run(TWindowAction::Find);
+    EXPECT_EQ(Seat.FindOpenedWith, (TFindAnswer{"me", TFindKind::Text, false}));
+    EXPECT_EQ(Seat.Failures, TTexts{"The block holds no \"me\"."});
+    Seat.Failures.clear();
+    // Hex bytes with a wildcard; bytes that are none are refused by name.
+    Hex.ClickCell(1, 1);
+    Seat.FindAnswer = TFindAnswer{"4D ??", TFindKind::HexBytes, false};
+    run(TWindowAction::Find);
+    EXPECT_EQ(Cursor(Chars), TCell(9, 1));
+    Seat.FindAnswer = TFindAnswer{"4D 4", TFindKind::HexBytes, false};
+    run(TWindowAction::Find);
+    EXPECT_EQ(Seat.Failures.size(), 1U);
+    Seat.Failures.clear();
+    // Cancelled: nothing moves.
+    Hex.ClickCell(1, 1);
+    Seat.FindAnswer.reset();
+    run(TWindowAction::Find);
+    EXPECT_EQ(Cursor(Hex), TCell(1, 1));
+    EXPECT_EQ(Seat.Failures, TTexts{});
+    // The next change without a read before it is a failure, shown as one.
+    run(TWindowAction::NextChange);
+    EXPECT_EQ(Seat.Failures, TTexts{"There is no earlier read of this range to compare with: read it again."});
+}
+
+TEST_F(BlockTools, ThePasteActionsTakeTheClipboardIntoTheirGridAndShowWhatWasLeftOut)
+{
+    ReadAndFill(0x1000, 20);
+    Chars.ClickCell(2, 2); // the last byte, 0x1013
+    Seat.Clipboard = "01 02 03";
+    Seat.RunGuarded([this] { Logic.RunAction(TWindowAction::HexPaste); });
+    EXPECT_EQ(Block.Data[19], 0x01);
+    EXPECT_EQ(Seat.Notes, TTexts{"2 bytes left out: the paste runs past the block's end at 0x1013."});
+    Seat.Clipboard = "z";
+    Seat.RunGuarded([this] { Logic.RunAction(TWindowAction::ASCPaste); });
+    EXPECT_EQ(Block.Data[19], 'z');
+    EXPECT_EQ(Seat.Notes.size(), 1U);
+    EXPECT_EQ(Seat.Failures, TTexts{});
+}
+
 // ---- Paste --------------------------------------------------------------------------------------
 
 TEST_F(BlockTools, APasteStoresFromTheCursorsByteInAddressOrderAsOneStepOfUndo)

@@ -121,7 +121,7 @@ TEST(GoToText, NamesTheBlocksFirstAndLastAddressAndHowAHexadecimalNumberStarts)
 // ---- Where the window's shortcuts act ------------------------------------------------------------
 
 struct TShortcutCase {
-    TControlKey Key;
+    TShortcutKey Key;
     TShortcutFocus Focus;
     std::optional<TBlockShortcut> Action;
 };
@@ -135,34 +135,55 @@ TEST(WindowShortcuts, EachActsWhereItsActionBelongsAndATextEditKeepsItsOwnKeys)
     const TShortcutFocus grid{true, false};
     const TShortcutFocus editOnTab{true, true};
     const TShortcutCase cases[] = {
-        {{'S'}, button, TBlockShortcut::Save},
-        {{'S'}, edit, TBlockShortcut::Save},
-        {{'O'}, editOnTab, TBlockShortcut::Load},
-        {{'G'}, button, std::nullopt},
-        {{'G'}, edit, std::nullopt},
-        {{'G'}, grid, TBlockShortcut::GoTo},
-        {{'G'}, editOnTab, TBlockShortcut::GoTo},
-        {{'Z'}, button, std::nullopt},
-        {{'Z'}, edit, std::nullopt},
-        {{'Z'}, grid, TBlockShortcut::Undo},
-        {{'Z'}, editOnTab, std::nullopt},
-        {{'Z', true}, grid, TBlockShortcut::Redo},
-        {{'Z', true}, editOnTab, std::nullopt},
-        {{'Y'}, grid, TBlockShortcut::Redo},
-        {{'Y'}, edit, std::nullopt},
-        {{'C'}, grid, std::nullopt},
-        {{'Q'}, grid, std::nullopt},
-        {{'S', true}, grid, std::nullopt},
+        {CtrlKey('S'), button, TBlockShortcut::Save},
+        {CtrlKey('S'), edit, TBlockShortcut::Save},
+        {CtrlKey('O'), editOnTab, TBlockShortcut::Load},
+        {CtrlKey('G'), button, std::nullopt},
+        {CtrlKey('G'), edit, std::nullopt},
+        {CtrlKey('G'), grid, TBlockShortcut::GoTo},
+        {CtrlKey('G'), editOnTab, TBlockShortcut::GoTo},
+        {CtrlKey('Z'), button, std::nullopt},
+        {CtrlKey('Z'), edit, std::nullopt},
+        {CtrlKey('Z'), grid, TBlockShortcut::Undo},
+        {CtrlKey('Z'), editOnTab, std::nullopt},
+        {CtrlKey('Z', true), grid, TBlockShortcut::Redo},
+        {CtrlKey('Z', true), editOnTab, std::nullopt},
+        {CtrlKey('Y'), grid, TBlockShortcut::Redo},
+        {CtrlKey('Y'), edit, std::nullopt},
+        {CtrlKey('C'), grid, std::nullopt},
+        {CtrlKey('Q'), grid, std::nullopt},
+        {CtrlKey('S', true), grid, std::nullopt},
+        // The function keys of the Hex Edit tab's searches, and Read again anywhere.
+        {CtrlKey('F'), grid, TBlockShortcut::Find},
+        {CtrlKey('F'), editOnTab, TBlockShortcut::Find},
+        {CtrlKey('F'), button, std::nullopt},
+        {FunctionKey(3), grid, TBlockShortcut::FindNext},
+        {FunctionKey(3), editOnTab, TBlockShortcut::FindNext},
+        {FunctionKey(3), edit, std::nullopt},
+        {FunctionKey(3, false, true), grid, TBlockShortcut::FindPrevious},
+        {FunctionKey(3, true), grid, TBlockShortcut::NextChange},
+        {FunctionKey(3, true, true), grid, std::nullopt},
+        {FunctionKey(5), button, TBlockShortcut::ReadAgain},
+        {FunctionKey(5), edit, TBlockShortcut::ReadAgain},
+        {FunctionKey(5, false, true), grid, std::nullopt},
+        // A function key is no letter: F3 is not Ctrl+C, nor Ctrl+F3 Ctrl+F.
+        {FunctionKey(6), grid, std::nullopt},
+        // Paste is each grid's, and a text edit's Ctrl+V its own.
+        {CtrlKey('V'), {true, false, TFocusGrid::Hex}, TBlockShortcut::HexPaste},
+        {CtrlKey('V'), {true, false, TFocusGrid::Char}, TBlockShortcut::ASCPaste},
+        {CtrlKey('V'), grid, std::nullopt},
+        {CtrlKey('V'), editOnTab, std::nullopt},
     };
     for (const TShortcutCase& c : cases)
         EXPECT_EQ(ShortcutAction(c.Key, c.Focus), c.Action)
-            << "Ctrl+" << (c.Key.Shift ? "Shift+" : "") << c.Key.Letter << " on the tab " << c.Focus.OnHexEditTab
+            << KeyText(c.Key).data() << " on the tab " << c.Focus.OnHexEditTab
             << ", in an edit " << c.Focus.InTextEdit;
     for (const char letter : {'Z', 'Y', 'X', 'C', 'V', 'A'})
-        EXPECT_TRUE(TextEditKeepsKey({letter})) << letter;
-    EXPECT_TRUE(TextEditKeepsKey({'Z', true}));
-    for (const char letter : {'S', 'O', 'G'})
-        EXPECT_FALSE(TextEditKeepsKey({letter})) << letter;
+        EXPECT_TRUE(TextEditKeepsKey(CtrlKey(letter))) << letter;
+    EXPECT_TRUE(TextEditKeepsKey(CtrlKey('Z', true)));
+    for (const char letter : {'S', 'O', 'G', 'F'})
+        EXPECT_FALSE(TextEditKeepsKey(CtrlKey(letter))) << letter;
+    EXPECT_FALSE(TextEditKeepsKey(FunctionKey(3)));
 }
 
 // The context menus as the table lists them, separators between groups, and each action
@@ -175,19 +196,29 @@ TEST(WindowActions, EachMenuListsItsActionsInGroupsAndEachIsEnabledAsItsPlaceOff
             texts.push_back(item.Entry != nullptr ? item.Entry->Caption : "-");
         return texts;
     };
-    const std::vector<std::string> grid{"Copy as hex", "Copy as text", "-",          "Go to address...", "Undo", "Redo",
-                                        "-",           "Save block...", "Load block..."};
-    EXPECT_EQ(captions(HexGridMenu), grid);
-    EXPECT_EQ(captions(CharGridMenu), grid);
+    const std::vector<std::string> hexGrid{
+        "Copy as hex", "Copy as text",  "Paste hex",    "-", "Go to address...", "Undo", "Redo", "-", "Find...",
+        "Find next",   "Find previous", "Next change",  "-", "Read again",       "-",    "Save block...",
+        "Load block..."};
+    std::vector<std::string> charGrid = hexGrid;
+    charGrid[2] = "Paste text";
+    EXPECT_EQ(captions(HexGridMenu), hexGrid);
+    EXPECT_EQ(captions(CharGridMenu), charGrid);
     EXPECT_EQ(captions(MemoMenu), (std::vector<std::string>{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "&Delete",
                                                             "-", "Select &All", "-", "Save block...", "Load block..."}));
     // Each grid's Ctrl+C copies its own form; the menus show the keys that the window binds only.
     EXPECT_EQ(ShortcutsOf(WindowActionEntry(TWindowAction::HexCopyHex)).size(), 1u);
     EXPECT_TRUE(ShortcutsOf(WindowActionEntry(TWindowAction::HexCopyText)).empty());
-    EXPECT_EQ(ShortcutAction({'C'}, {true, false, TFocusGrid::Hex}), TWindowAction::HexCopyHex);
-    EXPECT_EQ(ShortcutAction({'C'}, {true, false, TFocusGrid::Char}), TWindowAction::ASCCopyText);
+    EXPECT_EQ(ShortcutAction(CtrlKey('C'), {true, false, TFocusGrid::Hex}), TWindowAction::HexCopyHex);
+    EXPECT_EQ(ShortcutAction(CtrlKey('C'), {true, false, TFocusGrid::Char}), TWindowAction::ASCCopyText);
     EXPECT_FALSE(WindowBindsKeys(WindowActionEntry(TWindowAction::TextUndo)));
-    EXPECT_EQ(std::string(KeyText({'Z', true}).data()), "Ctrl+Shift+Z");
+    const std::pair<TShortcutKey, std::string> keyTexts[] = {
+        {CtrlKey('Z', true), "Ctrl+Shift+Z"}, {CtrlKey('S'), "Ctrl+S"},
+        {FunctionKey(3), "F3"},               {FunctionKey(3, false, true), "Shift+F3"},
+        {FunctionKey(3, true), "Ctrl+F3"},    {FunctionKey(12, true, true), "Ctrl+Shift+F12"},
+    };
+    for (const auto& [key, text] : keyTexts)
+        EXPECT_EQ(std::string(KeyText(key).data()), text);
 
     auto enabled = [](TWindowAction action, const THexEditState& block, const TTextEditState& text) {
         return ActionEnabled(WindowActionEntry(action), block, text);
@@ -199,6 +230,13 @@ TEST(WindowActions, EachMenuListsItsActionsInGroupsAndEachIsEnabledAsItsPlaceOff
     EXPECT_TRUE(enabled(TWindowAction::Undo, undoable, {}));
     EXPECT_FALSE(enabled(TWindowAction::Redo, undoable, {}));
     EXPECT_TRUE(enabled(TWindowAction::ASCCopyHex, undoable, {}));
+    // Paste and the searches want the block's bytes in the grids, as Go to does.
+    for (const TWindowAction bytes : {TWindowAction::HexPaste, TWindowAction::ASCPaste, TWindowAction::Find,
+                                      TWindowAction::FindNext, TWindowAction::FindPrevious, TWindowAction::NextChange}) {
+        EXPECT_FALSE(enabled(bytes, nothing, {})) << WindowActionEntry(bytes).Name;
+        EXPECT_TRUE(enabled(bytes, undoable, {})) << WindowActionEntry(bytes).Name;
+    }
+    EXPECT_TRUE(enabled(TWindowAction::ReadAgain, nothing, {}));
     const TTextEditState undone{true, false, true, true, false, true};
     EXPECT_FALSE(enabled(TWindowAction::TextUndo, nothing, undone));
     EXPECT_TRUE(enabled(TWindowAction::TextRedo, nothing, undone));

@@ -92,8 +92,42 @@ TEST(FormLayout, TabWalksTheTabControlThenEachTabsControlsInTheirOrder)
     const std::vector<std::string> expected{
         "PageControl1",   "EditPrintX",    "EditPrintY",    "EditPrintString", "ButtonPrintPrint",
         "ButtonPrintFill", "EditFill",     "ButtonReadRead", "EditReadAddress", "EditReadLength",
-        "StringGridHex",  "StringGridASC", "Button2",       "MemoAsc",         "ButtonAscAsc"};
+        "StringGridHex",  "StringGridASC", "Button2",       "MemoInspector",   "MemoAsc",
+        "ButtonAscAsc"};
     EXPECT_EQ(NamesOf(TabChain()), expected);
+}
+
+// The inspector and its label stand in the room of the Hex Edit tab right of Button2 and above
+// the grids' panel, inside the tab's page, and overlap no control of the layout.
+TEST(FormLayout, TheInspectorStandsInTheFreeRoomRightOfButton2OverNoControl)
+{
+    struct TBox {
+        int Left, Top, Right, Bottom;
+    };
+    auto box = [](const TControlLayout& c) { return TBox{c.Left, c.Top, c.Left + c.Width, c.Top + c.Height}; };
+    auto overlap = [](TBox a, TBox b) {
+        return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    };
+    const TBox button = box(ControlLayout("Button2"));
+    const TBox panel = box(ControlLayout("PanelEditHex"));
+    const TControlLayout& pages = ControlLayout("PageControl1");
+    for (const char* name : {"LabelInspector", "MemoInspector"}) {
+        SCOPED_TRACE(name);
+        const TControlLayout& inspector = ControlLayout(name);
+        EXPECT_EQ(inspector.Parent, "TabSheetEdit");
+        const TBox room = box(inspector);
+        EXPECT_GE(room.Left, button.Right);
+        EXPECT_GE(room.Top, 0);
+        EXPECT_LE(room.Bottom, panel.Top);
+        // The page lies inside the tab control's frame, a few pixels narrower than it.
+        EXPECT_LE(room.Right, pages.Width - 8);
+        for (const TControlLayout* other : ControlsOn("TabSheetEdit")) {
+            if (other != &inspector) {
+                EXPECT_FALSE(overlap(room, box(*other))) << other->Name;
+            }
+        }
+    }
+    EXPECT_TRUE(ControlLayout("MemoInspector").ReadOnly);
 }
 
 TEST(FormLayout, TheFormHasItsCaptionPlaceSizeFontsAndStartTab)
@@ -117,7 +151,7 @@ TEST(FormLayout, TheFormHasItsCaptionPlaceSizeFontsAndStartTab)
               (std::vector<std::string>{"TabSheetPrint", "TabSheetRead", "TabSheetEdit", "TabSheetText"}));
 }
 
-// Each label names the edit beside it on its own parent.
+// Each label names the edit (or the memo) beside it on its own parent.
 TEST(FormLayout, EachLabelNamesAnEditOnItsParent)
 {
     for (const TControlLayout& control : Form1Layout().Controls) {
@@ -126,7 +160,7 @@ TEST(FormLayout, EachLabelNamesAnEditOnItsParent)
         SCOPED_TRACE(std::string(control.Name));
         ASSERT_FALSE(control.LabelFor.empty());
         const TControlLayout& edit = ControlLayout(control.LabelFor);
-        EXPECT_EQ(edit.Kind, TControlKind::Edit);
+        EXPECT_TRUE(edit.Kind == TControlKind::Edit || edit.Kind == TControlKind::Memo);
         EXPECT_EQ(edit.Parent, control.Parent);
     }
 }

@@ -13,7 +13,7 @@
 // A seat for the window's logic without any window: the edits are texts of the test's, and
 // everything that the logic asks and sets is noted. The answers to its questions are set
 // beforehand; every question asked is noted in order: "save file", "load file", a number's title,
-// "save changes".
+// "save changes", "find".
 class TRecordingSeat final : public TFormSeat {
 public:
     // The edits, with the texts that the window starts with.
@@ -23,6 +23,11 @@ public:
     std::string Memo;
     int MemoSettings = 0;
     std::string Clipboard;
+    // The answer to Find's question, and the last answer that it opened with.
+    std::optional<TFindAnswer> FindAnswer;
+    std::optional<TFindAnswer> FindOpenedWith;
+    // Each note shown, as it is.
+    std::vector<std::string> Notes;
 
     std::optional<TChosenFile> SaveChoice;
     std::optional<TChosenFile> LoadChoice;
@@ -50,6 +55,7 @@ public:
         ++MemoSettings;
     }
     void PutOnClipboard(std::string_view text) override { Clipboard = text; }
+    std::string ClipboardText() override { return Clipboard; }
 
     std::optional<TChosenFile> ChooseSaveFile() override
     {
@@ -72,6 +78,13 @@ public:
         Asked.push_back("save changes");
         return Answer;
     }
+    std::optional<TFindAnswer> AskFind(const TFindAnswer& last) override
+    {
+        Asked.push_back("find");
+        FindOpenedWith = last;
+        return FindAnswer;
+    }
+    void ShowNote(std::string_view note) override { Notes.emplace_back(note); }
 
     void RunGuarded(const std::function<void()>& part) override
     {

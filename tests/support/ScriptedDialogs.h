@@ -15,6 +15,7 @@ public:
     std::function<std::optional<TChosenFile>()> LoadFile;
     std::function<std::optional<std::wstring>(const std::wstring& title, const std::wstring& prompt)> Number;
     std::function<TSaveAnswer()> SaveChanges;
+    std::function<std::optional<TFindAnswer>(const TFindAnswer& last)> Find;
 
     std::optional<TChosenFile> ChooseSaveFile(HWND owner) override
     {
@@ -31,5 +32,9 @@ public:
     TSaveAnswer AskSaveChanges(HWND owner, const std::wstring& caption) override
     {
         return SaveChanges ? SaveChanges() : TSystemDialogs::AskSaveChanges(owner, caption);
+    }
+    std::optional<TFindAnswer> AskFind(HWND owner, const TFindAnswer& last) override
+    {
+        return Find ? Find(last) : TSystemDialogs::AskFind(owner, last);
     }
 };

@@ -241,8 +241,9 @@ TMenuSeen OpenContextMenu(QWidget* view)
 TEST_F(Accessibility, EachGridsContextMenuIsOneMenuWhoseEntriesStayWholeAtEveryOpening)
 {
     ReadAndFill(0x1000, 40);
-    const QStringList names{"Copy as hex",   "Copy as text",  "Go to address...", "Undo", "Redo",
-                            "Save block...", "Load block..."};
+    QStringList names{"Copy as hex", "Copy as text",  "Paste hex",   "Go to address...", "Undo",
+                      "Redo",        "Find...",       "Find next",   "Find previous",    "Next change",
+                      "Read again",  "Save block...", "Load block..."};
     // The memo's menu, made anew each time, first: its entries must not take the grids' along.
     Form.PageControl1->setCurrentWidget(Form.TabSheetText);
     const TMenuSeen memo = OpenContextMenu(Form.MemoAsc->viewport());
@@ -258,6 +259,7 @@ TEST_F(Accessibility, EachGridsContextMenuIsOneMenuWhoseEntriesStayWholeAtEveryO
             const TMenuSeen seen = OpenContextMenu(view->viewport());
             EXPECT_EQ(seen.Menu, view == Form.StringGridHex ? Form.StringGridHexMenu : Form.StringGridASCMenu);
             EXPECT_TRUE(seen.EveryEntryWhole);
+            names[2] = view == Form.StringGridHex ? "Paste hex" : "Paste text";
             EXPECT_EQ(seen.Names, names);
         }
     }

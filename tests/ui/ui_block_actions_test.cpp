@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QRadioButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -34,7 +37,9 @@
 #include <vector>
 
 #include "emulator/EmulatedPort.h"
+#include "form/FindQuestion.h"
 #include "form/UnsavedEdits.h"
+#include "memblock/ByteInspector.h"
 #include "memblock/IntelHex.h"
 #include "support/ErrorRecorder.h"
 #include "support/Fifo.h"
@@ -827,9 +832,11 @@ TEST_F(BlockActionsShown, AMouseDragAndAShiftClickChooseARangeThatAPlainClickEnd
 
 TEST_F(BlockActionsShown, TheContextMenusHoldTheActions)
 {
-    const TTexts gridMenu{"Copy as hex", "Copy as text", "-",          "Go to address...", "Undo", "Redo",
-                          "-",           "Save block...", "Load block..."};
+    TTexts gridMenu{"Copy as hex", "Copy as text",  "Paste hex",   "-", "Go to address...", "Undo", "Redo", "-",
+                    "Find...",     "Find next",     "Find previous", "Next change", "-", "Read again", "-",
+                    "Save block...", "Load block..."};
     EXPECT_EQ(ContextMenuOf(Form.StringGridHex->viewport()), gridMenu);
+    gridMenu[2] = "Paste text";
     EXPECT_EQ(ContextMenuOf(Form.StringGridASC->viewport()), gridMenu);
     // The copies of each grid are its own.
     EXPECT_TRUE(Form.StringGridHex->actions().contains(Form.Action(TWindowAction::HexCopyHex)));
@@ -920,13 +927,15 @@ TEST_F(BlockActionsShown, ARightClickOutsideTheRangeMovesTheCursorThereAndTheMen
 // of those actions, and typing, do nothing.
 TEST_F(BlockActionsShown, AfterAReadTheMenusGreyTheActionsOnTheBytesAndTheKeysDoNothing)
 {
-    const TTexts greyedBeforeAnyFill{"Copy as hex", "Copy as text", "Go to address...", "Undo", "Redo"};
+    TTexts greyedBeforeAnyFill{"Copy as hex", "Copy as text", "Paste hex",     "Go to address...", "Undo",
+                               "Redo",        "Find...",      "Find next",     "Find previous",    "Next change"};
     EXPECT_EQ(GreyedIn(Form.StringGridHex->viewport()), greyedBeforeAnyFill);
     ReadAndFill(0x1000, 64);
     EXPECT_EQ(GreyedIn(Form.StringGridHex->viewport()), (TTexts{"Undo", "Redo"}));
     Read(0x2000, 64);
     for (TStringGridView* view : {Form.StringGridHex, Form.StringGridASC}) {
         SCOPED_TRACE(view->objectName().toStdString());
+        greyedBeforeAnyFill[2] = view == Form.StringGridHex ? "Paste hex" : "Paste text";
         EXPECT_EQ(GreyedIn(view->viewport()), greyedBeforeAnyFill);
         Focus(view);
         QGuiApplication::clipboard()->setText("before");
@@ -936,6 +945,9 @@ TEST_F(BlockActionsShown, AfterAReadTheMenusGreyTheActionsOnTheBytesAndTheKeysDo
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_F3);
         EXPECT_EQ(Clipboard(), "before");
         EXPECT_EQ(Asked, TTexts{});
         EXPECT_EQ(Block.Data, data);
@@ -943,6 +955,282 @@ TEST_F(BlockActionsShown, AfterAReadTheMenusGreyTheActionsOnTheBytesAndTheKeysDo
     }
     QTest::mouseClick(Form.Button2, Qt::LeftButton);
     EXPECT_EQ(GreyedIn(Form.StringGridASC->viewport()), (TTexts{"Undo", "Redo"}));
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+
+// ---- Find, paste, the byte at the cursor and the changes since the last read ---------------------
+
+// The window shown on the Hex Edit tab with Find's question answered by the test.
+class FindAndPaste : public BlockActionsShown {
+protected:
+    FindAndPaste()
+    {
+        Form.AskFind = [this](const TFindAnswer& last) {
+            Asked.push_back("find");
+            OpenedWith = last;
+            return FindAnswer;
+        };
+    }
+
+    // Clicks a cell of the view, which then has the focus.
+    void Click(TStringGridView* view, TGridCell at)
+    {
+        Focus(view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Middle(view->Grid(), at.Col, at.Row));
+    }
+
+    // Clicks a cell of the view, then chooses the entry of that caption in the context menu that
+    // opens over it.
+    void ChooseInMenu(TStringGridView* view, const std::string& caption, TGridCell at)
+    {
+        Click(view, at);
+        bool found = false;
+        QTimer::singleShot(0, [&found, caption] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* entry : menu->actions())
+                if (entry->text().toStdString() == caption) {
+                    found = true;
+                    menu->close();
+                    entry->trigger();
+                    return;
+                }
+            menu->close();
+        });
+        const QPoint point = Middle(view->Grid(), at.Col, at.Row);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view->viewport(), &event);
+        QApplication::processEvents();
+        EXPECT_TRUE(found) << caption;
+    }
+
+    // The inspector's lines once the grids' changes are over.
+    QStringList Reading()
+    {
+        QApplication::processEvents();
+        return Form.MemoInspector->toPlainText().split('\n');
+    }
+
+    std::optional<TFindAnswer> FindAnswer;
+    TFindAnswer OpenedWith;
+};
+
+// Each search from its key and from its entry in either grid's menu: Ctrl+F asks and finds, F3
+// and Shift+F3 go on from the cursor and wrap with a note, which shows as the error display
+// shows a failure; "not found" is a failure.
+TEST_F(FindAndPaste, EachSearchRunsFromItsKeyAndFromItsMenuEntry)
+{
+    for (const std::uint16_t at : {0x1008, 0x1021}) {
+        Port.Target().Memory[at] = 'M';
+        Port.Target().Memory[at + 1] = 'E';
+    }
+    ReadAndFill(0x1000, 64);
+    FindAnswer = TFindAnswer{"4D 45", TFindKind::HexBytes, false};
+    Focus(Form.StringGridHex);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(Asked, TTexts{"find"});
+    // 0x1008 shows at position 9: the hex grid's column 10 of row 1.
+    EXPECT_EQ(Cursor(Hex), TCell(10, 1));
+    EXPECT_TRUE(Hex.HasMark(10, 1, TCellMark::Found));
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F3);
+    EXPECT_EQ(Cursor(Hex), TCell(1, 3)) << "0x1021, at position 32";
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F3);
+    EXPECT_EQ(Cursor(Hex), TCell(10, 1));
+    EXPECT_EQ(Errors().Texts, TTexts{"The search went on from the block's start."});
+    Errors().Clear();
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(Cursor(Hex), TCell(1, 3));
+    EXPECT_EQ(Errors().Texts, TTexts{"The search went on from the block's end."});
+    Errors().Clear();
+
+    // The same from the character grid's menu; the question opens with the last answer.
+    Asked.clear();
+    FindAnswer = TFindAnswer{"me", TFindKind::Text, false};
+    ChooseInMenu(Form.StringGridASC, "Find...", {0, 1});
+    EXPECT_EQ(Asked, TTexts{"find"});
+    EXPECT_EQ(OpenedWith, (TFindAnswer{"4D 45", TFindKind::HexBytes, false}));
+    EXPECT_EQ(Cursor(Chars), TCell(9, 1));
+    ChooseInMenu(Form.StringGridASC, "Find next", {9, 1});
+    EXPECT_EQ(Cursor(Chars), TCell(0, 3));
+    ChooseInMenu(Form.StringGridHex, "Find previous", {1, 3});
+    EXPECT_EQ(Cursor(Chars), TCell(9, 1));
+    EXPECT_EQ(Errors().Texts, TTexts{});
+    FindAnswer = TFindAnswer{"me", TFindKind::Text, true};
+    Focus(Form.StringGridASC);
+    QTest::keyClick(Form.StringGridASC, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(Errors().Texts, TTexts{"The block holds no \"me\"."});
+    EXPECT_EQ(Cursor(Chars), TCell(9, 1));
+    // Find acts on the Hex Edit tab alone: from the memo's tab its keys do nothing.
+    Errors().Clear();
+    Asked.clear();
+    Form.PageControl1->setCurrentWidget(Form.TabSheetText);
+    Focus(Form.MemoAsc);
+    QTest::keyClick(Form.MemoAsc, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(Form.MemoAsc, Qt::Key_F3);
+    EXPECT_EQ(Asked, TTexts{});
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+// F5 reads again with the Read tab's numbers from anywhere, and shows the bytes that the target
+// changed marked; Ctrl+F3 and the menus' "Next change" go from one to the next.
+TEST_F(FindAndPaste, ReadAgainMarksTheChangedBytesAndNextChangeGoesToThemFromItsKeyAndItsMenu)
+{
+    Port.Target().CountAfterEachRead = {0x1005, 0x1030};
+    ReadAndFill(0x1000, 64);
+    Form.PageControl1->setCurrentWidget(Form.TabSheetRead);
+    Focus(Form.EditReadLength);
+    QTest::keyClick(Form.EditReadLength, Qt::Key_F5);
+    ASSERT_EQ(Errors().Texts, TTexts{});
+    ASSERT_EQ(Block.GridsShow(), TGridsShow::CurrentBlock) << "shown at once";
+    // 0x1005 stands at position 4, 0x1030 at position 49.
+    EXPECT_TRUE(Hex.HasMark(5, 1, TCellMark::Changed));
+    EXPECT_TRUE(Chars.HasMark(4, 1, TCellMark::Changed));
+    EXPECT_TRUE(Hex.HasMark(2, 4, TCellMark::Changed));
+    EXPECT_FALSE(Hex.HasMark(6, 1, TCellMark::Changed));
+    Form.PageControl1->setCurrentWidget(Form.TabSheetEdit);
+    Focus(Form.StringGridHex);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(Cursor(Hex), TCell(5, 1));
+    ChooseInMenu(Form.StringGridASC, "Next change", {4, 1});
+    EXPECT_EQ(Cursor(Chars), TCell(1, 4));
+    Focus(Form.StringGridASC);
+    QTest::keyClick(Form.StringGridASC, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(Cursor(Hex), TCell(5, 1));
+    EXPECT_EQ(Errors().Texts, TTexts{"The search went on from the block's start."});
+    // The menus' "Read again" reads once more: the target counted the bytes up again.
+    Errors().Clear();
+    ChooseInMenu(Form.StringGridHex, "Read again", {5, 1});
+    EXPECT_EQ(Hex.Cell(5, 1), "07");
+    EXPECT_TRUE(Hex.HasMark(5, 1, TCellMark::Changed));
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+// Ctrl+V and the menus' paste take the clipboard into their grid from the cursor's byte on: hex
+// pairs in the hex grid, characters in the character grid; one step of undo; the bytes past the
+// block's end are left out with a note. An open editor keeps its own paste.
+TEST_F(FindAndPaste, APasteFromTheKeyOrTheMenuStoresFromTheCursorIsUndoneWholeAndStopsAtTheEnd)
+{
+    ReadAndFill(0x1000, 20);
+    QGuiApplication::clipboard()->setText("41 4243");
+    // Position 2 shows 0x1003; 0x1004 and 0x1005 stand at positions 5 and 4.
+    Click(Form.StringGridHex, {3, 1});
+    QTest::keyClick(Form.StringGridHex, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Block.Data[3], 0x41);
+    EXPECT_EQ(Block.Data[4], 0x42);
+    EXPECT_EQ(Block.Data[5], 0x43);
+    EXPECT_EQ(Chars.Cell(5, 1), "B");
+    EXPECT_FALSE(Hex.EditorOpen());
+    QTest::keyClick(Form.StringGridHex, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Block.Data[3], 0x03);
+    EXPECT_EQ(Block.Data[5], 0x05);
+    EXPECT_FALSE(Block.History.CanUndo()) << "the paste was one step";
+
+    // Characters in the character grid, from its menu, up to the block's end at 0x1013 (position
+    // 18: row 2, byte column 2).
+    QGuiApplication::clipboard()->setText("xyz");
+    ChooseInMenu(Form.StringGridASC, "Paste text", {2, 2});
+    EXPECT_EQ(Block.Data[19], 'x');
+    EXPECT_EQ(Errors().Texts, TTexts{"2 bytes left out: the paste runs past the block's end at 0x1013."});
+    Errors().Clear();
+    ChooseInMenu(Form.StringGridHex, "Paste hex", {3, 2});
+    EXPECT_EQ(Errors().Texts, TTexts{"'xy' is no pair of hexadecimal digits: give bytes such as 4D 45 4C."})
+        << "the hex grid takes hex pairs alone";
+    Errors().Clear();
+
+    // An open editor pastes into itself, as typing does: one cell. A click on the current cell
+    // opens it with its text selected.
+    QGuiApplication::clipboard()->setText("5A6B");
+    Click(Form.StringGridHex, {2, 1});
+    Click(Form.StringGridHex, {2, 1});
+    ASSERT_TRUE(Hex.EditorOpen());
+    QTest::keyClick(Form.StringGridHex, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_Down);
+    EXPECT_EQ(Hex.Cell(2, 1), "5A");
+    EXPECT_EQ(Block.Data[0], 0x5A);
+    EXPECT_NE(Block.Data[1], 0x6B);
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+// The inspector reads the byte at the cursor of the grid that moved last, by keys and clicks,
+// and says so to assistive technology by its label's name.
+TEST_F(FindAndPaste, TheInspectorFollowsTheCursorOfEitherGrid)
+{
+    EXPECT_EQ(Form.MemoInspector->accessibleName().toStdString(), "Byte at the cursor");
+    EXPECT_TRUE(Form.MemoInspector->isReadOnly());
+    EXPECT_EQ(Reading(), QStringList{NoByteAtCursor});
+    ReadAndFill(0x1000, 20);
+    // 0x100A stands at position 11.
+    Click(Form.StringGridHex, {12, 1});
+    QStringList lines = Reading();
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], "Address: 0x100A");
+    EXPECT_EQ(lines[1], "8-bit: 10 unsigned, 10 signed (0x0A)");
+    QTest::keyClick(Form.StringGridHex, Qt::Key_Right);
+    EXPECT_EQ(Reading()[0], "Address: 0x100D") << "position 12 shows 0x100D";
+    Click(Form.StringGridASC, {4, 1});
+    EXPECT_EQ(Reading()[0], "Address: 0x1005");
+    QTest::keyClick(Form.StringGridASC, Qt::Key_Up);
+    EXPECT_EQ(Reading(), QStringList{NoByteAtCursor}) << "the offsets' row";
+    EXPECT_EQ(Cursor(Hex), TCell(5, 0)) << "the hex grid came along";
+    EXPECT_EQ(Errors().Texts, TTexts{});
+}
+
+// The window's own dialog of Find's question: its fields as the question has them, opened with
+// the last answer; OK gives what was typed and chosen, and the case matters for a text alone.
+TEST_F(BlockActionsShown, FindsOwnDialogAsksForHexBytesOrATextWithOrWithoutItsCase)
+{
+    Port.Target().Memory[0x1008] = 'M';
+    Port.Target().Memory[0x1009] = 'e';
+    ReadAndFill(0x1000, 64);
+    struct TSeen {
+        QString Title;
+        QStringList Choices;
+        bool CaseEnabledForHex = true;
+    } seen;
+    auto answer = [&seen](const QString& typed, bool text, bool matchCase, bool accept) {
+        QTimer::singleShot(0, [&seen, typed, text, matchCase, accept] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->objectName(), "FindDialog");
+            seen.Title = dialog->windowTitle();
+            auto* hex = dialog->findChild<QRadioButton*>("FindHex");
+            auto* characters = dialog->findChild<QRadioButton*>("FindTextKind");
+            auto* caseBox = dialog->findChild<QCheckBox*>("FindMatchCase");
+            ASSERT_TRUE(hex != nullptr && characters != nullptr && caseBox != nullptr);
+            seen.Choices = {hex->text(), characters->text(), caseBox->text(),
+                            dialog->findChild<QLineEdit*>("FindText")->text()};
+            hex->setChecked(true);
+            seen.CaseEnabledForHex = caseBox->isEnabled();
+            (text ? characters : hex)->setChecked(true);
+            caseBox->setChecked(matchCase);
+            dialog->findChild<QLineEdit*>("FindText")->setText(typed);
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+    };
+    Focus(Form.StringGridHex);
+    answer("mE", true, false, true);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(seen.Title.toStdString(), FindBox.Title);
+    EXPECT_EQ(seen.Choices, (QStringList{FindBox.HexChoice, FindBox.TextChoice, FindBox.CaseChoice, ""}));
+    EXPECT_FALSE(seen.CaseEnabledForHex);
+    EXPECT_EQ(Cursor(Hex), TCell(10, 1)) << "0x1008, at position 9";
+    // Opened again with the last answer; with the case to match, "mE" is not there.
+    Focus(Form.StringGridHex);
+    answer("mE", true, true, true);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(seen.Choices.back(), "mE");
+    EXPECT_EQ(Errors().Texts, TTexts{"The block holds no \"mE\"."});
+    Errors().Clear();
+    // Cancel finds nothing.
+    QTest::mouseClick(Form.StringGridHex->viewport(), Qt::LeftButton, {}, Middle(Hex, 1, 1));
+    Focus(Form.StringGridHex);
+    answer("4D", false, false, false);
+    QTest::keyClick(Form.StringGridHex, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(Cursor(Hex), TCell(1, 1));
     EXPECT_EQ(Errors().Texts, TTexts{});
 }
 

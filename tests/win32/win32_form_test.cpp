@@ -24,9 +24,11 @@
 #include "files/WholeFile.h"
 #include "form/FormLayout.h"
 #include "form/GoToText.h"
+#include "form/FindQuestion.h"
 #include "form/HexEditState.h"
 #include "form/UnsavedEdits.h"
 #include "memblock/BlockFile.h"
+#include "memblock/ByteInspector.h"
 #include "support/NextDialog.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WindowPixels.h"
@@ -131,8 +133,88 @@ protected:
         return control == Form.Form1;
     }
 
+    // ---- Context menus ----
+    // A context menu as a right click opens it (WM_CONTEXTMENU to a control): once it shows, a
+    // timer of the test reads its entries and chooses one with the keyboard, as a user would, or
+    // closes it.
+    struct TEntry {
+        std::wstring Caption;
+        bool Enabled = false;
+        bool operator==(const TEntry&) const = default;
+        friend void PrintTo(const TEntry& entry, std::ostream* out)
+        {
+            *out << ::testing::PrintToString(entry.Caption) << (entry.Enabled ? " enabled" : " greyed");
+        }
+    };
+    using TEntries = std::vector<TEntry>;
+
+    // Opens the menu over the control and chooses the entry whose caption starts with `choice`,
+    // or none; the entries as the menu showed them, a separator as an empty caption.
+    TEntries OpenMenuOverAndChoose(HWND control, const std::wstring& choice = {})
+    {
+        Choice = choice;
+        Seen.clear();
+        Current = this;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, &ChooseWhenOpen);
+        RECT place;
+        GetWindowRect(control, &place);
+        SendMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control),
+                     MAKELPARAM(place.left + 20, place.top + 20));
+        KillTimer(nullptr, timer);
+        return Seen;
+    }
+
+    static TEntries EntriesOf(HMENU menu)
+    {
+        TEntries entries;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t caption[64] = {};
+            GetMenuStringW(menu, i, caption, 64, MF_BYPOSITION);
+            const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+            entries.push_back({caption, (state & (MF_GRAYED | MF_DISABLED)) == 0});
+        }
+        return entries;
+    }
+
+    static void PostKey(HWND window, WPARAM key)
+    {
+        PostMessageW(window, WM_KEYDOWN, key, 1);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+    }
+
     TTargetServer& Target() const { return Port.Target(); }
 
+private:
+    static void CALLBACK ChooseWhenOpen(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        Win32FormTest& test = *Current;
+        const HWND menuWindow = ShownThreadWindow(L"#32768");
+        if (menuWindow == nullptr || !test.Seen.empty())
+            return;
+        KillTimer(nullptr, timer);
+        const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+        test.Seen = EntriesOf(menu);
+        // Down to the entry past the separators, which the keys skip, then Enter; or Escape.
+        int steps = 0;
+        for (const TEntry& entry : test.Seen) {
+            if (entry.Caption.empty())
+                continue;
+            ++steps;
+            if (!test.Choice.empty() && entry.Caption.starts_with(test.Choice)) {
+                for (int i = 0; i < steps; ++i)
+                    PostKey(menuWindow, VK_DOWN);
+                PostKey(menuWindow, VK_RETURN);
+                return;
+            }
+        }
+        PostKey(menuWindow, VK_ESCAPE);
+    }
+
+    std::wstring Choice;
+    TEntries Seen;
+    static inline Win32FormTest* Current = nullptr;
+
+protected:
     mutable TEmulatedPort Port;
     int ConnectionsMade = 0;
     bool BusyWhileConnecting = true;
@@ -380,6 +462,15 @@ void PressInLoop(const TForm1Win& form, HWND focus, WORD key, bool shift = false
 {
     const THeldModifiers held(true, shift);
     PostMessageW(focus, WM_KEYDOWN, key, 1);
+    RunPostedMessages(form);
+}
+
+// Any key (a function key with or without Ctrl and Shift) on a control, through the message loop.
+void PressKeyInLoop(const TForm1Win& form, HWND focus, WORD key, bool control, bool shift)
+{
+    const THeldModifiers held(control, shift);
+    PostMessageW(focus, WM_KEYDOWN, key, 1);
+    PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
     RunPostedMessages(form);
 }
 
@@ -695,7 +786,7 @@ TEST_F(Win32FormTest, TheGridsMenusGreyWhatTheHexEditTabDoesNotOffer)
 {
     auto state = [](HMENU menu, UINT id) { return GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED; };
     HMENU before = Form.GridMenu(Form.StringGridHex);
-    EXPECT_EQ(GetMenuItemCount(before), 9);
+    EXPECT_EQ(GetMenuItemCount(before), 17);
     EXPECT_NE(state(before, TForm1Win::CommandOf(TWindowAction::Undo)), 0u);
     EXPECT_NE(state(before, TForm1Win::CommandOf(TWindowAction::Redo)), 0u);
     EXPECT_EQ(state(before, TForm1Win::CommandOf(TWindowAction::Save)), 0u);
@@ -718,80 +809,8 @@ TEST_F(Win32FormTest, TheGridsMenusGreyWhatTheHexEditTabDoesNotOffer)
 // closes it.
 class Win32MemoMenuTest : public Win32FormTest {
 protected:
-    struct TEntry {
-        std::wstring Caption;
-        bool Enabled = false;
-        bool operator==(const TEntry&) const = default;
-        friend void PrintTo(const TEntry& entry, std::ostream* out)
-        {
-            *out << ::testing::PrintToString(entry.Caption) << (entry.Enabled ? " enabled" : " greyed");
-        }
-    };
-    using TEntries = std::vector<TEntry>;
-
-    // Opens the menu over the memo and chooses the entry whose caption starts with `choice`, or
-    // none; the entries as the menu showed them, a separator as an empty caption.
-    TEntries OpenMenuAndChoose(const std::wstring& choice = {})
-    {
-        Choice = choice;
-        Seen.clear();
-        Current = this;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 10, &ChooseWhenOpen);
-        RECT memo;
-        GetWindowRect(Form.MemoAsc, &memo);
-        SendMessageW(Form.MemoAsc, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Form.MemoAsc),
-                     MAKELPARAM(memo.left + 20, memo.top + 20));
-        KillTimer(nullptr, timer);
-        return Seen;
-    }
-
-    static TEntries EntriesOf(HMENU menu)
-    {
-        TEntries entries;
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            wchar_t caption[64] = {};
-            GetMenuStringW(menu, i, caption, 64, MF_BYPOSITION);
-            const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
-            entries.push_back({caption, (state & (MF_GRAYED | MF_DISABLED)) == 0});
-        }
-        return entries;
-    }
-
-    static void Key(HWND window, WPARAM key)
-    {
-        PostMessageW(window, WM_KEYDOWN, key, 1);
-        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
-    }
-
-private:
-    static void CALLBACK ChooseWhenOpen(HWND, UINT, UINT_PTR timer, DWORD)
-    {
-        Win32MemoMenuTest& test = *Current;
-        const HWND menuWindow = ShownThreadWindow(L"#32768");
-        if (menuWindow == nullptr || !test.Seen.empty())
-            return;
-        KillTimer(nullptr, timer);
-        const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-        test.Seen = EntriesOf(menu);
-        // Down to the entry past the separators, which the keys skip, then Enter; or Escape.
-        int steps = 0;
-        for (const TEntry& entry : test.Seen) {
-            if (entry.Caption.empty())
-                continue;
-            ++steps;
-            if (!test.Choice.empty() && entry.Caption.starts_with(test.Choice)) {
-                for (int i = 0; i < steps; ++i)
-                    Key(menuWindow, VK_DOWN);
-                Key(menuWindow, VK_RETURN);
-                return;
-            }
-        }
-        Key(menuWindow, VK_ESCAPE);
-    }
-
-    std::wstring Choice;
-    TEntries Seen;
-    static inline Win32MemoMenuTest* Current = nullptr;
+    // Opens the memo's menu and chooses the entry whose caption starts with `choice`, or none.
+    TEntries OpenMenuAndChoose(const std::wstring& choice = {}) { return OpenMenuOverAndChoose(Form.MemoAsc, choice); }
 };
 
 TEST_F(Win32MemoMenuTest, TheMenuHasTheMemosEditingThenSaveAndLoadEachAsTheMemoAllowsIt)
@@ -1196,6 +1215,231 @@ TEST_F(Win32FormGridsTest, GoToAnAddressMovesBothGridsCursorsToItsCell)
     EXPECT_EQ(Cursor(Chars), std::make_pair(0, 3));
 }
 
+// ---- Find, paste, the byte at the cursor and the changes since the last read ---------------------
+
+class Win32FindAndPasteTest : public Win32FormGridsTest {
+protected:
+    Win32FindAndPasteTest()
+    {
+        Dialogs.Find = [this](const TFindAnswer& last) {
+            ++Asked;
+            OpenedWith = last;
+            return FindAnswer;
+        };
+    }
+
+    void ReadRange(int address, int length)
+    {
+        Form.ShowPage(TForm1Win::TPage::Read);
+        SetText(Form.EditReadAddress, std::to_wstring(address));
+        SetText(Form.EditReadLength, std::to_wstring(length));
+        ReadAndShow();
+    }
+
+    // Chooses an entry of a grid's menu, whose command the menu posts to the window, and runs it.
+    void ChooseInGridMenu(HWND grid, const std::wstring& caption)
+    {
+        const TEntries entries = OpenMenuOverAndChoose(grid, caption);
+        EXPECT_TRUE(std::ranges::any_of(entries, [&caption](const TEntry& entry) {
+            return entry.Enabled && entry.Caption.starts_with(caption);
+        })) << ::testing::PrintToString(caption);
+        RunPostedMessages(Form);
+    }
+
+    // The inspector's text once the posted reading has run.
+    std::wstring Reading()
+    {
+        RunPostedMessages(Form);
+        return Text(Form.MemoInspector);
+    }
+
+    std::optional<TFindAnswer> FindAnswer;
+    TFindAnswer OpenedWith;
+    int Asked = 0;
+};
+
+// Each search from its key through the message loop and from its entry in the grids' menus; the
+// notes of a wrapped search show in the error display's box, "not found" as a failure.
+TEST_F(Win32FindAndPasteTest, EachSearchRunsFromItsKeyAndFromItsMenuEntry)
+{
+    for (const std::uint16_t at : {0x1008, 0x1021}) {
+        Target().Memory[at] = 'M';
+        Target().Memory[at + 1] = 'E';
+    }
+    ReadRange(0x1000, 64);
+    FindAnswer = TFindAnswer{"4D 45", TFindKind::HexBytes, false};
+    SetFocus(Form.StringGridHex);
+    PressKeyInLoop(Form, Form.StringGridHex, 'F', true, false);
+    EXPECT_EQ(Asked, 1);
+    // 0x1008 shows at position 9: the hex grid's column 10 of row 1.
+    EXPECT_EQ(Cursor(Hex), std::make_pair(10, 1));
+    EXPECT_TRUE(Hex.HasMark(10, 1, TCellMark::Found));
+    PressKeyInLoop(Form, Form.StringGridHex, VK_F3, false, false);
+    EXPECT_EQ(Cursor(Hex), std::make_pair(1, 3)) << "0x1021, at position 32";
+    PressKeyInLoop(Form, Form.StringGridHex, VK_F3, false, false);
+    EXPECT_EQ(Cursor(Hex), std::make_pair(10, 1));
+    EXPECT_EQ(Messages, TMessages{L"The search went on from the block's start."});
+    Messages.clear();
+    PressKeyInLoop(Form, Form.StringGridHex, VK_F3, false, true);
+    EXPECT_EQ(Cursor(Hex), std::make_pair(1, 3));
+    EXPECT_EQ(Messages, TMessages{L"The search went on from the block's end."});
+    Messages.clear();
+
+    // From the grids' menus; the question opens with the last answer.
+    FindAnswer = TFindAnswer{"me", TFindKind::Text, false};
+    ClickCell(Form.StringGridASC, Chars, 0, 1);
+    ChooseInGridMenu(Form.StringGridASC, L"Find...");
+    EXPECT_EQ(Asked, 2);
+    EXPECT_EQ(OpenedWith, (TFindAnswer{"4D 45", TFindKind::HexBytes, false}));
+    EXPECT_EQ(Cursor(Chars), std::make_pair(9, 1));
+    ChooseInGridMenu(Form.StringGridASC, L"Find next");
+    EXPECT_EQ(Cursor(Chars), std::make_pair(0, 3));
+    ChooseInGridMenu(Form.StringGridHex, L"Find previous");
+    EXPECT_EQ(Cursor(Chars), std::make_pair(9, 1));
+    EXPECT_EQ(Messages, TMessages{});
+    FindAnswer = TFindAnswer{"me", TFindKind::Text, true};
+    SetFocus(Form.StringGridASC);
+    PressKeyInLoop(Form, Form.StringGridASC, 'F', true, false);
+    EXPECT_EQ(Messages, TMessages{L"The block holds no \"me\"."});
+    EXPECT_EQ(Cursor(Chars), std::make_pair(9, 1));
+
+    // Find is the Hex Edit tab's: from the memo its keys do nothing.
+    Messages.clear();
+    Form.ShowPage(TForm1Win::TPage::Text);
+    SetFocus(Form.MemoAsc);
+    PressKeyInLoop(Form, Form.MemoAsc, 'F', true, false);
+    PressKeyInLoop(Form, Form.MemoAsc, VK_F3, false, false);
+    EXPECT_EQ(Asked, 3);
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+// F5 reads again from anywhere and shows the bytes that the target changed marked; Ctrl+F3 and
+// the menus' "Next change" go from one to the next, and the menus' "Read again" reads once more.
+TEST_F(Win32FindAndPasteTest, ReadAgainMarksTheChangedBytesAndNextChangeGoesToThemFromItsKeyAndItsMenu)
+{
+    Target().CountAfterEachRead = {0x1005, 0x1030};
+    ReadRange(0x1000, 64);
+    Form.ShowPage(TForm1Win::TPage::Read);
+    SetFocus(Form.EditReadLength);
+    PressKeyInLoop(Form, Form.EditReadLength, VK_F5, false, false);
+    ASSERT_EQ(Messages, TMessages{});
+    ASSERT_EQ(Logic.MemBlock->GridsShow(), TGridsShow::CurrentBlock) << "shown at once";
+    // 0x1005 stands at position 4, 0x1030 at position 49.
+    EXPECT_TRUE(Hex.HasMark(5, 1, TCellMark::Changed));
+    EXPECT_TRUE(Chars.HasMark(4, 1, TCellMark::Changed));
+    EXPECT_TRUE(Hex.HasMark(2, 4, TCellMark::Changed));
+    EXPECT_FALSE(Hex.HasMark(6, 1, TCellMark::Changed));
+    Form.ShowPage(TForm1Win::TPage::Edit);
+    SetFocus(Form.StringGridHex);
+    PressKeyInLoop(Form, Form.StringGridHex, VK_F3, true, false);
+    EXPECT_EQ(Cursor(Hex), std::make_pair(5, 1));
+    ChooseInGridMenu(Form.StringGridASC, L"Next change");
+    EXPECT_EQ(Cursor(Chars), std::make_pair(1, 4));
+    SetFocus(Form.StringGridASC);
+    PressKeyInLoop(Form, Form.StringGridASC, VK_F3, true, false);
+    EXPECT_EQ(Cursor(Hex), std::make_pair(5, 1));
+    EXPECT_EQ(Messages, TMessages{L"The search went on from the block's start."});
+    Messages.clear();
+    ChooseInGridMenu(Form.StringGridHex, L"Read again");
+    EXPECT_EQ(Hex.Cell(5, 1), "07");
+    EXPECT_TRUE(Hex.HasMark(5, 1, TCellMark::Changed));
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+// Ctrl+V in a grid and the menus' paste store the clipboard from the cursor's byte on, as one step
+// of undo, up to the block's end with a note; an open editor keeps its own paste; and grids that
+// show an earlier block take no paste.
+TEST_F(Win32FindAndPasteTest, APasteFromTheKeyOrTheMenuStoresFromTheCursorIsUndoneWholeAndStopsAtTheEnd)
+{
+    ReadRange(0x1000, 20);
+    TMemBlock& block = *Logic.MemBlock;
+    SetClipboardText(L"41 4243");
+    // Position 2 shows 0x1003; 0x1004 and 0x1005 stand at positions 5 and 4.
+    ClickCell(Form.StringGridHex, Hex, 3, 1);
+    ControlKey(Form.StringGridHex, 'V');
+    EXPECT_EQ(block.Data[3], 0x41);
+    EXPECT_EQ(block.Data[4], 0x42);
+    EXPECT_EQ(block.Data[5], 0x43);
+    EXPECT_EQ(Chars.Cell(5, 1), "B");
+    SetFocus(Form.StringGridHex);
+    PressInLoop(Form, Form.StringGridHex, 'Z');
+    EXPECT_EQ(block.Data[3], 0x03);
+    EXPECT_EQ(block.Data[5], 0x05);
+    EXPECT_FALSE(block.History.CanUndo()) << "the paste was one step";
+
+    // Characters from the character grid's menu, up to the block's end at 0x1013 (position 18).
+    SetClipboardText(L"xyz");
+    ClickCell(Form.StringGridASC, Chars, 2, 2);
+    ChooseInGridMenu(Form.StringGridASC, L"Paste text");
+    EXPECT_EQ(block.Data[19], 'x');
+    EXPECT_EQ(Messages, TMessages{L"2 bytes left out: the paste runs past the block's end at 0x1013."});
+    Messages.clear();
+
+    // An open editor pastes into itself: one cell.
+    SetClipboardText(L"5A6B");
+    ClickCell(Form.StringGridHex, Hex, 2, 1);
+    ClickCell(Form.StringGridHex, Hex, 2, 1);
+    ASSERT_TRUE(Hex.EditorOpen());
+    ControlKey(Form.StringGridHexWindow->EditorHandle(), 'V');
+    Key(Form.StringGridHex, VK_DOWN);
+    EXPECT_EQ(Hex.Cell(2, 1), "5A");
+    EXPECT_EQ(block.Data[0], 0x5A);
+    EXPECT_NE(block.Data[1], 0x6B);
+
+    // After a read the grids show the earlier block: a paste stores nothing.
+    Dialogs.SaveChanges = [] { return TSaveAnswer::Discard; };
+    Form.ShowPage(TForm1Win::TPage::Read);
+    Click(Form.ButtonReadRead);
+    Form.ShowPage(TForm1Win::TPage::Edit);
+    ASSERT_EQ(block.GridsShow(), TGridsShow::EarlierBlock);
+    const auto data = block.Data;
+    SetClipboardText(L"EE");
+    ControlKey(Form.StringGridHex, 'V');
+    EXPECT_EQ(block.Data, data);
+    EXPECT_EQ(Messages, TMessages{});
+}
+
+// The inspector, a read-only memo named by the label before it, reads the byte at the cursor of
+// the grid that moved last, by clicks and keys.
+TEST_F(Win32FindAndPasteTest, TheInspectorFollowsTheCursorOfEitherGrid)
+{
+    EXPECT_EQ(GetWindow(Form.MemoInspector, GW_HWNDPREV), Form.LabelInspector);
+    EXPECT_EQ(Text(Form.LabelInspector), L"Byte at the cursor:");
+    EXPECT_NE(GetWindowLongPtrW(Form.MemoInspector, GWL_STYLE) & ES_READONLY, 0);
+    EXPECT_EQ(Reading(), WideFromLatin1(NoByteAtCursor));
+    // Assistive technology names the memo by its label.
+    {
+        const TComApartment apartment;
+        Microsoft::WRL::ComPtr<IAccessible> found;
+        ASSERT_EQ(AccessibleObjectFromWindow(Form.MemoInspector, OBJID_CLIENT, __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(found.GetAddressOf())),
+                  S_OK);
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        ASSERT_EQ(found->get_accName(self, &name), S_OK);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(std::wstring(name).rfind(L"Byte at the cursor", 0), 0u) << ::testing::PrintToString(std::wstring(name));
+        SysFreeString(name);
+    }
+    ReadRange(0x1000, 20);
+    // 0x100A stands at position 11.
+    ClickCell(Form.StringGridHex, Hex, 12, 1);
+    const std::wstring reading = Reading();
+    EXPECT_EQ(reading.rfind(L"Address: 0x100A\r\n8-bit: 10 unsigned, 10 signed (0x0A)\r\n", 0), 0u) << reading;
+    EXPECT_EQ(std::count(reading.begin(), reading.end(), L'\n'), 7);
+    Key(Form.StringGridHex, VK_RIGHT);
+    EXPECT_EQ(Reading().rfind(L"Address: 0x100D\r\n", 0), 0u) << "position 12 shows 0x100D";
+    ClickCell(Form.StringGridASC, Chars, 4, 1);
+    EXPECT_EQ(Reading().rfind(L"Address: 0x1005\r\n", 0), 0u);
+    Key(Form.StringGridASC, VK_UP);
+    EXPECT_EQ(Reading(), WideFromLatin1(NoByteAtCursor)) << "the offsets' row";
+    EXPECT_EQ(Cursor(Hex), std::make_pair(5, 0)) << "the hex grid came along";
+    EXPECT_EQ(Messages, TMessages{});
+}
+
 // ---- Closing ------------------------------------------------------------------------------------
 
 // The window's close box (WM_CLOSE) over a block read, shown and, where the test says, edited in
@@ -1508,6 +1752,67 @@ TEST_F(Win32NumberDialogTest, CancelGivesNothingAndNothingMoves)
     EXPECT_TRUE(Seen.Found);
     EXPECT_EQ(Messages, TMessages{});
     EXPECT_EQ(Cursor(Hex), before);
+}
+
+// The window's own dialog of Find's question, as the system shows it: its fields as the question
+// has them, opened with the last answer; OK gives what was typed and chosen, and the case
+// matters for a text alone.
+TEST_F(Win32FormGridsTest, FindsOwnDialogAsksForHexBytesOrATextWithOrWithoutItsCase)
+{
+    Target().Memory[0x1008] = 'M';
+    Target().Memory[0x1009] = 'e';
+    Form.ShowPage(TForm1Win::TPage::Read);
+    SetText(Form.EditReadAddress, L"4096");
+    SetText(Form.EditReadLength, L"64");
+    ReadAndShow();
+    struct TSeen {
+        std::wstring Title;
+        std::vector<std::wstring> Texts;
+        bool CaseEnabledForHex = true;
+    } seen;
+    auto answer = [&seen](const std::wstring& typed, bool text, bool matchCase, int button) {
+        return [&seen, typed, text, matchCase, button](HWND dialog) {
+            seen.Title = Text(dialog);
+            seen.Texts = {Text(GetDlgItem(dialog, FindDialogHex)), Text(GetDlgItem(dialog, FindDialogText)),
+                          Text(GetDlgItem(dialog, FindDialogCase)), Text(GetDlgItem(dialog, FindDialogEdit))};
+            // Choosing hex bytes greys the case, as a click on the choice does.
+            SendMessageW(GetDlgItem(dialog, FindDialogHex), BM_CLICK, 0, 0);
+            seen.CaseEnabledForHex = IsWindowEnabled(GetDlgItem(dialog, FindDialogCase)) != FALSE;
+            if (text)
+                SendMessageW(GetDlgItem(dialog, FindDialogText), BM_CLICK, 0, 0);
+            CheckDlgButton(dialog, FindDialogCase, matchCase ? BST_CHECKED : BST_UNCHECKED);
+            SetDlgItemTextW(dialog, FindDialogEdit, typed.c_str());
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+        };
+    };
+    {
+        const TNextDialog next(answer(L"mE", true, false, IDOK));
+        PressShortcut(Form, Form.StringGridHex, 'F');
+        EXPECT_TRUE(next.Seen());
+    }
+    EXPECT_EQ(seen.Title, WideFromLatin1(FindBox.Title));
+    EXPECT_EQ(seen.Texts, (std::vector<std::wstring>{WideFromLatin1(FindBox.HexChoice), WideFromLatin1(FindBox.TextChoice),
+                                                     WideFromLatin1(FindBox.CaseChoice), L""}));
+    EXPECT_FALSE(seen.CaseEnabledForHex);
+    EXPECT_EQ(Cursor(Hex), std::make_pair(10, 1)) << "0x1008, at position 9";
+    EXPECT_EQ(Messages, TMessages{});
+    // Opened again with the last answer; with the case to match, "mE" is not there.
+    {
+        const TNextDialog next(answer(L"mE", true, true, IDOK));
+        PressShortcut(Form, Form.StringGridHex, 'F');
+    }
+    EXPECT_EQ(seen.Texts.back(), L"mE");
+    EXPECT_EQ(Messages, TMessages{L"The block holds no \"mE\"."});
+    Messages.clear();
+    // Cancel finds nothing.
+    ClickCell(Form.StringGridHex, Hex, 1, 1);
+    {
+        const TNextDialog next(answer(L"4D", false, false, IDCANCEL));
+        PressShortcut(Form, Form.StringGridHex, 'F');
+    }
+    EXPECT_EQ(Cursor(Hex), std::make_pair(1, 1));
+    EXPECT_EQ(Messages, TMessages{});
 }
 
 // ---- The crossing -------------------------------------------------------------------------------
