@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWindow>
@@ -97,6 +98,8 @@ QWidget* MakeMemo(QWidget* parent, const TControlLayout& layout)
                                                                                   : Qt::ScrollBarAsNeeded);
     memo->setLineWrapMode(layout.Wrapped ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     memo->setReadOnly(layout.ReadOnly);
+    // A read-only memo's text is the program's, replaced in place: no history of it is kept.
+    memo->setUndoRedoEnabled(!layout.ReadOnly);
     if (!layout.Text.empty())
         memo->setPlainText(LayoutText(layout.Text));
     return memo;
@@ -264,8 +267,13 @@ void TForm1::ShowByteReading()
     for (const std::string& line : Logic.ByteAtCursor(*ReadingGrid))
         lines.append(FromLatin1(line));
     const QString text = lines.join(QLatin1Char('\n'));
-    if (MemoInspector->toPlainText() != text)
-        MemoInspector->setPlainText(text);
+    // The text is replaced within the memo's document, which costs about half of setPlainText's
+    // new document for each reading.
+    if (MemoInspector->toPlainText() != text) {
+        QTextCursor cursor(MemoInspector->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+    }
 }
 
 // The order in which Tab walks the controls: the table's, each container's controls in their own
