@@ -66,12 +66,12 @@ constexpr TControlLayout Controls[] = {
     {.Name = "Button2", .Kind = Button, .Parent = "TabSheetEdit", .Left = 152, .Top = 8, .Width = 105, .Height = 41,
      .Text = "Button2", .TabOrder = 1},
     // The byte at the cursor of either grid, read as numbers and a character, in the room right of
-    // Button2 and above the grids' panel; its lines scroll.
-    {.Name = "LabelInspector", .Kind = Label, .Parent = "TabSheetEdit", .Left = 272, .Top = 2, .Width = 93,
-     .Height = 13, .Text = "Byte at the cursor:", .LabelFor = "MemoInspector"},
-    {.Name = "MemoInspector", .Kind = Memo, .Parent = "TabSheetEdit", .Left = 272, .Top = 16, .Width = 337,
-     .Height = 38, .Text = NoByteAtCursor, .TabOrder = 2, .Wrapped = true, .ReadOnly = true,
-     .ScrollBars = ssVertical},
+    // Button2 and above the grids' panel: its caption beside its three lines, which show whole.
+    {.Name = "LabelInspector", .Kind = Label, .Parent = "TabSheetEdit", .Left = 272, .Top = 4, .Width = 26,
+     .Height = 13, .Text = "Byte:", .LabelFor = "MemoInspector"},
+    {.Name = "MemoInspector", .Kind = Memo, .Parent = "TabSheetEdit", .Left = 304, .Top = 2, .Width = 305,
+     .Height = 52, .Text = NoByteAtCursor, .TabOrder = 2, .Wrapped = true, .ReadOnly = true,
+     .ScrollBars = ssNone},
 
     // The ASC Text tab.
     {.Name = "MemoAsc", .Kind = Memo, .Parent = "TabSheetText", .Left = 64, .Top = 104, .Width = 393, .Height = 281,

@@ -10,22 +10,21 @@
 
 namespace {
 
-// The value of `width` bytes from Data[index] on, in either order, as unsigned and as signed;
-// the line says so where the block ends before them.
-std::string WideValue(const TMemBlock& block, std::size_t index, std::size_t size, int width, bool bigEndian)
+// The 16-bit or 32-bit values from Data[index] on, little and big endian, unsigned; the line says
+// so where the block ends before them.
+std::string WideValues(const TMemBlock& block, std::size_t index, std::size_t size, int width)
 {
-    const std::string name = std::to_string(width * 8) + "-bit " + (bigEndian ? "big" : "little") + " endian: ";
+    const std::string name = std::to_string(width * 8) + "-bit ";
     if (index + static_cast<std::size_t>(width) > size)
         return name + "past the block's end";
-    std::uint32_t value = 0;
+    std::uint32_t little = 0;
+    std::uint32_t big = 0;
     for (int k = 0; k < width; ++k) {
         const std::uint32_t byte = block.Data[index + static_cast<std::size_t>(k)];
-        value |= byte << (8 * (bigEndian ? width - 1 - k : k));
+        little |= byte << (8 * k);
+        big |= byte << (8 * (width - 1 - k));
     }
-    const std::int64_t signedValue =
-        width == 2 ? static_cast<std::int64_t>(static_cast<std::int16_t>(value)) : static_cast<std::int32_t>(value);
-    return name + std::to_string(value) + " unsigned, " + std::to_string(signedValue) + " signed (0x"
-           + PaddedHex(value, width * 2) + ")";
+    return name + "LE " + std::to_string(little) + ", BE " + std::to_string(big);
 }
 
 std::string Bits(std::uint8_t byte)
@@ -49,19 +48,18 @@ std::vector<std::string> InspectByte(const TMemBlock& Block, std::size_t Index)
     const std::uint8_t byte = Block.Data[Index];
     const auto address = static_cast<std::uint16_t>(Block.StartAddress + Index);
     // The name of a code without a glyph is plain letters; every other code is its own
-    // character, one Latin-1 byte.
+    // character, one Latin-1 byte, in quotes.
+    const std::u16string name = GridCellName(std::string(1, static_cast<char>(byte)));
     std::string character;
-    for (const char16_t c : GridCellName(std::string(1, static_cast<char>(byte))))
+    for (const char16_t c : name)
         character += static_cast<char>(c);
+    if (name.size() == 1)
+        character = "'" + character + "'";
     return {
-        "Address: 0x" + PaddedHex(address, 4),
-        "8-bit: " + std::to_string(byte) + " unsigned, " + std::to_string(static_cast<std::int8_t>(byte))
-            + " signed (0x" + ByteHex(byte) + ")",
-        WideValue(Block, Index, size, 2, false),
-        WideValue(Block, Index, size, 2, true),
-        WideValue(Block, Index, size, 4, false),
-        WideValue(Block, Index, size, 4, true),
-        "Binary: " + Bits(byte),
-        "Character: " + character,
+        "0x" + PaddedHex(address, 4) + ": " + std::to_string(byte) + ", signed "
+            + std::to_string(static_cast<std::int8_t>(byte)) + ", 0x" + ByteHex(byte) + ", " + Bits(byte) + ", "
+            + character,
+        WideValues(Block, Index, size, 2),
+        WideValues(Block, Index, size, 4),
     };
 }

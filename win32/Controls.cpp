@@ -282,11 +282,12 @@ int CALLBACK MemoWordBreak(LPWSTR text, int current, int length, int code)
 
 } // namespace
 
-HWND PlaceMemo(HWND parent, HFONT font, int left, int top, int width, int height)
+HWND PlaceMemo(HWND parent, HFONT font, int left, int top, int width, int height, bool verticalScrollBar)
 {
     HWND memo = PlaceControl(parent, L"EDIT", L"",
-                             WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE,
-                             0, font, left, top, width, height);
+                             WS_TABSTOP | (verticalScrollBar ? WS_VSCROLL : 0) | ES_MULTILINE | ES_AUTOVSCROLL |
+                                 ES_WANTRETURN,
+                             WS_EX_CLIENTEDGE, 0, font, left, top, width, height);
     // A multi-line edit with WS_VSCROLL keeps its scroll bar also while the text fits.
     SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
     SendMessageW(memo, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&MemoWordBreak));

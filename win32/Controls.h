@@ -90,7 +90,7 @@ HWND PlaceLabel(HWND parent, const wchar_t* caption, HFONT font, int left, int t
 HWND PlaceEdit(HWND parent, const wchar_t* text, HFONT font, int left, int top, int width, int height);
 
 // The memo: many lines, wrapped to its width, with its vertical scroll bar always shown.
-HWND PlaceMemo(HWND parent, HFONT font, int left, int top, int width, int height);
+HWND PlaceMemo(HWND parent, HFONT font, int left, int top, int width, int height, bool verticalScrollBar = true);
 
 // A push button whose click reaches the top window as WM_COMMAND with `id`.
 HWND PlaceButton(HWND parent, int id, const wchar_t* caption, HFONT font, int left, int top, int width, int height);

@@ -167,13 +167,15 @@ HWND TForm1Win::MakeTabSheet(HWND pages, const TControlLayout& layout)
     return sheet;
 }
 
-// The system's memo is the one that PlaceMemo makes: wrapped, with its vertical scroll bar.
+// The system's memo is the one that PlaceMemo makes: wrapped, with its vertical scroll bar or
+// with none.
 HWND TForm1Win::MakeMemo(HWND parent, const TControlLayout& layout)
 {
-    if (!layout.Wrapped || layout.ScrollBars != TScrollStyle::ssVertical)
+    if (!layout.Wrapped || (layout.ScrollBars != TScrollStyle::ssVertical && layout.ScrollBars != TScrollStyle::ssNone))
         throw std::logic_error("The memo " + std::string(layout.Name) +
-                               " is not the wrapped one with a vertical scroll bar that this window makes");
-    HWND memo = PlaceMemo(parent, Font, layout.Left, layout.Top, layout.Width, layout.Height);
+                               " is not a wrapped one with a vertical scroll bar or none, which this window makes");
+    HWND memo = PlaceMemo(parent, Font, layout.Left, layout.Top, layout.Width, layout.Height,
+                          layout.ScrollBars == TScrollStyle::ssVertical);
     if (layout.ReadOnly)
         SendMessageW(memo, EM_SETREADONLY, TRUE, 0);
     if (!layout.Text.empty())

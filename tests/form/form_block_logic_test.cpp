@@ -477,12 +477,12 @@ TEST_F(BlockTools, TheReadingFollowsTheCursorOfEitherGrid)
     ReadAndFill(0x1000, 20);
     EXPECT_EQ(Logic.ByteAtCursor(Hex), TTexts{NoByteAtCursor}) << "a label";
     Chars.ClickCell(4, 1); // 0x1005
-    ASSERT_EQ(Logic.ByteAtCursor(Chars).size(), 8U);
-    EXPECT_EQ(Logic.ByteAtCursor(Chars)[0], "Address: 0x1005");
+    ASSERT_EQ(Logic.ByteAtCursor(Chars).size(), 3U);
+    EXPECT_EQ(Logic.ByteAtCursor(Chars)[0].rfind("0x1005: ", 0), 0u);
     EXPECT_EQ(Logic.ByteAtCursor(Hex), Logic.ByteAtCursor(Chars)) << "the hex grid's cursor came along";
     Hex.ClickCell(12, 1); // 0x100A
-    EXPECT_EQ(Logic.ByteAtCursor(Chars)[0], "Address: 0x100A");
-    EXPECT_EQ(Logic.ByteAtCursor(Hex)[1], "8-bit: 10 unsigned, 10 signed (0x0A)");
+    EXPECT_EQ(Logic.ByteAtCursor(Chars)[0].rfind("0x100A: ", 0), 0u);
+    EXPECT_EQ(Logic.ByteAtCursor(Hex)[0], "0x100A: 10, signed 10, 0x0A, 0000 1010, line feed");
 }
 
 // ---- The changes between reads ------------------------------------------------------------------

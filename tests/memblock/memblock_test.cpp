@@ -337,32 +337,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TReadingCase{"TheFirst",
                      0,
-                     {"Address: 0x2001", "8-bit: 128 unsigned, -128 signed (0x80)",
-                      "16-bit little endian: 384 unsigned, 384 signed (0x0180)",
-                      "16-bit big endian: 32769 unsigned, -32767 signed (0x8001)",
-                      "32-bit little endian: 2147418496 unsigned, 2147418496 signed (0x7FFF0180)",
-                      "32-bit big endian: 2147614591 unsigned, -2147352705 signed (0x8001FF7F)", "Binary: 1000 0000",
-                      "Character: padding character"}},
+                     {"0x2001: 128, signed -128, 0x80, 1000 0000, padding character", "16-bit LE 384, BE 32769",
+                      "32-bit LE 2147418496, BE 2147614591"}},
         TReadingCase{"ThreeBeforeTheEnd",
                      2,
-                     {"Address: 0x2003", "8-bit: 255 unsigned, -1 signed (0xFF)",
-                      "16-bit little endian: 32767 unsigned, 32767 signed (0x7FFF)",
-                      "16-bit big endian: 65407 unsigned, -129 signed (0xFF7F)", "32-bit little endian: past the block's end",
-                      "32-bit big endian: past the block's end", "Binary: 1111 1111", "Character: \xFF"}},
+                     {"0x2003: 255, signed -1, 0xFF, 1111 1111, '\xFF'", "16-bit LE 32767, BE 65407",
+                      "32-bit past the block's end"}},
         TReadingCase{"TheLast",
                      4,
-                     {"Address: 0x2005", "8-bit: 65 unsigned, 65 signed (0x41)", "16-bit little endian: past the block's end",
-                      "16-bit big endian: past the block's end", "32-bit little endian: past the block's end",
-                      "32-bit big endian: past the block's end", "Binary: 0100 0001", "Character: A"}},
+                     {"0x2005: 65, signed 65, 0x41, 0100 0001, 'A'", "16-bit past the block's end",
+                      "32-bit past the block's end"}},
         TReadingCase{"PastTheBlock", 5, {NoByteAtCursor}}),
     CaseName);
 
 TEST_F(MemBlockTest, AReadingOfADeleteSaysSoAndTheAddressWrapsAt16Bits)
 {
     Fill(0xFFFF, {0x7F, 0x00});
-    EXPECT_EQ(InspectByte(Block, 0)[7], "Character: delete");
-    EXPECT_EQ(InspectByte(Block, 1)[0], "Address: 0x0000");
-    EXPECT_EQ(InspectByte(Block, 1)[7], "Character: null");
+    EXPECT_EQ(InspectByte(Block, 0)[0], "0xFFFF: 127, signed 127, 0x7F, 0111 1111, delete");
+    EXPECT_EQ(InspectByte(Block, 1)[0], "0x0000: 0, signed 0, 0x00, 0000 0000, null");
 }
 
 // ---- What changed between two reads -------------------------------------------------------------

@@ -1156,20 +1156,19 @@ TEST_F(FindAndPaste, APasteFromTheKeyOrTheMenuStoresFromTheCursorIsUndoneWholeAn
 // and says so to assistive technology by its label's name.
 TEST_F(FindAndPaste, TheInspectorFollowsTheCursorOfEitherGrid)
 {
-    EXPECT_EQ(Form.MemoInspector->accessibleName().toStdString(), "Byte at the cursor");
+    EXPECT_EQ(Form.MemoInspector->accessibleName().toStdString(), "Byte");
     EXPECT_TRUE(Form.MemoInspector->isReadOnly());
     EXPECT_EQ(Reading(), QStringList{NoByteAtCursor});
     ReadAndFill(0x1000, 20);
     // 0x100A stands at position 11.
     Click(Form.StringGridHex, {12, 1});
     QStringList lines = Reading();
-    ASSERT_EQ(lines.size(), 8);
-    EXPECT_EQ(lines[0], "Address: 0x100A");
-    EXPECT_EQ(lines[1], "8-bit: 10 unsigned, 10 signed (0x0A)");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "0x100A: 10, signed 10, 0x0A, 0000 1010, line feed");
     QTest::keyClick(Form.StringGridHex, Qt::Key_Right);
-    EXPECT_EQ(Reading()[0], "Address: 0x100D") << "position 12 shows 0x100D";
+    EXPECT_TRUE(Reading()[0].startsWith("0x100D: ")) << "position 12 shows 0x100D";
     Click(Form.StringGridASC, {4, 1});
-    EXPECT_EQ(Reading()[0], "Address: 0x1005");
+    EXPECT_TRUE(Reading()[0].startsWith("0x1005: "));
     QTest::keyClick(Form.StringGridASC, Qt::Key_Up);
     EXPECT_EQ(Reading(), QStringList{NoByteAtCursor}) << "the offsets' row";
     EXPECT_EQ(Cursor(Hex), TCell(5, 0)) << "the hex grid came along";

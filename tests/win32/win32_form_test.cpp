@@ -1404,7 +1404,7 @@ TEST_F(Win32FindAndPasteTest, APasteFromTheKeyOrTheMenuStoresFromTheCursorIsUndo
 TEST_F(Win32FindAndPasteTest, TheInspectorFollowsTheCursorOfEitherGrid)
 {
     EXPECT_EQ(GetWindow(Form.MemoInspector, GW_HWNDPREV), Form.LabelInspector);
-    EXPECT_EQ(Text(Form.LabelInspector), L"Byte at the cursor:");
+    EXPECT_EQ(Text(Form.LabelInspector), L"Byte:");
     EXPECT_NE(GetWindowLongPtrW(Form.MemoInspector, GWL_STYLE) & ES_READONLY, 0);
     EXPECT_EQ(Reading(), WideFromLatin1(NoByteAtCursor));
     // Assistive technology names the memo by its label.
@@ -1421,19 +1421,19 @@ TEST_F(Win32FindAndPasteTest, TheInspectorFollowsTheCursorOfEitherGrid)
         BSTR name = nullptr;
         ASSERT_EQ(found->get_accName(self, &name), S_OK);
         ASSERT_NE(name, nullptr);
-        EXPECT_EQ(std::wstring(name).rfind(L"Byte at the cursor", 0), 0u) << ::testing::PrintToString(std::wstring(name));
+        EXPECT_EQ(std::wstring(name).rfind(L"Byte", 0), 0u) << ::testing::PrintToString(std::wstring(name));
         SysFreeString(name);
     }
     ReadRange(0x1000, 20);
     // 0x100A stands at position 11.
     ClickCell(Form.StringGridHex, Hex, 12, 1);
     const std::wstring reading = Reading();
-    EXPECT_EQ(reading.rfind(L"Address: 0x100A\r\n8-bit: 10 unsigned, 10 signed (0x0A)\r\n", 0), 0u) << reading;
-    EXPECT_EQ(std::count(reading.begin(), reading.end(), L'\n'), 7);
+    EXPECT_EQ(reading.rfind(L"0x100A: 10, signed 10, 0x0A, 0000 1010, line feed\r\n", 0), 0u) << reading;
+    EXPECT_EQ(std::count(reading.begin(), reading.end(), L'\n'), 2);
     Key(Form.StringGridHex, VK_RIGHT);
-    EXPECT_EQ(Reading().rfind(L"Address: 0x100D\r\n", 0), 0u) << "position 12 shows 0x100D";
+    EXPECT_EQ(Reading().rfind(L"0x100D: ", 0), 0u) << "position 12 shows 0x100D";
     ClickCell(Form.StringGridASC, Chars, 4, 1);
-    EXPECT_EQ(Reading().rfind(L"Address: 0x1005\r\n", 0), 0u);
+    EXPECT_EQ(Reading().rfind(L"0x1005: ", 0), 0u);
     Key(Form.StringGridASC, VK_UP);
     EXPECT_EQ(Reading(), WideFromLatin1(NoByteAtCursor)) << "the offsets' row";
     EXPECT_EQ(Cursor(Hex), std::make_pair(5, 0)) << "the hex grid came along";
