@@ -244,23 +244,23 @@ void TForm1::ConnectControls()
             [this] { TApplication::RunHandler([this] { Logic.Button2Click(); }); });
     for (TStringGridView* view : {StringGridHex, StringGridASC})
         connect(view, &TStringGridView::GridChangedSignal, this, [this, view] { FollowCursor(view->Grid()); });
+    ReadingTimer.setSingleShot(true);
+    ReadingTimer.setInterval(ReadingDelayMilliseconds);
+    connect(&ReadingTimer, &QTimer::timeout, this, [this] { TApplication::RunHandler([this] { ShowByteReading(); }); });
 }
 
 // The grid's change notification may not call the grid: the reading waits until the change is
-// over, once for a burst of changes.
+// over. It waits a frame more, once for a burst of changes: laying its text out costs several
+// times what a key's repaint of the grids does, which so goes first and alone.
 void TForm1::FollowCursor(const TStringGrid& grid)
 {
     ReadingGrid = &grid;
-    if (ReadingPending)
-        return;
-    ReadingPending = true;
-    QMetaObject::invokeMethod(this, [this] { TApplication::RunHandler([this] { ShowByteReading(); }); },
-                              Qt::QueuedConnection);
+    if (!ReadingTimer.isActive())
+        ReadingTimer.start();
 }
 
 void TForm1::ShowByteReading()
 {
-    ReadingPending = false;
     if (ReadingGrid == nullptr || !MemBlock)
         return;
     QStringList lines;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -28,6 +29,10 @@ class QPushButton;
 class QTabWidget;
 class TStringGridView;
 struct TControlLayout;
+
+// How long the inspector's reading waits after the grids' last change: about a frame, so that a
+// key's repaint of the grids goes first and a burst of keys is read once.
+inline constexpr int ReadingDelayMilliseconds = 16;
 
 // The file that the user chose to save the block to or load it from, and its format, as Qt's
 // file dialog gives it; the seat hands it on to the logic as a TChosenFile.
@@ -199,11 +204,12 @@ private:
     // The memo's own editing, as one of its menu's entries asks for it.
     void RunTextAction(TWindowAction action);
 
-    // The inspector follows the grid that changed last, once the change is over.
+    // The inspector follows the grid that changed last, a frame after the change, once for a
+    // burst of changes.
     void FollowCursor(const TStringGrid& grid);
     void ShowByteReading();
     const TStringGrid* ReadingGrid = nullptr;
-    bool ReadingPending = false;
+    QTimer ReadingTimer;
 
     // The window's actions by their place in the table; null for a text edit's.
     std::array<QAction*, std::size(WindowActions)> Actions{};

@@ -1005,10 +1005,11 @@ protected:
         EXPECT_TRUE(found) << caption;
     }
 
-    // The inspector's lines once the grids' changes are over.
+    // The inspector's lines once the grids' changes are over and the reading's wait has passed.
     QStringList Reading()
     {
         QApplication::processEvents();
+        QTest::qWait(3 * ReadingDelayMilliseconds);
         return Form.MemoInspector->toPlainText().split('\n');
     }
 
