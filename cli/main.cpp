@@ -27,18 +27,13 @@ void HandOnPortCommand(const TCliLine& line, char** argv)
     if (!line.NeedsPort())
         return;
     CheckParallelPort(line.PortBase(), ParallelPorts());
-    TFrontFacts facts{.Program = TFrontProgram::CommandLine,
-                      .NeedsPort = true,
-                      .InGroup = CallerInGroup(LPT_PORT_GROUP).value_or(false),
-                      .HelperExecutable = MayExecute(LPT_PRIVILEGED_CLI),
-                      .Group = LPT_PORT_GROUP,
-                      .HelperFile = LPT_PRIVILEGED_CLI};
-    if (DecideFront(facts).Action == TFrontAction::RunPrivileged) {
-        execv(LPT_PRIVILEGED_CLI, argv);
-        // A file that the check let pass and exec refused is one that the caller may not execute.
-        facts.HelperExecutable = false;
-    }
-    throw ELaunchRefused(DecideFront(facts).Words);
+    const TFrontFacts facts{.Program = TFrontProgram::CommandLine,
+                            .NeedsPort = true,
+                            .InGroup = CallerInGroup(LPT_PORT_GROUP).value_or(false),
+                            .HelperExecutable = MayExecute(LPT_PRIVILEGED_CLI),
+                            .Group = LPT_PORT_GROUP,
+                            .HelperFile = LPT_PRIVILEGED_CLI};
+    throw ELaunchRefused(HandToPrivileged(facts, argv, environ).Words);
 }
 
 } // namespace

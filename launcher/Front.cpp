@@ -17,6 +17,15 @@ TFrontDecision DecideFront(const TFrontFacts& facts)
     return TFrontDecision{.Action = TFrontAction::Refuse, .Reason = reason, .Words = words};
 }
 
+TFrontDecision HandToPrivileged(TFrontFacts facts, char* const* arguments, char* const* environment)
+{
+    if (DecideFront(facts).Action == TFrontAction::RunPrivileged) {
+        execve(facts.HelperFile.c_str(), arguments, environment);
+        facts.HelperExecutable = false;
+    }
+    return DecideFront(facts);
+}
+
 bool MayExecute(const std::string& file)
 {
     return access(file.c_str(), X_OK) == 0;

@@ -60,3 +60,10 @@ TFrontDecision DecideFront(const TFrontFacts& facts);
 
 // Whether this process may execute `file` (its real user and groups, as exec checks them).
 bool MayExecute(const std::string& file);
+
+// Carries the decision out as far as a front can without the privileged program: where the
+// decision is to run that program (facts.HelperFile), replaces this process with it, with
+// `arguments` and `environment`; it returns only where the decision is another, or where exec
+// refused a file that the check let pass (which counts as one that the caller may not execute),
+// with the decision that then holds.
+TFrontDecision HandToPrivileged(TFrontFacts facts, char* const* arguments, char* const* environment);

@@ -350,18 +350,14 @@ int RunWindowFront(const TWindowFront& front, const char* const* arguments, cons
         // The base first, as the launcher checks it whoever asks.
         const std::optional<std::uint16_t> base = ReadOptions(arguments);
         CheckParallelPort(base.value_or(DefaultPortBase), ParallelPorts());
-        TFrontFacts facts{.Program = TFrontProgram::Window,
-                          .NeedsPort = true,
-                          .InGroup = CallerInGroup(front.PortGroup, front.FindGroup).value_or(false),
-                          .HelperExecutable = MayExecute(front.Launcher),
-                          .Group = front.PortGroup,
-                          .HelperFile = front.Launcher};
-        if (DecideFront(facts).Action == TFrontAction::RunPrivileged) {
-            execve(front.Launcher.c_str(), const_cast<char* const*>(arguments), const_cast<char* const*>(environment));
-            // A file that the check let pass and exec refused is one that the caller may not execute.
-            facts.HelperExecutable = false;
-        }
-        const TFrontDecision decision = DecideFront(facts);
+        const TFrontDecision decision = HandToPrivileged(
+            TFrontFacts{.Program = TFrontProgram::Window,
+                        .NeedsPort = true,
+                        .InGroup = CallerInGroup(front.PortGroup, front.FindGroup).value_or(false),
+                        .HelperExecutable = MayExecute(front.Launcher),
+                        .Group = front.PortGroup,
+                        .HelperFile = front.Launcher},
+            const_cast<char* const*>(arguments), const_cast<char* const*>(environment));
         std::fprintf(stderr, "%s: %s\n", WindowFrontName, decision.Words.c_str());
         std::fflush(stderr);
         StartWindow(TLaunch{.Program = front.Window, .PortGroup = front.PortGroup}, base, decision.Reason,
